@@ -1,0 +1,34 @@
+# Shared by the project's scripts: the Debian packages and the build.
+# Sourced, not run.
+
+TERRIX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# What building and testing need on Debian 12.
+TERRIX_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev)
+
+# Installs the missing packages when root; otherwise names the command to run.
+terrix_require_packages() {
+    local missing=() pkg
+    for pkg in "${TERRIX_PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Terrix needs these Debian packages. Install them with:" >&2
+        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "Installing ${missing[*]} ..."
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+}
+
+# terrix_build DIR [cmake options...]: configures once, then builds everything.
+terrix_build() {
+    local dir=$1
+    shift
+    cmake -S "$TERRIX_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir"
+}

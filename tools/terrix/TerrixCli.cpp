@@ -1,0 +1,184 @@
+#include "tools/terrix/TerrixCli.h"
+
+#include <CLI/CLI.hpp>
+#include <ostream>
+#include <string>
+
+#include "generators/RandomSource.h"
+#include "generators/SeededField.h"
+#include "generators/WaveField.h"
+#include "platform/CodePage.h"
+
+namespace terrix::tool {
+namespace {
+
+constexpr int kExitBadArguments = 2;
+
+// Accepts a UTF-8 seed of at most 20 characters that the code page can hold.
+const CLI::Validator& SeedValidator() {
+    static const CLI::Validator validator(
+        [](std::string& value) -> std::string {
+            const platform::AnsiText ansi = platform::Utf8ToAnsi(value);
+            if (!ansi.ok) return ansi.problem;
+            if (ansi.bytes.size() > SeedText::kMaxLength) {
+                return "a seed has at most 20 characters, this one has " +
+                       std::to_string(ansi.bytes.size());
+            }
+            if (ansi.bytes.find('\0') != std::string::npos) return "a seed cannot hold NUL";
+            return {};
+        },
+        "", "");
+    return validator;
+}
+
+// A whole number of 0 or more, said plainly instead of as a range of doubles.
+const CLI::Validator& CountValidator() {
+    static const CLI::Validator validator(
+        [](std::string& value) -> std::string {
+            const bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+            if (!digits || value.size() > 18) return "'" + value + "' is not a whole number of 0 or more";
+            return {};
+        },
+        "COUNT", "");
+    return validator;
+}
+
+SeedText SeedFromArgument(const std::string& utf8) {
+    return SeedText::FromBytes(platform::Utf8ToAnsi(utf8).bytes);
+}
+
+void PrintGrid(std::ostream& out, const HeightGrid& grid, std::int8_t maxHeight) {
+    std::string text = std::to_string(grid.width) + ' ' + std::to_string(grid.height) + ' ' +
+                       std::to_string(maxHeight) + '\n';
+    for (std::size_t y = 0; y < grid.height; ++y) {
+        for (std::size_t x = 0; x < grid.width; ++x) {
+            if (x > 0) text += ' ';
+            text += std::to_string(grid.cells[x][y]);
+        }
+        text += '\n';
+    }
+    out << text;
+}
+
+struct GridOptions {
+    int program = 0;
+    std::string seed;
+    long long generations = 0;
+    std::string wave;
+};
+
+// Checks the combinations that the parser cannot; empty when they are fine.
+std::string GridProblem(const GridOptions& options, const CLI::App& command) {
+    const bool hasWave = command.count("--wave") > 0;
+    if (options.program == 3 && hasWave) return "--wave: only --program 4 makes waves";
+    if (options.program == 4 && !hasWave) return "--wave: --program 4 needs sine, square or sawtooth";
+    if (options.program == 4 && command.count("--generations") > 0) {
+        return "--generations: only --program 3 grows its grid";
+    }
+    return {};
+}
+
+int RunGrid(const GridOptions& options, std::ostream& out) {
+    RandomSource random;
+    HeightGrid grid;
+    std::int8_t maxHeight = 0;
+    const SeedText seed = SeedFromArgument(options.seed);
+    if (options.program == 3) {
+        SeedGrid(grid, seed, random, maxHeight);
+        GridCells scratch;
+        for (long long i = 0; i < options.generations; ++i) GrowGrid(grid, scratch, maxHeight);
+    } else {
+        bool keepGenerating = true;
+        const WaveFunction wave = WaveFunctionOf(*WaveKindNamed(options.wave));
+        GenerateWaves(grid, seed, wave, keepGenerating, random, maxHeight, [] {});
+    }
+    PrintGrid(out, grid, maxHeight);
+    return 0;
+}
+
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n') c = ' ';
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{"Terrix pattern tool: seeds and height grids of the seeded patterns.", "terrix"};
+    app.require_subcommand(1);
+
+    std::string seedArgument;
+    CLI::App* seedCommand = app.add_subcommand(
+        "seed", "Print the random state a seed text starts from, as an unsigned number.");
+    seedCommand
+        ->add_option("TEXT", seedArgument, "The seed: 1 to 20 characters of the Windows-1252 code page")
+        ->required()
+        ->check(SeedValidator());
+
+    GridOptions grid;
+    CLI::App* gridCommand = app.add_subcommand(
+        "grid",
+        "Print the height grid of a seeded pattern: a line 'W H M' (width, height, highest "
+        "value), then one line of W values for each of the H rows.");
+    gridCommand->add_option("--program", grid.program, "3: the growing field, 4: the wave field")
+        ->required()
+        ->check(CLI::IsMember({3, 4}));
+    gridCommand->add_option("--seed", grid.seed, "The seed text, at most 20 characters")
+        ->required()
+        ->check(SeedValidator());
+    gridCommand
+        ->add_option("--generations", grid.generations,
+                     "Program 3: growth steps after seeding (default 0)")
+        ->check(CountValidator());
+    gridCommand->add_option("--wave", grid.wave, "Program 4: the wave shape")
+        ->check(CLI::IsMember({"sine", "square", "sawtooth"}));
+
+    // Extras are collected rather than refused at once, so that a mistyped
+    // option is named before the required one it was meant to be.
+    app.allow_extras();
+    seedCommand->allow_extras();
+    gridCommand->allow_extras();
+    auto unexpected = [&app]() -> std::string {
+        const std::vector<std::string> extras = app.remaining(true);
+        if (extras.empty()) return {};
+        return "unexpected argument '" + extras.front() + "' (see terrix --help)";
+    };
+
+    try {
+        try {
+            app.parse(argc, argv);
+        } catch (const CLI::RequiredError&) {
+            if (const std::string problem = unexpected(); !problem.empty()) throw CLI::ValidationError(problem);
+            if (app.get_subcommands().empty()) {
+                throw CLI::ValidationError("a command is required: seed or grid (see terrix --help)");
+            }
+            throw;
+        }
+        if (const std::string problem = unexpected(); !problem.empty()) throw CLI::ValidationError(problem);
+        if (*gridCommand) {
+            if (const std::string problem = GridProblem(grid, *gridCommand); !problem.empty()) {
+                throw CLI::ValidationError(problem);
+            }
+        }
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e, out, err);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e, out, err);
+    } catch (const CLI::ParseError& e) {
+        err << "terrix: " << OneLine(e.what()) << '\n';
+        return kExitBadArguments;
+    }
+
+    if (*seedCommand) {
+        RandomSource random;
+        random.SeedHash(SeedFromArgument(seedArgument));
+        out << random.state() << '\n';
+        return 0;
+    }
+    return RunGrid(grid, out);
+}
+
+}  // namespace terrix::tool

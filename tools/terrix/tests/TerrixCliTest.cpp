@@ -1,0 +1,118 @@
+#include "tools/terrix/TerrixCli.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace terrix::tool {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+struct Result {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+Result Terrix(std::vector<std::string> args) {
+    args.insert(args.begin(), "terrix");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    const int code = RunTerrix(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(TerrixSeed, PrintsTheStateAfterHashing) {
+    EXPECT_EQ(Terrix({"seed", "abc"}).out, "107790\n");
+    EXPECT_EQ(Terrix({"seed", "TryThis452"}).out, "96705710\n");
+    EXPECT_EQ(Terrix({"seed", "\xC3\xA9"}).out, "2330\n");  // é is the one byte 0xE9
+    EXPECT_EQ(Terrix({"seed", "\xE2\x82\xAC"}).out, "1280\n");  // the euro sign is 0x80
+    EXPECT_EQ(Terrix({"seed", "12345678901234567890"}).code, 0);
+}
+
+TEST(TerrixGrid, PrintsTheSizeTheHighestValueAndOneLinePerRow) {
+    const Result r = Terrix({"grid", "--program", "3", "--seed", "abc"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 40u);
+    EXPECT_EQ(lines[0], "96 39 1");
+    // Row 0: column 17 carries the wrapped first line.
+    std::istringstream row0(lines[1]);
+    std::vector<int> cells;
+    for (int v; row0 >> v;) cells.push_back(v);
+    ASSERT_EQ(cells.size(), 96u);
+    EXPECT_EQ(cells[17], 1);
+    EXPECT_EQ(lines[1].find("  "), std::string::npos);
+}
+
+TEST(TerrixGrid, GrowsAndGeneratesWaves) {
+    EXPECT_THAT(Terrix({"grid", "--program", "3", "--seed", "abc", "--generations", "3"}).out, StartsWith("96 39 7\n"));
+    const std::pair<const char*, const char*> waves[] = {
+        {"sine", "96 39 37\n0 "}, {"square", "96 39 50\n21 "}, {"sawtooth", "96 39 46\n"}};
+    for (auto [wave, head] : waves) {
+        const Result r = Terrix({"grid", "--program", "4", "--seed", "abc", "--wave", wave});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_THAT(r.out, StartsWith(head)) << wave;
+        EXPECT_EQ(Lines(r.out).size(), 40u);
+    }
+    const std::vector<std::string> square = Lines(Terrix({"grid", "--program", "4", "--seed", "abc", "--wave=square"}).out);
+    EXPECT_THAT(square[39], testing::EndsWith(" -21"));  // cell (95, 38)
+}
+
+TEST(TerrixArguments, BadArgumentsGiveOneLineNamingTheArgumentAndExitCode2) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"grid", "--program", "4", "--seed", "abc", "--wave", "triangle"}, "--wave"},
+        {{"grid", "--program", "3", "--seed", "abcdefghijklmnopqrstu"}, "--seed"},
+        {{"grid", "--program", "3", "--seed", "\xE4\xB8\xAD"}, "--seed"},
+        {{"grid", "--program", "3", "--seed", "abc", "--generations", "-1"}, "--generations"},
+        {{"grid", "--program", "3", "--seed", "abc", "--generations", "many"}, "--generations"},
+        {{"grid", "--program", "3", "--seed"}, "--seed"},
+        {{"grid", "--program", "3"}, "--seed"},
+        {{"grid", "--program", "2", "--seed", "abc"}, "--program"},
+        {{"grid", "--program", "4", "--seed", "abc"}, "--wave"},
+        {{"grid", "--program", "3", "--seed", "abc", "--wave", "sine"}, "--wave"},
+        {{"grid", "--program", "4", "--seed", "abc", "--wave", "sine", "--generations", "2"}, "--generations"},
+        {{"seed", "abcdefghijklmnopqrstuvwxyz"}, "TEXT"},
+        {{"seed"}, "TEXT"},
+        {{"bogus"}, "bogus"},
+        {{}, "a command is required"},
+    };
+    for (const auto& [args, name] : cases) {
+        const Result r = Terrix(args);
+        std::string call;
+        for (const std::string& a : args) call += a + " ";
+        EXPECT_EQ(r.code, 2) << call;
+        EXPECT_EQ(r.out, "") << call;
+        EXPECT_THAT(r.err, StartsWith("terrix: ")) << call;
+        EXPECT_THAT(r.err, HasSubstr(name)) << call << "-> " << r.err;
+        EXPECT_EQ(Lines(r.err).size(), 1u) << call << "-> " << r.err;
+    }
+}
+
+TEST(TerrixArguments, HelpDescribesEveryOption) {
+    const Result top = Terrix({"--help"});
+    EXPECT_EQ(top.code, 0);
+    EXPECT_THAT(top.out, HasSubstr("seed"));
+    EXPECT_THAT(top.out, HasSubstr("grid"));
+    const Result grid = Terrix({"grid", "--help"});
+    EXPECT_EQ(grid.code, 0);
+    for (const char* option : {"--program", "--seed", "--generations", "--wave"}) {
+        EXPECT_THAT(grid.out, HasSubstr(option));
+    }
+}
+
+}  // namespace
+}  // namespace terrix::tool
