@@ -22,7 +22,8 @@ void WaveGeneration(benchmark::State& state) {
     std::int8_t maxHeight = 0;
     bool keepGenerating = true;
     for (auto _ : state) {
-        GenerateWaves(grid, SeedText::FromBytes(kLargeSeed), SineWave, keepGenerating, random, maxHeight, [] {});
+        GenerateWaves(grid, SeedText::FromBytes(kLargeSeed), SineWave, keepGenerating, random,
+                      maxHeight, [] {});
         benchmark::DoNotOptimize(grid.cells.data());
     }
     state.counters["cells"] = grid.width * grid.height;
@@ -83,6 +84,6 @@ BENCHMARK(GridCopyBaseline)->Unit(benchmark::kMicrosecond);
 }  // namespace terrix
 
 int main(int argc, char** argv) {
-    return terrix::bench::RunWithRatios(argc, argv,
-                                        {{"WaveGeneration", "WaveSineBaseline"}, {"GrowthStep", "GridCopyBaseline"}});
+    return terrix::bench::RunWithRatios(
+        argc, argv, {{"WaveGeneration", "WaveSineBaseline"}, {"GrowthStep", "GridCopyBaseline"}});
 }

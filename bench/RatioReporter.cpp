@@ -19,15 +19,18 @@ void RatioReporter::Finalize() {
     for (const auto& [name, baseline] : pairs_) {
         const auto a = cpuTimes_.find(name);
         const auto b = cpuTimes_.find(baseline);
-        if (a == cpuTimes_.end() || b == cpuTimes_.end() || b->second <= 0) continue;
-        std::printf("ratio %-40s / %-32s = %.2f\n", name.c_str(), baseline.c_str(), a->second / b->second);
+        if (a == cpuTimes_.end() || b == cpuTimes_.end() || b->second <= 0)
+            continue;
+        std::printf("ratio %-40s / %-32s = %.2f\n", name.c_str(), baseline.c_str(),
+                    a->second / b->second);
     }
     std::fflush(stdout);
 }
 
 int RunWithRatios(int argc, char** argv, std::vector<std::pair<std::string, std::string>> pairs) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     RatioReporter reporter(std::move(pairs));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -12,7 +12,7 @@
 namespace terrix::bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     // Pairs of (benchmark, baseline) run names.
     explicit RatioReporter(std::vector<std::pair<std::string, std::string>> pairs)
         : pairs_(std::move(pairs)) {}
@@ -20,7 +20,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override;
     void Finalize() override;
 
-private:
+  private:
     std::vector<std::pair<std::string, std::string>> pairs_;
     std::map<std::string, double> cpuTimes_;
 };

@@ -7,10 +7,14 @@ namespace terrix {
 
 int MaxLastIndex(std::uint8_t kind) {
     switch (kind) {
-        case 0: return kProfileCapacity / 4 - 1;
-        case 1: return kProfileCapacity / 2 - 1;
-        case 2: return kProfileCapacity - 1;
-        default: return -1;
+        case 0:
+            return kProfileCapacity / 4 - 1;
+        case 1:
+            return kProfileCapacity / 2 - 1;
+        case 2:
+            return kProfileCapacity - 1;
+        default:
+            return -1;
     }
 }
 
@@ -20,7 +24,8 @@ bool IsValidProfile(const ProfileRec& profile) {
 
 ProfileTable ExpandProfile(const ProfileRec& profile) {
     ProfileTable table;
-    if (!IsValidProfile(profile)) return table;  // one zero height
+    if (!IsValidProfile(profile))
+        return table;  // one zero height
     const int count = profile.lastIndex + 1;
     const auto& h = profile.heights;
     auto& t = table.entries;
@@ -43,9 +48,12 @@ ProfileTable ExpandProfile(const ProfileRec& profile) {
 }
 
 Extended ClampedLerp(Extended ya, Extended yb, Extended x, Extended xa, Extended xb) {
-    if (x > xb) return yb;
-    if (x < xa) return ya;
-    if (xa == xb) return ya;  // the single-stratum ramp: 0 / 0 would follow
+    if (x > xb)
+        return yb;
+    if (x < xa)
+        return ya;
+    if (xa == xb)
+        return ya;  // the single-stratum ramp: 0 / 0 would follow
     const Extended rise = yb - ya;
     const Extended run = x - xa;
     const Extended product = rise * run;
@@ -55,7 +63,8 @@ Extended ClampedLerp(Extended ya, Extended yb, Extended x, Extended xa, Extended
 
 COLORREF Darken(COLORREF colour, std::int16_t percent) {
     assert(percent >= 0 && percent <= 100);
-    if (percent == 0) return colour;
+    if (percent == 0)
+        return colour;
     const Extended f = RoundReal6(static_cast<Extended>(percent) / 100);
     auto darken = [f](std::uint8_t channel) {
         const Extended c = channel;

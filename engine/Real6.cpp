@@ -46,8 +46,10 @@ Rounded RoundSignificand(Extended v) {
 
 Extended RoundReal6(Extended v) {
     assert(std::isfinite(v) && "Real6 holds finite values only");
-    if (v == 0) return v;
-    if (std::fpclassify(v) == FP_SUBNORMAL) return 0;
+    if (v == 0)
+        return v;
+    if (std::fpclassify(v) == FP_SUBNORMAL)
+        return 0;
     const Rounded r = RoundSignificand(v);
     Extended magnitude;
     if (r.exponent < kMinExponent) {
@@ -67,7 +69,8 @@ Extended RoundReal6(Extended v) {
 Real6 Real6::Pack(Extended v) {
     const Extended rounded = RoundReal6(v);
     Bytes bytes{};
-    if (rounded == 0) return Real6(bytes);
+    if (rounded == 0)
+        return Real6(bytes);
     const Rounded r = RoundSignificand(rounded);  // already 40 bits: unchanged
     bytes[0] = static_cast<std::uint8_t>(r.exponent + kReal6Bias);
     std::uint64_t fraction = (r.significand >> kDroppedBits) & ((std::uint64_t{1} << 39) - 1);
@@ -75,17 +78,22 @@ Real6 Real6::Pack(Extended v) {
         bytes[i] = static_cast<std::uint8_t>(fraction & 0xFF);
         fraction >>= 8;
     }
-    if (r.negative) bytes[5] |= 0x80;
+    if (r.negative)
+        bytes[5] |= 0x80;
     return Real6(bytes);
 }
 
 Extended Real6::Unpack() const {
-    if (bytes_[0] == 0) return 0;
+    if (bytes_[0] == 0)
+        return 0;
     std::uint64_t fraction = 0;
-    for (int i = 5; i >= 1; --i) fraction = (fraction << 8) | bytes_[i];
+    for (int i = 5; i >= 1; --i)
+        fraction = (fraction << 8) | bytes_[i];
     const bool negative = (fraction & (std::uint64_t{1} << 39)) != 0;
-    const std::uint64_t significand = (fraction & ((std::uint64_t{1} << 39) - 1)) | (std::uint64_t{1} << 39);
-    const Extended magnitude = std::ldexp(static_cast<Extended>(significand), bytes_[0] - kReal6Bias - 39);
+    const std::uint64_t significand =
+        (fraction & ((std::uint64_t{1} << 39) - 1)) | (std::uint64_t{1} << 39);
+    const Extended magnitude =
+        std::ldexp(static_cast<Extended>(significand), bytes_[0] - kReal6Bias - 39);
     return negative ? -magnitude : magnitude;
 }
 

@@ -23,7 +23,7 @@ Extended RoundReal6(Extended v);
 // 39-bit fraction below an implicit leading 1. Byte 0 is the exponent,
 // bytes 1..5 the fraction little-endian with the sign in the top bit of byte 5.
 class Real6 {
-public:
+  public:
     using Bytes = std::array<std::uint8_t, 6>;
 
     Real6() = default;
@@ -33,7 +33,7 @@ public:
     Extended Unpack() const;
     const Bytes& bytes() const { return bytes_; }
 
-private:
+  private:
     explicit Real6(const Bytes& bytes) : bytes_(bytes) {}
     Bytes bytes_{};
 };

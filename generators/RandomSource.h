@@ -10,7 +10,7 @@
 namespace terrix {
 
 class RandomSource {
-public:
+  public:
     // Sets the state to the hash of the seed; the empty text gives 0.
     void SeedHash(const SeedText& seed);
 
@@ -23,7 +23,7 @@ public:
     std::uint32_t state() const { return state_; }
     void setState(std::uint32_t state) { state_ = state; }
 
-private:
+  private:
     void Advance() { state_ = state_ * 134775813u + 1u; }
 
     std::uint32_t state_ = 0;

@@ -73,13 +73,17 @@ void GrowGrid(HeightGrid& grid, GridCells& next, std::int8_t& maxHeight) {
             out[y] = Grown(c[y], band[up] | band[down] | sides[y]);
         };
         grow(height - 1, 0, height > 1 ? 1 : 0);
-        for (std::size_t y = 1; y + 1 < height; ++y) grow(y - 1, y, y + 1);
-        if (height > 1) grow(height - 2, height - 1, 0);
-        for (std::size_t y = 0; y < height; ++y) highest = std::max(highest, out[y]);
+        for (std::size_t y = 1; y + 1 < height; ++y)
+            grow(y - 1, y, y + 1);
+        if (height > 1)
+            grow(height - 2, height - 1, 0);
+        for (std::size_t y = 0; y < height; ++y)
+            highest = std::max(highest, out[y]);
     }
     maxHeight = highest;
     // Only the used rectangle was computed; the rest of the grid keeps its bytes.
-    for (std::size_t x = 0; x < width; ++x) std::memcpy(grid.cells[x].data(), next[x].data(), height);
+    for (std::size_t x = 0; x < width; ++x)
+        std::memcpy(grid.cells[x].data(), next[x].data(), height);
 }
 
 }  // namespace terrix

@@ -15,7 +15,8 @@ constexpr int kHeightScale = 63;
 
 // Brings t into [0, 2 pi]; 2 pi itself stays.
 Extended ReduceToPeriod(Extended t) {
-    while (t > kTwoPi) t = RoundReal6(t - kTwoPi);
+    while (t > kTwoPi)
+        t = RoundReal6(t - kTwoPi);
     return t;
 }
 }  // namespace
@@ -23,22 +24,30 @@ Extended ReduceToPeriod(Extended t) {
 const Extended kTwoPi = std::ldexp(static_cast<Extended>(kPiSignificand), -61);
 const Extended kPi = std::ldexp(static_cast<Extended>(kPiSignificand), -62);
 
-Extended SineWave(Extended t) { return RoundReal6(std::sin(t)); }
+Extended SineWave(Extended t) {
+    return RoundReal6(std::sin(t));
+}
 
-Extended SquareWave(Extended t) { return ReduceToPeriod(t) < kPi ? 1 : -1; }
+Extended SquareWave(Extended t) {
+    return ReduceToPeriod(t) < kPi ? 1 : -1;
+}
 
 Extended SawtoothWave(Extended t) {
     t = ReduceToPeriod(t);
-    if (t < kPi) return RoundReal6(-t / kPi);
+    if (t < kPi)
+        return RoundReal6(-t / kPi);
     const Extended fraction = (t - kPi) / kPi;
     return RoundReal6(1 - fraction);
 }
 
 WaveFunction WaveFunctionOf(WaveKind kind) {
     switch (kind) {
-        case WaveKind::Square: return SquareWave;
-        case WaveKind::Sawtooth: return SawtoothWave;
-        case WaveKind::Sine: break;
+        case WaveKind::Square:
+            return SquareWave;
+        case WaveKind::Sawtooth:
+            return SawtoothWave;
+        case WaveKind::Sine:
+            break;
     }
     return SineWave;
 }
@@ -47,11 +56,14 @@ namespace {
 constexpr std::array<std::string_view, 3> kWaveNames = {"sine", "square", "sawtooth"};
 }
 
-std::string_view WaveName(WaveKind kind) { return kWaveNames[static_cast<std::size_t>(kind)]; }
+std::string_view WaveName(WaveKind kind) {
+    return kWaveNames[static_cast<std::size_t>(kind)];
+}
 
 std::optional<WaveKind> WaveKindNamed(std::string_view name) {
     for (std::size_t i = 0; i < kWaveNames.size(); ++i) {
-        if (kWaveNames[i] == name) return static_cast<WaveKind>(i);
+        if (kWaveNames[i] == name)
+            return static_cast<WaveKind>(i);
     }
     return std::nullopt;
 }
@@ -70,8 +82,10 @@ void GenerateWaves(HeightGrid& grid, SeedText seed, WaveFunction wave, bool& kee
     // k[1..8] and r[1..8], numbered as the waves are paired below.
     std::array<int, kWaveCount + 1> k{};
     std::array<Extended, kWaveCount + 1> r{};
-    for (std::size_t i = 1; i <= kWaveCount; ++i) k[i] = random.RandomInt(4) + 1;
-    for (std::size_t i = 1; i <= kWaveCount; ++i) r[i] = RoundReal6(random.RandomReal());
+    for (std::size_t i = 1; i <= kWaveCount; ++i)
+        k[i] = random.RandomInt(4) + 1;
+    for (std::size_t i = 1; i <= kWaveCount; ++i)
+        r[i] = RoundReal6(random.RandomReal());
 
     const int width = grid.width;
     const int height = grid.height;
@@ -93,14 +107,16 @@ void GenerateWaves(HeightGrid& grid, SeedText seed, WaveFunction wave, bool& kee
             const Extended d = WaveMix(wave, u, k[3], k[7], r[3], r[7]);
             const Extended sx = x < mx ? ClampedLerp(a, b, column, 0, mx - 1)
                                        : ClampedLerp(b, a, column, mx, lastColumn);
-            const Extended sy = y < my ? ClampedLerp(c, d, row, 0, my - 1)
-                                       : ClampedLerp(d, c, row, my, lastRow);
+            const Extended sy =
+                y < my ? ClampedLerp(c, d, row, 0, my - 1) : ClampedLerp(d, c, row, my, lastRow);
             const auto value = static_cast<std::int8_t>(std::nearbyint((sx + sy) * kHeightScale));
             grid.cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = value;
-            if (value > maxHeight) maxHeight = value;
+            if (value > maxHeight)
+                maxHeight = value;
         }
         pump();
-        if (!keepGenerating) return;
+        if (!keepGenerating)
+            return;
     }
 }
 

@@ -9,7 +9,8 @@ namespace {
 
 ProfileRec Profile(std::vector<std::int16_t> heights, std::uint8_t kind) {
     ProfileRec p;
-    for (std::size_t i = 0; i < heights.size(); ++i) p.heights[i] = heights[i];
+    for (std::size_t i = 0; i < heights.size(); ++i)
+        p.heights[i] = heights[i];
     p.lastIndex = static_cast<std::int16_t>(heights.size() - 1);
     p.kind = kind;
     return p;
@@ -36,7 +37,8 @@ TEST(ExpandProfile, LongestProfilesFillAllFourHundredEntries) {
         ProfileRec p;
         p.kind = kind;
         p.lastIndex = static_cast<std::int16_t>(lastIndex);
-        for (int i = 0; i <= lastIndex; ++i) p.heights[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i + 1);
+        for (int i = 0; i <= lastIndex; ++i)
+            p.heights[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i + 1);
         const ProfileTable t = ExpandProfile(p);
         EXPECT_EQ(t.period, 400) << int{kind};
         EXPECT_EQ(t.entries[0], 1);
@@ -50,7 +52,8 @@ TEST(ExpandProfile, ProfilesOutsideTheModelExpandToOneZeroHeight) {
         int lastIndex;
         int kind;
     };
-    const Case invalid[] = {{-1, 2}, {-32768, 0}, {100, 0}, {200, 1}, {400, 2}, {32767, 2}, {3, 3}, {0, 255}};
+    const Case invalid[] = {{-1, 2},  {-32768, 0}, {100, 0}, {200, 1},
+                            {400, 2}, {32767, 2},  {3, 3},   {0, 255}};
     for (const Case& c : invalid) {
         ProfileRec p;
         p.heights.fill(77);

@@ -8,7 +8,9 @@
 namespace terrix {
 namespace {
 
-Extended Pow2(int e) { return std::ldexp(Extended{1}, e); }
+Extended Pow2(int e) {
+    return std::ldexp(Extended{1}, e);
+}
 
 struct RoundCase {
     const char* name;

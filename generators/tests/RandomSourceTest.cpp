@@ -21,14 +21,16 @@ TEST(SeedHash, FoldsTheTextIntoDecimalDigits) {
         {"a", 970},
         {"abcdef", 107901120},  // six characters: no division yet
     };
-    for (auto [text, state] : cases) EXPECT_EQ(Hash(text), state) << '"' << text << '"';
+    for (auto [text, state] : cases)
+        EXPECT_EQ(Hash(text), state) << '"' << text << '"';
     EXPECT_NE(Hash("abc"), Hash("ABC"));
 }
 
 TEST(SeedHash, TakesCharacterCodesUnsignedAndAtMostTwentyOfThem) {
     EXPECT_EQ(Hash("\xE9"), 2330u);  // 233 * 10, not a negative code
-    EXPECT_EQ(Hash("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"),
-              283336550u);  // the largest state a seed can give
+    EXPECT_EQ(
+        Hash("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"),
+        283336550u);  // the largest state a seed can give
     EXPECT_EQ(Hash("abcdefghijklmnopqrstuvwxyz"), Hash("abcdefghijklmnopqrst"));
 }
 
@@ -50,7 +52,8 @@ TEST(RandomSource, RandomIntTakesTheHighHalfOfTheProduct) {
     EXPECT_EQ(random.RandomInt(0), 0);
     EXPECT_EQ(random.state(), 2787421173u);  // a bound of 0 still advances
     random.setState(0xFFFFFFFFu / 134775813u);
-    for (int i = 0; i < 1000; ++i) ASSERT_LT(random.RandomInt(7), 7);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_LT(random.RandomInt(7), 7);
 }
 
 TEST(RandomSource, RandomRealIsTheMagnitudeOverTwoToThe31) {

@@ -17,7 +17,8 @@ void SetCell(HeightGrid& g, int x, int y, int v) {
 int CountCells(const HeightGrid& g, int value) {
     int n = 0;
     for (int x = 0; x < g.width; ++x)
-        for (int y = 0; y < g.height; ++y) n += Cell(g, x, y) == value;
+        for (int y = 0; y < g.height; ++y)
+            n += Cell(g, x, y) == value;
     return n;
 }
 
@@ -41,8 +42,10 @@ TEST(SeedGrid, SeedsTheLinesOfAbc) {
     EXPECT_EQ(CountCells(grid, 0), 96 * 39 - 189);
     EXPECT_EQ(grid.cells[169][169], 0);
     // The first line runs down column 17 from row 27 and wraps to rows 0..11.
-    for (int y = 27; y < 39; ++y) EXPECT_EQ(Cell(grid, 17, y), 1) << y;
-    for (int y = 0; y <= 11; ++y) EXPECT_EQ(Cell(grid, 17, y), 1) << y;
+    for (int y = 27; y < 39; ++y)
+        EXPECT_EQ(Cell(grid, 17, y), 1) << y;
+    for (int y = 0; y <= 11; ++y)
+        EXPECT_EQ(Cell(grid, 17, y), 1) << y;
 }
 
 TEST(SeedGrid, SeedsTryThis452) {
@@ -52,7 +55,8 @@ TEST(SeedGrid, SeedsTryThis452) {
     SeedGrid(grid, SeedText::FromBytes("TryThis452"), random, maxHeight);
     EXPECT_EQ(grid.width, 79);
     EXPECT_EQ(grid.height, 47);
-    for (int x = 4; x <= 30; ++x) EXPECT_EQ(Cell(grid, x, 35), 1) << x;  // first line: row 35
+    for (int x = 4; x <= 30; ++x)
+        EXPECT_EQ(Cell(grid, x, 35), 1) << x;  // first line: row 35
 }
 
 TEST(SeedGrid, StartsFromTheSeedWhateverWasDrawnBefore) {
@@ -72,7 +76,8 @@ TEST(GrowGrid, SpreadsRingsFromASingleCellAcrossTheWrappedEdges) {
     std::int8_t maxHeight = 1;
     GrowGrid(grid, scratch, maxHeight);
     EXPECT_EQ(Cell(grid, 0, 0), 1);  // no positive neighbour of its own
-    for (auto [x, y] : {std::pair{1, 0}, {1, 1}, {0, 1}, {38, 38}, {38, 0}, {0, 38}, {1, 38}, {38, 1}}) {
+    for (auto [x, y] :
+         {std::pair{1, 0}, {1, 1}, {0, 1}, {38, 38}, {38, 0}, {0, 38}, {1, 38}, {38, 1}}) {
         EXPECT_EQ(Cell(grid, x, y), 2) << x << "," << y;
     }
     EXPECT_EQ(CountCells(grid, 2), 8);
@@ -97,18 +102,20 @@ TEST(GrowGrid, ClimbsByTwoDropsFromTheTopAndKeepsIsolatedCells) {
         int expected;
     };
     const Case cases[] = {
-        {0, true, 2},    {123, true, 125}, {124, true, 0}, {125, true, 0},
-        {-5, true, -3},  {-126, true, -124}, {0, false, 0}, {-40, false, -40}, {125, false, 125},
+        {0, true, 2},       {123, true, 125}, {124, true, 0},    {125, true, 0},    {-5, true, -3},
+        {-126, true, -124}, {0, false, 0},    {-40, false, -40}, {125, false, 125},
     };
     for (const Case& c : cases) {
         HeightGrid grid = EmptyGrid(40, 40);
         SetCell(grid, 20, 20, c.value);
-        if (c.positiveNeighbour) SetCell(grid, 21, 21, 1);
+        if (c.positiveNeighbour)
+            SetCell(grid, 21, 21, 1);
         SetCell(grid, 19, 19, -7);  // negative neighbours do not count
         GridCells scratch;
         std::int8_t maxHeight = 1;
         GrowGrid(grid, scratch, maxHeight);
-        EXPECT_EQ(Cell(grid, 20, 20), c.expected) << c.value << (c.positiveNeighbour ? " beside 1" : " alone");
+        EXPECT_EQ(Cell(grid, 20, 20), c.expected)
+            << c.value << (c.positiveNeighbour ? " beside 1" : " alone");
     }
 }
 
@@ -121,11 +128,13 @@ HeightGrid GrowPlainly(const HeightGrid& old, std::int8_t& maxHeight) {
             for (int dx = -1; dx <= 1; ++dx)
                 for (int dy = -1; dy <= 1; ++dy)
                     if (dx != 0 || dy != 0)
-                        count += Cell(old, (x + dx + old.width) % old.width, (y + dy + old.height) % old.height) > 0;
+                        count += Cell(old, (x + dx + old.width) % old.width,
+                                      (y + dy + old.height) % old.height) > 0;
             const int c = Cell(old, x, y);
             const int v = count >= 1 ? (c >= 124 ? 0 : c + 2) : c;
             SetCell(grown, x, y, v);
-            if (v > maxHeight) maxHeight = static_cast<std::int8_t>(v);
+            if (v > maxHeight)
+                maxHeight = static_cast<std::int8_t>(v);
         }
     }
     return grown;
@@ -135,11 +144,13 @@ TEST(GrowGrid, FollowsTheEightNeighbourRuleOnEverySize) {
     std::mt19937 gen(3);
     std::uniform_int_distribution<int> value(-126, 126);
     std::uniform_int_distribution<int> sparse(0, 9);
-    const std::pair<int, int> sizes[] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {1, 5}, {39, 168}, {170, 170}, {97, 40}};
+    const std::pair<int, int> sizes[] = {{1, 1}, {1, 2},    {2, 1},     {2, 2},  {3, 1},
+                                         {1, 5}, {39, 168}, {170, 170}, {97, 40}};
     for (auto [width, height] : sizes) {
         HeightGrid grid = EmptyGrid(width, height);
         for (int x = 0; x < width; ++x)
-            for (int y = 0; y < height; ++y) SetCell(grid, x, y, sparse(gen) == 0 ? value(gen) : 0);
+            for (int y = 0; y < height; ++y)
+                SetCell(grid, x, y, sparse(gen) == 0 ? value(gen) : 0);
         GridCells scratch;
         for (int step = 0; step < 3; ++step) {
             std::int8_t expectedMax = 1;
@@ -149,7 +160,8 @@ TEST(GrowGrid, FollowsTheEightNeighbourRuleOnEverySize) {
             EXPECT_EQ(maxHeight, expectedMax) << width << "x" << height;
             for (int x = 0; x < width; ++x)
                 for (int y = 0; y < height; ++y)
-                    ASSERT_EQ(Cell(grid, x, y), Cell(expected, x, y)) << width << "x" << height << " at " << x << "," << y;
+                    ASSERT_EQ(Cell(grid, x, y), Cell(expected, x, y))
+                        << width << "x" << height << " at " << x << "," << y;
         }
     }
 }
@@ -169,7 +181,8 @@ TEST(GrowGrid, MaxHeightNeverFallsAndStaysWithinTheRange) {
     }
     EXPECT_GE(maxHeight, 124);  // the rings reach the top within 200 steps
     for (int x = 0; x < grid.width; ++x)
-        for (int y = 0; y < grid.height; ++y) ASSERT_LE(Cell(grid, x, y), maxHeight);
+        for (int y = 0; y < grid.height; ++y)
+            ASSERT_LE(Cell(grid, x, y), maxHeight);
 }
 
 }  // namespace

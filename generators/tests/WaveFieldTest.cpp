@@ -19,7 +19,8 @@ struct WaveRun {
     bool keepGenerating = false;
 };
 
-WaveRun Generate(std::string_view seed, WaveKind kind, const RowPump& pump = [] {}) {
+WaveRun Generate(
+    std::string_view seed, WaveKind kind, const RowPump& pump = [] {}) {
     WaveRun run;
     RandomSource random;
     GenerateWaves(run.grid, SeedText::FromBytes(seed), WaveFunctionOf(kind), run.keepGenerating,
@@ -34,10 +35,12 @@ TEST(WaveField, DrawsTheMultipliersAndAmplitudesOfAbc) {
     EXPECT_EQ(grid.width, 96);
     EXPECT_EQ(grid.height, 39);
     const int k[] = {3, 1, 3, 4, 3, 4, 1, 1};
-    for (int expected : k) EXPECT_EQ(random.RandomInt(4) + 1, expected);
+    for (int expected : k)
+        EXPECT_EQ(random.RandomInt(4) + 1, expected);
     const double r[] = {0.0871325494, 0.1813201914, 0.2039957098, 0.3668112494,
                         0.3561242702, 0.0508578429, 0.8757452327, 0.2843182888};
-    for (double expected : r) EXPECT_NEAR(static_cast<double>(RoundReal6(random.RandomReal())), expected, 5e-11);
+    for (double expected : r)
+        EXPECT_NEAR(static_cast<double>(RoundReal6(random.RandomReal())), expected, 5e-11);
 }
 
 struct CellCase {
@@ -53,9 +56,18 @@ struct WaveCase {
 TEST(WaveField, FillsTheGridOfAbcForEachShape) {
     const WaveCase cases[] = {
         {WaveKind::Sine, 37, {{0, 0, 0}, {10, 5, 20}, {50, 20, -2}, {47, 19, 2}, {48, 19, -2}}},
-        {WaveKind::Square, 50,
-         {{0, 0, 21}, {95, 38, -21}, {95, 0, -7}, {0, 38, 7}, {10, 5, 22}, {50, 20, -31}, {0, 19, 38}}},
-        {WaveKind::Sawtooth, 46, {{10, 5, -7}, {50, 20, 36}, {47, 19, -42}, {48, 19, 25}, {0, 19, -6}}},
+        {WaveKind::Square,
+         50,
+         {{0, 0, 21},
+          {95, 38, -21},
+          {95, 0, -7},
+          {0, 38, 7},
+          {10, 5, 22},
+          {50, 20, -31},
+          {0, 19, 38}}},
+        {WaveKind::Sawtooth,
+         46,
+         {{10, 5, -7}, {50, 20, 36}, {47, 19, -42}, {48, 19, 25}, {0, 19, -6}}},
     };
     for (const WaveCase& c : cases) {
         const WaveRun run = Generate("abc", c.kind);
@@ -63,13 +75,15 @@ TEST(WaveField, FillsTheGridOfAbcForEachShape) {
         EXPECT_TRUE(run.keepGenerating) << name;
         EXPECT_EQ(run.maxHeight, c.maxHeight) << name;
         for (const CellCase& cell : c.cells) {
-            EXPECT_EQ(Cell(run.grid, cell.x, cell.y), cell.value) << name << " (" << cell.x << ", " << cell.y << ")";
+            EXPECT_EQ(Cell(run.grid, cell.x, cell.y), cell.value)
+                << name << " (" << cell.x << ", " << cell.y << ")";
         }
     }
     const WaveRun sine = Generate("abc", WaveKind::Sine);
     int lowest = 127;
     for (int x = 0; x < 96; ++x)
-        for (int y = 0; y < 39; ++y) lowest = std::min(lowest, Cell(sine.grid, x, y));
+        for (int y = 0; y < 39; ++y)
+            lowest = std::min(lowest, Cell(sine.grid, x, y));
     EXPECT_EQ(lowest, -36);
 }
 
@@ -104,8 +118,12 @@ TEST(WaveShapes, ResultsAreReal6Values) {
 }
 
 // Answers 1 only for exactly 3, so it shows whether WaveMix rounded t * k first.
-Extended OneAtThree(Extended t) { return t == 3 ? 1 : 0; }
-Extended One(Extended) { return 1; }
+Extended OneAtThree(Extended t) {
+    return t == 3 ? 1 : 0;
+}
+Extended One(Extended) {
+    return 1;
+}
 
 TEST(WaveMix, RoundsEachProductBeforeTheWaveAndRoundsTheHalvedSum) {
     const Extended t = 1 + std::ldexp(Extended{1}, -41);  // t * 3 rounds to exactly 3
@@ -127,7 +145,8 @@ TEST(GenerateWaves, AStopInTheRowPumpLeavesTheLaterRowsEmpty) {
         int row = 0;
         GenerateWaves(run.grid, SeedText::FromBytes("abc"), SquareWave, run.keepGenerating, random,
                       run.maxHeight, [&] {
-                          if (row++ == stopRow) run.keepGenerating = false;
+                          if (row++ == stopRow)
+                              run.keepGenerating = false;
                       });
         const WaveRun full = Generate("abc", WaveKind::Square);
         EXPECT_FALSE(run.keepGenerating);
@@ -135,7 +154,8 @@ TEST(GenerateWaves, AStopInTheRowPumpLeavesTheLaterRowsEmpty) {
         for (int y = 0; y < 39; ++y) {
             for (int x = 0; x < 96; ++x) {
                 const int expected = y <= stopRow ? Cell(full.grid, x, y) : 0;
-                ASSERT_EQ(Cell(run.grid, x, y), expected) << "stop after row " << stopRow << " at " << x << "," << y;
+                ASSERT_EQ(Cell(run.grid, x, y), expected)
+                    << "stop after row " << stopRow << " at " << x << "," << y;
             }
         }
     }

@@ -8,12 +8,12 @@ namespace {
 TEST(CodePage, ConvertsUtf8ToWindows1252Bytes) {
     const std::pair<const char*, const char*> cases[] = {
         {"TryThis452", "TryThis452"},
-        {"\xC3\xA9", "\xE9"},                  // é
-        {"\xC3\xBF", "\xFF"},                  // ÿ
-        {"\xC2\xA0", "\xA0"},                  // no-break space
-        {"\xE2\x82\xAC", "\x80"},              // euro sign
-        {"\xC5\xB8", "\x9F"},                  // Ÿ
-        {"\xE2\x84\xA2", "\x99"},              // trade mark
+        {"\xC3\xA9", "\xE9"},      // é
+        {"\xC3\xBF", "\xFF"},      // ÿ
+        {"\xC2\xA0", "\xA0"},      // no-break space
+        {"\xE2\x82\xAC", "\x80"},  // euro sign
+        {"\xC5\xB8", "\x9F"},      // Ÿ
+        {"\xE2\x84\xA2", "\x99"},  // trade mark
         {"", ""},
     };
     for (auto [utf8, ansi] : cases) {
@@ -30,8 +30,8 @@ TEST(CodePage, RefusesWhatThePageCannotHoldAndBrokenUtf8) {
         {"a\xC2\x81", "U+0081 is not in the Windows-1252 code page"},  // a hole of the page
         {"\xF0\x9F\x98\x80", "U+1F600 is not in the Windows-1252 code page"},
         {"\xC3", "the text is not valid UTF-8"},
-        {"\xE9t\xE9", "the text is not valid UTF-8"},  // Latin-1 bytes, not UTF-8
-        {"\xC0\xAF", "the text is not valid UTF-8"},   // overlong
+        {"\xE9t\xE9", "the text is not valid UTF-8"},     // Latin-1 bytes, not UTF-8
+        {"\xC0\xAF", "the text is not valid UTF-8"},      // overlong
         {"\xED\xA0\x80", "the text is not valid UTF-8"},  // surrogate
     };
     for (auto [utf8, problem] : cases) {

@@ -19,12 +19,14 @@ const CLI::Validator& SeedValidator() {
     static const CLI::Validator validator(
         [](std::string& value) -> std::string {
             const platform::AnsiText ansi = platform::Utf8ToAnsi(value);
-            if (!ansi.ok) return ansi.problem;
+            if (!ansi.ok)
+                return ansi.problem;
             if (ansi.bytes.size() > SeedText::kMaxLength) {
                 return "a seed has at most 20 characters, this one has " +
                        std::to_string(ansi.bytes.size());
             }
-            if (ansi.bytes.find('\0') != std::string::npos) return "a seed cannot hold NUL";
+            if (ansi.bytes.find('\0') != std::string::npos)
+                return "a seed cannot hold NUL";
             return {};
         },
         "", "");
@@ -35,8 +37,10 @@ const CLI::Validator& SeedValidator() {
 const CLI::Validator& CountValidator() {
     static const CLI::Validator validator(
         [](std::string& value) -> std::string {
-            const bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
-            if (!digits || value.size() > 18) return "'" + value + "' is not a whole number of 0 or more";
+            const bool digits =
+                !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+            if (!digits || value.size() > 18)
+                return "'" + value + "' is not a whole number of 0 or more";
             return {};
         },
         "COUNT", "");
@@ -52,7 +56,8 @@ void PrintGrid(std::ostream& out, const HeightGrid& grid, std::int8_t maxHeight)
                        std::to_string(maxHeight) + '\n';
     for (std::size_t y = 0; y < grid.height; ++y) {
         for (std::size_t x = 0; x < grid.width; ++x) {
-            if (x > 0) text += ' ';
+            if (x > 0)
+                text += ' ';
             text += std::to_string(grid.cells[x][y]);
         }
         text += '\n';
@@ -70,8 +75,10 @@ struct GridOptions {
 // Checks the combinations that the parser cannot; empty when they are fine.
 std::string GridProblem(const GridOptions& options, const CLI::App& command) {
     const bool hasWave = command.count("--wave") > 0;
-    if (options.program == 3 && hasWave) return "--wave: only --program 4 makes waves";
-    if (options.program == 4 && !hasWave) return "--wave: --program 4 needs sine, square or sawtooth";
+    if (options.program == 3 && hasWave)
+        return "--wave: only --program 4 makes waves";
+    if (options.program == 4 && !hasWave)
+        return "--wave: --program 4 needs sine, square or sawtooth";
     if (options.program == 4 && command.count("--generations") > 0) {
         return "--generations: only --program 3 grows its grid";
     }
@@ -86,7 +93,8 @@ int RunGrid(const GridOptions& options, std::ostream& out) {
     if (options.program == 3) {
         SeedGrid(grid, seed, random, maxHeight);
         GridCells scratch;
-        for (long long i = 0; i < options.generations; ++i) GrowGrid(grid, scratch, maxHeight);
+        for (long long i = 0; i < options.generations; ++i)
+            GrowGrid(grid, scratch, maxHeight);
     } else {
         bool keepGenerating = true;
         const WaveFunction wave = WaveFunctionOf(*WaveKindNamed(options.wave));
@@ -98,9 +106,11 @@ int RunGrid(const GridOptions& options, std::ostream& out) {
 
 std::string OneLine(std::string text) {
     for (char& c : text) {
-        if (c == '\n') c = ' ';
+        if (c == '\n')
+            c = ' ';
     }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
     return text;
 }
 
@@ -114,7 +124,8 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     CLI::App* seedCommand = app.add_subcommand(
         "seed", "Print the random state a seed text starts from, as an unsigned number.");
     seedCommand
-        ->add_option("TEXT", seedArgument, "The seed: 1 to 20 characters of the Windows-1252 code page")
+        ->add_option("TEXT", seedArgument,
+                     "The seed: 1 to 20 characters of the Windows-1252 code page")
         ->required()
         ->check(SeedValidator());
 
@@ -143,7 +154,8 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     gridCommand->allow_extras();
     auto unexpected = [&app]() -> std::string {
         const std::vector<std::string> extras = app.remaining(true);
-        if (extras.empty()) return {};
+        if (extras.empty())
+            return {};
         return "unexpected argument '" + extras.front() + "' (see terrix --help)";
     };
 
@@ -151,13 +163,16 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
         try {
             app.parse(argc, argv);
         } catch (const CLI::RequiredError&) {
-            if (const std::string problem = unexpected(); !problem.empty()) throw CLI::ValidationError(problem);
+            if (const std::string problem = unexpected(); !problem.empty())
+                throw CLI::ValidationError(problem);
             if (app.get_subcommands().empty()) {
-                throw CLI::ValidationError("a command is required: seed or grid (see terrix --help)");
+                throw CLI::ValidationError(
+                    "a command is required: seed or grid (see terrix --help)");
             }
             throw;
         }
-        if (const std::string problem = unexpected(); !problem.empty()) throw CLI::ValidationError(problem);
+        if (const std::string problem = unexpected(); !problem.empty())
+            throw CLI::ValidationError(problem);
         if (*gridCommand) {
             if (const std::string problem = GridProblem(grid, *gridCommand); !problem.empty()) {
                 throw CLI::ValidationError(problem);

@@ -22,7 +22,8 @@ struct Result {
 Result Terrix(std::vector<std::string> args) {
     args.insert(args.begin(), "terrix");
     std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
     std::ostringstream out, err;
     const int code = RunTerrix(static_cast<int>(argv.size()), argv.data(), out, err);
     return {code, out.str(), err.str()};
@@ -31,14 +32,15 @@ Result Terrix(std::vector<std::string> args) {
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
 TEST(TerrixSeed, PrintsTheStateAfterHashing) {
     EXPECT_EQ(Terrix({"seed", "abc"}).out, "107790\n");
     EXPECT_EQ(Terrix({"seed", "TryThis452"}).out, "96705710\n");
-    EXPECT_EQ(Terrix({"seed", "\xC3\xA9"}).out, "2330\n");  // é is the one byte 0xE9
+    EXPECT_EQ(Terrix({"seed", "\xC3\xA9"}).out, "2330\n");      // é is the one byte 0xE9
     EXPECT_EQ(Terrix({"seed", "\xE2\x82\xAC"}).out, "1280\n");  // the euro sign is 0x80
     EXPECT_EQ(Terrix({"seed", "12345678901234567890"}).code, 0);
 }
@@ -52,14 +54,16 @@ TEST(TerrixGrid, PrintsTheSizeTheHighestValueAndOneLinePerRow) {
     // Row 0: column 17 carries the wrapped first line.
     std::istringstream row0(lines[1]);
     std::vector<int> cells;
-    for (int v; row0 >> v;) cells.push_back(v);
+    for (int v; row0 >> v;)
+        cells.push_back(v);
     ASSERT_EQ(cells.size(), 96u);
     EXPECT_EQ(cells[17], 1);
     EXPECT_EQ(lines[1].find("  "), std::string::npos);
 }
 
 TEST(TerrixGrid, GrowsAndGeneratesWaves) {
-    EXPECT_THAT(Terrix({"grid", "--program", "3", "--seed", "abc", "--generations", "3"}).out, StartsWith("96 39 7\n"));
+    EXPECT_THAT(Terrix({"grid", "--program", "3", "--seed", "abc", "--generations", "3"}).out,
+                StartsWith("96 39 7\n"));
     const std::pair<const char*, const char*> waves[] = {
         {"sine", "96 39 37\n0 "}, {"square", "96 39 50\n21 "}, {"sawtooth", "96 39 46\n"}};
     for (auto [wave, head] : waves) {
@@ -68,7 +72,8 @@ TEST(TerrixGrid, GrowsAndGeneratesWaves) {
         EXPECT_THAT(r.out, StartsWith(head)) << wave;
         EXPECT_EQ(Lines(r.out).size(), 40u);
     }
-    const std::vector<std::string> square = Lines(Terrix({"grid", "--program", "4", "--seed", "abc", "--wave=square"}).out);
+    const std::vector<std::string> square =
+        Lines(Terrix({"grid", "--program", "4", "--seed", "abc", "--wave=square"}).out);
     EXPECT_THAT(square[39], testing::EndsWith(" -21"));  // cell (95, 38)
 }
 
@@ -84,7 +89,8 @@ TEST(TerrixArguments, BadArgumentsGiveOneLineNamingTheArgumentAndExitCode2) {
         {{"grid", "--program", "2", "--seed", "abc"}, "--program"},
         {{"grid", "--program", "4", "--seed", "abc"}, "--wave"},
         {{"grid", "--program", "3", "--seed", "abc", "--wave", "sine"}, "--wave"},
-        {{"grid", "--program", "4", "--seed", "abc", "--wave", "sine", "--generations", "2"}, "--generations"},
+        {{"grid", "--program", "4", "--seed", "abc", "--wave", "sine", "--generations", "2"},
+         "--generations"},
         {{"seed", "abcdefghijklmnopqrstuvwxyz"}, "TEXT"},
         {{"seed"}, "TEXT"},
         {{"bogus"}, "bogus"},
@@ -93,7 +99,8 @@ TEST(TerrixArguments, BadArgumentsGiveOneLineNamingTheArgumentAndExitCode2) {
     for (const auto& [args, name] : cases) {
         const Result r = Terrix(args);
         std::string call;
-        for (const std::string& a : args) call += a + " ";
+        for (const std::string& a : args)
+            call += a + " ";
         EXPECT_EQ(r.code, 2) << call;
         EXPECT_EQ(r.out, "") << call;
         EXPECT_THAT(r.err, StartsWith("terrix: ")) << call;
