@@ -125,7 +125,8 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
         "seed", "Print the random state a seed text starts from, as an unsigned number.");
     seedCommand
         ->add_option("TEXT", seedArgument,
-                     "The seed: 1 to 20 characters of the Windows-1252 code page")
+                     "The seed: up to 20 characters of the Windows-1252 code page (after -- when "
+                     "it starts with '-')")
         ->required()
         ->check(SeedValidator());
 
@@ -153,10 +154,12 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     seedCommand->allow_extras();
     gridCommand->allow_extras();
     auto unexpected = [&app]() -> std::string {
-        const std::vector<std::string> extras = app.remaining(true);
-        if (extras.empty())
-            return {};
-        return "unexpected argument '" + extras.front() + "' (see terrix --help)";
+        for (const std::string& extra : app.remaining(true)) {
+            // "--" only ends the options, so that a seed may start with '-'.
+            if (extra != "--")
+                return "unexpected argument '" + extra + "' (see terrix --help)";
+        }
+        return {};
     };
 
     try {

@@ -43,6 +43,7 @@ TEST(TerrixSeed, PrintsTheStateAfterHashing) {
     EXPECT_EQ(Terrix({"seed", "\xC3\xA9"}).out, "2330\n");      // é is the one byte 0xE9
     EXPECT_EQ(Terrix({"seed", "\xE2\x82\xAC"}).out, "1280\n");  // the euro sign is 0x80
     EXPECT_EQ(Terrix({"seed", "12345678901234567890"}).code, 0);
+    EXPECT_EQ(Terrix({"seed", "--", "-abc"}).out, "557790\n");  // a seed may start with '-'
 }
 
 TEST(TerrixGrid, PrintsTheSizeTheHighestValueAndOneLinePerRow) {
