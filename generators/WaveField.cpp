@@ -9,7 +9,6 @@
 namespace terrix {
 
 namespace {
-constexpr std::uint64_t kPiSignificand = 0xC90FDAA22168C235;
 constexpr int kWaveCount = 8;
 constexpr int kHeightScale = 63;
 
@@ -20,9 +19,6 @@ Extended ReduceToPeriod(Extended t) {
     return t;
 }
 }  // namespace
-
-const Extended kTwoPi = std::ldexp(static_cast<Extended>(kPiSignificand), -61);
-const Extended kPi = std::ldexp(static_cast<Extended>(kPiSignificand), -62);
 
 Extended SineWave(Extended t) {
     return RoundReal6(std::sin(t));
@@ -97,7 +93,7 @@ void GenerateWaves(HeightGrid& grid, SeedText seed, WaveFunction wave, bool& kee
     for (int y = 0; y < height; ++y) {
         const Extended row = y;
         for (int x = 0; x < width; ++x) {
-            // Every cell evaluates its eight waves afresh, as the pattern is defined.
+            // Nothing is cached between cells: each evaluates its eight waves.
             const Extended column = x;
             const Extended u = RoundReal6(column / lastColumn * kTwoPi);
             const Extended v = RoundReal6(row / lastRow * kTwoPi);

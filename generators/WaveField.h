@@ -14,9 +14,10 @@
 
 namespace terrix {
 
-// 2 pi and pi to the 64 bits of an Extended significand.
-extern const Extended kTwoPi;
-extern const Extended kPi;
+// pi and 2 pi to the 64 bits of an Extended significand: 0xC90FDAA22168C235
+// scaled by 2^-62 and 2^-61.
+inline constexpr Extended kPi = static_cast<Extended>(0xC90FDAA22168C235u) / 0x1p62L;
+inline constexpr Extended kTwoPi = 2 * kPi;
 
 // A wave shape: a Real6 argument in radians to a Real6 result in [-1, 1].
 using WaveFunction = Extended (*)(Extended);

@@ -40,7 +40,8 @@ const CLI::Validator& CountValidator() {
             const bool digits =
                 !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
             if (!digits || value.size() > 18)
-                return "'" + value + "' is not a whole number of 0 or more";
+                return "'" + value +
+                       "' is not a count (a whole number of 0 or more, at most 18 digits)";
             return {};
         },
         "COUNT", "");
