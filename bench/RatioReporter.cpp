@@ -1,14 +1,21 @@
 #include "bench/RatioReporter.h"
 
 #include <cstdio>
+#include <string>
 
 namespace terrix::bench {
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns(runs);
+    // With repetitions the median stands for a benchmark; without, its one run.
     for (const Run& run : runs) {
-        if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-            cpuTimes_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        const std::string& name = run.run_name.function_name;
+        if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+            cpuTimes_[name] = run.GetAdjustedCPUTime();
+            medians_.insert(name);
+        } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 &&
+                   !medians_.count(name)) {
+            cpuTimes_[name] = run.GetAdjustedCPUTime();
         }
     }
 }

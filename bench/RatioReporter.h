@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +14,7 @@ namespace terrix::bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
-    // Pairs of (benchmark, baseline) run names.
+    // Pairs of (benchmark, baseline) function names.
     explicit RatioReporter(std::vector<std::pair<std::string, std::string>> pairs)
         : pairs_(std::move(pairs)) {}
 
@@ -23,6 +24,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   private:
     std::vector<std::pair<std::string, std::string>> pairs_;
     std::map<std::string, double> cpuTimes_;
+    std::set<std::string> medians_;
 };
 
 // Runs the benchmarks of this binary and prints the ratios; the body of main.
