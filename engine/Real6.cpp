@@ -5,12 +5,6 @@
 #include <cstring>
 
 namespace terrix {
-namespace {
-
-constexpr int kReal6Bias = 129;
-
-}  // namespace
-
 Real6 Real6::Pack(Extended v) {
     const Extended rounded = RoundReal6(v);
     Bytes bytes{};
@@ -18,7 +12,7 @@ Real6 Real6::Pack(Extended v) {
         return Real6(bytes);
     const real6_detail::Rounded r =
         real6_detail::RoundSignificand(rounded);  // already 40 bits: unchanged
-    bytes[0] = static_cast<std::uint8_t>(r.exponent + kReal6Bias);
+    bytes[0] = static_cast<std::uint8_t>(r.exponent + real6_detail::kReal6Bias);
     std::uint64_t fraction =
         (r.significand >> real6_detail::kDroppedBits) & ((std::uint64_t{1} << 39) - 1);
     for (int i = 1; i <= 5; ++i) {
@@ -40,7 +34,7 @@ Extended Real6::Unpack() const {
     const std::uint64_t significand =
         (fraction & ((std::uint64_t{1} << 39) - 1)) | (std::uint64_t{1} << 39);
     const Extended magnitude =
-        std::ldexp(static_cast<Extended>(significand), bytes_[0] - kReal6Bias - 39);
+        std::ldexp(static_cast<Extended>(significand), bytes_[0] - real6_detail::kReal6Bias - 39);
     return negative ? -magnitude : magnitude;
 }
 

@@ -20,8 +20,9 @@ static_assert(LDBL_MANT_DIG == 64, "Extended needs a 64-bit significand");
 namespace real6_detail {
 
 constexpr int kExtendedBias = 16383;
-constexpr int kMinExponent = 1 - 129;    // unbiased exponent of Real6 exponent byte 1
-constexpr int kMaxExponent = 255 - 129;  // unbiased exponent of Real6 exponent byte 255
+constexpr int kReal6Bias = 129;
+constexpr int kMinExponent = 1 - kReal6Bias;    // unbiased exponent of Real6 exponent byte 1
+constexpr int kMaxExponent = 255 - kReal6Bias;  // unbiased exponent of Real6 exponent byte 255
 constexpr int kDroppedBits = 64 - 40;
 constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kDroppedBits) - 1;
 
