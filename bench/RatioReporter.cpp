@@ -7,16 +7,13 @@ namespace terrix::bench {
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns(runs);
-    // With repetitions the median stands for a benchmark; without, its one run.
+    // A family's runs come before its aggregates, so with repetitions the
+    // median overwrites them and stands for the benchmark.
     for (const Run& run : runs) {
-        const std::string& name = run.run_name.function_name;
-        if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-            cpuTimes_[name] = run.GetAdjustedCPUTime();
-            medians_.insert(name);
-        } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 &&
-                   !medians_.count(name)) {
-            cpuTimes_[name] = run.GetAdjustedCPUTime();
-        }
+        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        const bool single = run.run_type == Run::RT_Iteration && run.iterations > 0;
+        if (median || single)
+            cpuTimes_[run.run_name.function_name] = run.GetAdjustedCPUTime();
     }
 }
 

@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,7 +23,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
   private:
     std::vector<std::pair<std::string, std::string>> pairs_;
     std::map<std::string, double> cpuTimes_;
-    std::set<std::string> medians_;
 };
 
 // Runs the benchmarks of this binary and prints the ratios; the body of main.
