@@ -14,11 +14,12 @@ namespace {
 
 constexpr int kExitBadArguments = 2;
 
-// Accepts a UTF-8 seed of at most 20 characters that the code page can hold.
-const CLI::Validator& SeedValidator() {
-    static const CLI::Validator validator(
+// Turns a UTF-8 seed into its bytes in the code page, refusing one of more
+// than 20 characters or with a character the page cannot hold.
+const CLI::Validator& SeedTransform() {
+    static const CLI::Validator transform(
         [](std::string& value) -> std::string {
-            const platform::AnsiText ansi = platform::Utf8ToAnsi(value);
+            platform::AnsiText ansi = platform::Utf8ToAnsi(value);
             if (!ansi.ok)
                 return ansi.problem;
             if (ansi.bytes.size() > SeedText::kMaxLength) {
@@ -27,10 +28,11 @@ const CLI::Validator& SeedValidator() {
             }
             if (ansi.bytes.find('\0') != std::string::npos)
                 return "a seed cannot hold NUL";
+            value = std::move(ansi.bytes);
             return {};
         },
         "", "");
-    return validator;
+    return transform;
 }
 
 // A whole number of 0 or more, said plainly instead of as a range of doubles.
@@ -46,10 +48,6 @@ const CLI::Validator& CountValidator() {
         },
         "COUNT", "");
     return validator;
-}
-
-SeedText SeedFromArgument(const std::string& utf8) {
-    return SeedText::FromBytes(platform::Utf8ToAnsi(utf8).bytes);
 }
 
 void PrintGrid(std::ostream& out, const HeightGrid& grid, std::int8_t maxHeight) {
@@ -68,7 +66,7 @@ void PrintGrid(std::ostream& out, const HeightGrid& grid, std::int8_t maxHeight)
 
 struct GridOptions {
     int program = 0;
-    std::string seed;
+    std::string seed;  // in the code page once parsed
     long long generations = 0;
     std::string wave;
 };
@@ -90,7 +88,7 @@ int RunGrid(const GridOptions& options, std::ostream& out) {
     RandomSource random;
     HeightGrid grid;
     std::int8_t maxHeight = 0;
-    const SeedText seed = SeedFromArgument(options.seed);
+    const SeedText seed = SeedText::FromBytes(options.seed);
     if (options.program == 3) {
         SeedGrid(grid, seed, random, maxHeight);
         GridCells scratch;
@@ -121,7 +119,7 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     CLI::App app{"Terrix pattern tool: seeds and height grids of the seeded patterns.", "terrix"};
     app.require_subcommand(1);
 
-    std::string seedArgument;
+    std::string seedArgument;  // in the code page once parsed
     CLI::App* seedCommand = app.add_subcommand(
         "seed", "Print the random state a seed text starts from, as an unsigned number.");
     seedCommand
@@ -129,7 +127,7 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
                      "The seed: up to 20 characters of the Windows-1252 code page (after -- when "
                      "it starts with '-')")
         ->required()
-        ->check(SeedValidator());
+        ->transform(SeedTransform());
 
     GridOptions grid;
     CLI::App* gridCommand = app.add_subcommand(
@@ -141,7 +139,7 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
         ->check(CLI::IsMember({3, 4}));
     gridCommand->add_option("--seed", grid.seed, "The seed text, at most 20 characters")
         ->required()
-        ->check(SeedValidator());
+        ->transform(SeedTransform());
     gridCommand
         ->add_option("--generations", grid.generations,
                      "Program 3: growth steps after seeding (default 0)")
@@ -193,7 +191,7 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
 
     if (*seedCommand) {
         RandomSource random;
-        random.SeedHash(SeedFromArgument(seedArgument));
+        random.SeedHash(SeedText::FromBytes(seedArgument));
         out << random.state() << '\n';
         return 0;
     }
