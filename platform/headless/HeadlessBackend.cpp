@@ -1,0 +1,219 @@
+#include "platform/headless/HeadlessBackend.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "platform/Png.h"
+
+namespace terrix::platform {
+
+HeadlessBackend::HeadlessBackend(int screenWidth, int screenHeight)
+    : width_(screenWidth), height_(screenHeight), desktop_(screenWidth, screenHeight, 0) {}
+
+void HeadlessBackend::Add(std::int64_t atMs, InputEvent event) {
+    const std::int64_t micros = atMs * 1000;
+    event.micros = micros;
+    // Keep the script in time order; equal times keep the order of adding.
+    auto it = std::upper_bound(script_.begin(), script_.end(), micros,
+                               [](std::int64_t t, const Scripted& s) { return t < s.micros; });
+    script_.insert(it, Scripted{micros, event});
+    lastEventMicros_ = std::max(lastEventMicros_, micros);
+}
+
+void HeadlessBackend::KeyDown(std::int64_t atMs, WPARAM virtualKey, BYTE character,
+                              KeyModifiers mods) {
+    InputEvent e;
+    e.kind = InputKind::KeyDown;
+    e.virtualKey = virtualKey;
+    e.character = character;
+    e.alt = mods.alt;
+    e.shift = mods.shift;
+    e.control = mods.control;
+    Add(atMs, e);
+}
+
+void HeadlessBackend::KeyUp(std::int64_t atMs, WPARAM virtualKey, KeyModifiers mods) {
+    InputEvent e;
+    e.kind = InputKind::KeyUp;
+    e.virtualKey = virtualKey;
+    e.alt = mods.alt;
+    e.shift = mods.shift;
+    e.control = mods.control;
+    Add(atMs, e);
+}
+
+void HeadlessBackend::KeyPress(std::int64_t atMs, WPARAM virtualKey, BYTE character,
+                               KeyModifiers mods) {
+    KeyDown(atMs, virtualKey, character, mods);
+    KeyUp(atMs + 1, virtualKey, mods);
+}
+
+void HeadlessBackend::MouseMove(std::int64_t atMs, int x, int y) {
+    InputEvent e;
+    e.kind = InputKind::MouseMove;
+    e.x = x;
+    e.y = y;
+    Add(atMs, e);
+}
+
+void HeadlessBackend::ButtonDown(std::int64_t atMs, MouseButton button, int x, int y) {
+    InputEvent e;
+    e.kind = InputKind::ButtonDown;
+    e.button = button;
+    e.x = x;
+    e.y = y;
+    Add(atMs, e);
+}
+
+void HeadlessBackend::ButtonUp(std::int64_t atMs, MouseButton button, int x, int y) {
+    InputEvent e;
+    e.kind = InputKind::ButtonUp;
+    e.button = button;
+    e.x = x;
+    e.y = y;
+    Add(atMs, e);
+}
+
+void HeadlessBackend::Click(std::int64_t atMs, MouseButton button, int x, int y) {
+    ButtonDown(atMs, button, x, y);
+    ButtonUp(atMs + 1, button, x, y);
+}
+
+std::int64_t HeadlessBackend::ScriptEndMicros() const {
+    return endMicros_ ? *endMicros_ : lastEventMicros_;
+}
+
+std::optional<int> HeadlessBackend::Run(const std::function<int()>& program) {
+    try {
+        return program();
+    } catch (const ScriptEnded&) {
+        return std::nullopt;
+    }
+}
+
+TimeOfDay HeadlessBackend::LocalTime() {
+    constexpr std::int64_t kDay = 24LL * 60 * 60 * 100;
+    const std::int64_t start = ((timeOfDay_.hours * 60LL + timeOfDay_.minutes) * 60 +
+                                timeOfDay_.seconds) * 100 + timeOfDay_.hundredths;
+    const std::int64_t now = (start + nowMicros_ / 10'000) % kDay;
+    return TimeOfDay{static_cast<int>(now / 360'000), static_cast<int>(now / 6000 % 60),
+                     static_cast<int>(now / 100 % 60), static_cast<int>(now % 100)};
+}
+
+void HeadlessBackend::Wait(std::int64_t untilMicros) {
+    constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+    std::int64_t target = untilMicros < 0 ? kNever : untilMicros;
+    if (!script_.empty()) {
+        target = std::min(target, script_.front().micros);
+    }
+    if (target > ScriptEndMicros()) {
+        nowMicros_ = std::max(nowMicros_, ScriptEndMicros());
+        throw ScriptEnded();
+    }
+    nowMicros_ = std::max(nowMicros_, target);
+}
+
+bool HeadlessBackend::PollInput(InputEvent& event) {
+    if (script_.empty() || script_.front().micros > nowMicros_) {
+        return false;
+    }
+    event = script_.front().event;
+    script_.pop_front();
+    return true;
+}
+
+void HeadlessBackend::ShowTopLevel(const TopLevelView& view, Framebuffer& pixels) {
+    HideTopLevel(view.hwnd);
+    Shown shown{view, view.title, &pixels};
+    shown.view.title = nullptr;
+    shown_.push_back(std::move(shown));
+}
+
+void HeadlessBackend::HideTopLevel(HWND hwnd) {
+    std::erase_if(shown_, [&](const Shown& s) { return s.view.hwnd == hwnd; });
+    if (grabbed_ == hwnd) {
+        grabbed_ = HWND{};
+    }
+}
+
+void HeadlessBackend::DestroyTopLevel(HWND hwnd) { HideTopLevel(hwnd); }
+
+void HeadlessBackend::RaiseTopLevel(HWND hwnd) {
+    auto it = std::find_if(shown_.begin(), shown_.end(),
+                           [&](const Shown& s) { return s.view.hwnd == hwnd; });
+    if (it != shown_.end()) {
+        std::rotate(it, it + 1, shown_.end());
+    }
+}
+
+void HeadlessBackend::Present(HWND, const Framebuffer&, const RECT&) { ++presents_; }
+
+Framebuffer HeadlessBackend::Screen() const {
+    Framebuffer screen(width_, height_, 0);
+    for (int y = 0; y < std::min(height_, desktop_.height()); ++y) {
+        std::copy_n(desktop_.row(y), std::min(width_, desktop_.width()), screen.row(y));
+    }
+    for (const Shown& s : shown_) {
+        if (s.view.state == ShowState::Minimized) {
+            continue;
+        }
+        const RECT& r = s.view.screenRect;
+        for (int y = std::max(r.top, 0); y < std::min(r.bottom, height_); ++y) {
+            const int sy = y - r.top;
+            if (sy >= s.pixels->height()) {
+                break;
+            }
+            for (int x = std::max(r.left, 0); x < std::min(r.right, width_); ++x) {
+                const int sx = x - r.left;
+                if (sx < s.pixels->width()) {
+                    screen.row(y)[x] = s.pixels->at(sx, sy);
+                }
+            }
+        }
+    }
+    return screen;
+}
+
+bool HeadlessBackend::SnapshotScreen(const std::string& path, std::string& error) const {
+    const Framebuffer screen = Screen();
+    return WritePng(path, screen, RECT{0, 0, width_, height_}, error);
+}
+
+bool HeadlessBackend::CaptureScreen(const RECT& area, Framebuffer& pixels) {
+    const Framebuffer screen = Screen();
+    pixels.Resize(area.width(), area.height(), 0);
+    for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x) {
+            const int sx = area.left + x;
+            const int sy = area.top + y;
+            if (sx >= 0 && sy >= 0 && sx < width_ && sy < height_) {
+                pixels.row(y)[x] = screen.at(sx, sy);
+            }
+        }
+    }
+    pixels.MarkAllChanged();
+    return true;
+}
+
+void HeadlessBackend::AnswerMessageBoxes(std::vector<int> answers) {
+    answers_.assign(answers.begin(), answers.end());
+}
+
+std::optional<int> HeadlessBackend::AnswerMessageBox(const MessageBoxRequest& request) {
+    int answer = IDOK;
+    if (!answers_.empty()) {
+        answer = answers_.front();
+        answers_.pop_front();
+    }
+    shownBoxes_.push_back(ShownMessageBox{request, ClockMs(), answer});
+    return answer;
+}
+
+void HeadlessBackend::Teardown() {
+    shown_.clear();
+    grabbed_ = HWND{};
+    tornDown_ = true;
+}
+
+}  // namespace terrix::platform

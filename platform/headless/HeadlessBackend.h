@@ -1,0 +1,126 @@
+#pragma once
+
+// A machine without a display: a virtual clock that moves only when the program waits, an
+// in-memory screen, input from a script and message boxes answered from the script. Runs are
+// fully deterministic.
+
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Backend.h"
+#include "platform/Framebuffer.h"
+
+namespace terrix::platform {
+
+// Thrown out of a wait that would take the clock past the end of the script.
+class ScriptEnded : public std::exception {
+public:
+    const char* what() const noexcept override { return "the input script has ended"; }
+};
+
+struct KeyModifiers {
+    bool alt = false;
+    bool shift = false;
+    bool control = false;
+};
+
+class HeadlessBackend final : public Backend {
+public:
+    explicit HeadlessBackend(int screenWidth = 640, int screenHeight = 480);
+
+    // The clock, in milliseconds; the tick count reads the same value, so starting near 2^32
+    // shows the wrap.
+    void SetClockMs(std::int64_t ms) { nowMicros_ = ms * 1000; }
+    std::int64_t ClockMs() const { return nowMicros_ / 1000; }
+    std::int64_t ClockMicros() const { return nowMicros_; }
+    void SetTimeOfDay(const TimeOfDay& t) { timeOfDay_ = t; }
+
+    // The script: input at given times on the clock (milliseconds), in screen coordinates.
+    // Events at the same time keep the order in which they were added.
+    void KeyDown(std::int64_t atMs, WPARAM virtualKey, BYTE character = 0, KeyModifiers mods = {});
+    void KeyUp(std::int64_t atMs, WPARAM virtualKey, KeyModifiers mods = {});
+    // A key down and its release 1 ms later.
+    void KeyPress(std::int64_t atMs, WPARAM virtualKey, BYTE character = 0, KeyModifiers mods = {});
+    void MouseMove(std::int64_t atMs, int x, int y);
+    void ButtonDown(std::int64_t atMs, MouseButton button, int x, int y);
+    void ButtonUp(std::int64_t atMs, MouseButton button, int x, int y);
+    void Click(std::int64_t atMs, MouseButton button, int x, int y);
+    // The script ends here; without this, it ends with its last event.
+    void EndAt(std::int64_t atMs) { endMicros_ = atMs * 1000; }
+
+    // Runs `program` until it returns or the script ends; the result is what it returned, or
+    // nothing when the script ended first.
+    std::optional<int> Run(const std::function<int()>& program);
+
+    // Message boxes: the answers for the next boxes, in order (IDOK when none is left), and
+    // the log of every box shown.
+    void AnswerMessageBoxes(std::vector<int> answers);
+    struct ShownMessageBox {
+        MessageBoxRequest request;
+        std::int64_t atMs = 0;
+        int answer = IDOK;
+    };
+    const std::vector<ShownMessageBox>& messageBoxes() const { return shownBoxes_; }
+
+    // The screen as it looks now: the desktop picture with the visible windows on top.
+    Framebuffer Screen() const;
+    // What the screen shows where no window is; black unless set.
+    void SetDesktop(const Framebuffer& picture) { desktop_ = picture; }
+    bool SnapshotScreen(const std::string& path, std::string& error) const;
+    HWND grabbed() const { return grabbed_; }
+    int presentCount() const { return presents_; }
+    bool tornDown() const { return tornDown_; }
+
+    // Backend.
+    RECT ScreenRect() override { return RECT{0, 0, width_, height_}; }
+    int RefreshRate() override { return 60; }
+    std::int64_t NowMicros() override { return nowMicros_; }
+    TimeOfDay LocalTime() override;
+    void Wait(std::int64_t untilMicros) override;
+    bool PollInput(InputEvent& event) override;
+    void ShowTopLevel(const TopLevelView& view, Framebuffer& pixels) override;
+    void HideTopLevel(HWND hwnd) override;
+    void DestroyTopLevel(HWND hwnd) override;
+    void RaiseTopLevel(HWND hwnd) override;
+    void Present(HWND hwnd, const Framebuffer& pixels, const RECT& changed) override;
+    void Grab(HWND hwnd) override { grabbed_ = hwnd; }
+    void ReleaseGrab() override { grabbed_ = HWND{}; }
+    bool CaptureScreen(const RECT& area, Framebuffer& pixels) override;
+    std::optional<int> AnswerMessageBox(const MessageBoxRequest& request) override;
+    void Teardown() override;
+
+private:
+    struct Scripted {
+        std::int64_t micros = 0;
+        InputEvent event;
+    };
+    struct Shown {
+        TopLevelView view;
+        std::string title;
+        Framebuffer* pixels = nullptr;
+    };
+    void Add(std::int64_t atMs, InputEvent event);
+    std::int64_t ScriptEndMicros() const;
+
+    int width_;
+    int height_;
+    std::int64_t nowMicros_ = 0;
+    TimeOfDay timeOfDay_{12, 0, 0, 0};
+    std::deque<Scripted> script_;
+    std::int64_t lastEventMicros_ = 0;
+    std::optional<std::int64_t> endMicros_;
+    std::deque<int> answers_;
+    std::vector<ShownMessageBox> shownBoxes_;
+    std::vector<Shown> shown_;  // bottom first
+    Framebuffer desktop_;
+    HWND grabbed_;
+    int presents_ = 0;
+    bool tornDown_ = false;
+};
+
+}  // namespace terrix::platform
