@@ -1,0 +1,63 @@
+#pragma once
+
+// The backend for a real X11 desktop: windows, input and presentation through SDL2, the
+// screen image beneath through Xlib. SDL and X11 stay inside the .cpp.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Backend.h"
+
+namespace terrix::platform {
+
+class DesktopBackend final : public Backend {
+  public:
+    // Connects to the display named by DISPLAY; null with a message in `error` when there is
+    // none or it cannot be reached.
+    static std::unique_ptr<DesktopBackend> Open(std::string& error);
+
+    ~DesktopBackend() override;
+    DesktopBackend(const DesktopBackend&) = delete;
+    DesktopBackend& operator=(const DesktopBackend&) = delete;
+
+    RECT ScreenRect() override;
+    int RefreshRate() override;
+    std::int64_t NowMicros() override;
+    TimeOfDay LocalTime() override;
+    void Wait(std::int64_t untilMicros) override;
+    bool PollInput(InputEvent& event) override;
+    void ShowTopLevel(const TopLevelView& view, Framebuffer& pixels) override;
+    void HideTopLevel(HWND hwnd) override;
+    void DestroyTopLevel(HWND hwnd) override;
+    void RaiseTopLevel(HWND hwnd) override;
+    void Present(HWND hwnd, const Framebuffer& pixels, const RECT& changed) override;
+    void Grab(HWND hwnd) override;
+    void ReleaseGrab() override;
+    bool CaptureScreen(const RECT& area, Framebuffer& pixels) override;
+    std::optional<int> AnswerMessageBox(const MessageBoxRequest& request) override;
+    void Teardown() override;
+
+  private:
+    struct Window;
+    struct Connection;
+
+    explicit DesktopBackend(std::unique_ptr<Connection> connection);
+
+    Window* Find(HWND hwnd);
+    Window* FindById(std::uint32_t windowId);
+    void Forget(HWND hwnd);
+    void ApplyGrab(Window& w);
+    void HandleWindowEvent(std::uint32_t windowId, int what);
+    POINT ScreenPoint(std::uint32_t windowId, int x, int y);
+
+    std::unique_ptr<Connection> connection_;
+    std::vector<std::unique_ptr<Window>> windows_;
+    HWND grabbed_;
+    bool grabHeld_ = false;
+    std::optional<InputEvent> pendingKeyUp_;
+};
+
+}  // namespace terrix::platform
