@@ -5,7 +5,7 @@ TERRIX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # What building and testing need on Debian 12.
 TERRIX_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-    libpng-dev
+    libpng-dev libsdl2-ttf-dev fonts-dejavu-core
     libsdl2-dev libx11-dev
     # The desktop test: a virtual X server, synthetic input and screenshots.
     xvfb xdotool x11-utils x11-apps imagemagick)
