@@ -4,6 +4,7 @@
 // were last presented.
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -59,27 +60,27 @@ public:
                     std::min(r.bottom, height_)};
     }
 
-    // The changed area is one bounding rectangle: drawing goes row by row, so the bound of a
-    // frame's changes is what has to be shown.
+    // What changed is kept as a range of rows, which is what presenting copies; marking one
+    // pixel is two comparisons.
     void MarkChanged(const RECT& r) {
-        if (r.empty()) {
-            return;
+        if (!r.empty()) {
+            MarkChangedRows(r.top, r.bottom);
         }
-        if (changed_.empty()) {
-            changed_ = r;
-            return;
-        }
-        changed_.left = std::min(changed_.left, r.left);
-        changed_.top = std::min(changed_.top, r.top);
-        changed_.right = std::max(changed_.right, r.right);
-        changed_.bottom = std::max(changed_.bottom, r.bottom);
     }
-    void MarkAllChanged() { changed_ = RECT{0, 0, width_, height_}; }
-    bool changed() const { return !changed_.empty(); }
-    const RECT& changedArea() const { return changed_; }
+    void MarkChangedRows(int top, int bottom) {
+        changedTop_ = std::min(changedTop_, top);
+        changedBottom_ = std::max(changedBottom_, bottom);
+    }
+    void MarkAllChanged() { MarkChangedRows(0, height_); }
+    bool changed() const { return changedTop_ < changedBottom_; }
+    // Whole rows, from the first changed one to the last.
+    RECT changedArea() const {
+        return changed() ? RECT{0, changedTop_, width_, changedBottom_} : RECT{};
+    }
     RECT TakeChanged() {
-        RECT r = changed_;
-        changed_ = RECT{};
+        const RECT r = changedArea();
+        changedTop_ = INT_MAX;
+        changedBottom_ = INT_MIN;
         return r;
     }
 
@@ -89,7 +90,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<Pixel> pixels_;
-    RECT changed_{};
+    int changedTop_ = INT_MAX;
+    int changedBottom_ = INT_MIN;
 };
 
 }  // namespace terrix::platform

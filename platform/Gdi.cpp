@@ -1,8 +1,5 @@
 #include "platform/Gdi.h"
 
-#include <algorithm>
-#include <utility>
-
 namespace terrix::platform {
 
 const PALETTEENTRY kStandardPalette[16] = {
@@ -13,25 +10,44 @@ const PALETTEENTRY kStandardPalette[16] = {
 };
 
 Gdi::Gdi() {
-    // Slot 0 stays unused so that no handle is 0.
-    objects_.resize(1);
+    // Slot 0 stays unused: its index means none, and its handle matches no lookup.
+    pens_.resize(1);
     contexts_.resize(1);
-    objects_.reserve(64);
+    pens_[0].handle = kNoHandle;
+    contexts_[0].handle = kNoHandle;
+    pens_.reserve(16);
     contexts_.reserve(16);
-    stock_[WHITE_BRUSH] = StockObject(Kind::Brush, false, PixelOf(RGB(255, 255, 255)));
+    stock_[WHITE_BRUSH] = HGDIOBJ{kBrushBit | kStockBrushBit | 0xFFFFFF};
     stock_[1] = stock_[2] = stock_[3] = HGDIOBJ{};
-    stock_[BLACK_BRUSH] = StockObject(Kind::Brush, false, PixelOf(RGB(0, 0, 0)));
-    stock_[NULL_BRUSH] = StockObject(Kind::Brush, true, 0);
-    stock_[WHITE_PEN] = StockObject(Kind::Pen, false, PixelOf(RGB(255, 255, 255)));
-    stock_[BLACK_PEN] = StockObject(Kind::Pen, false, PixelOf(RGB(0, 0, 0)));
-    stock_[NULL_PEN] = StockObject(Kind::Pen, true, 0);
+    stock_[BLACK_BRUSH] = HGDIOBJ{kBrushBit | kStockBrushBit};
+    stock_[NULL_BRUSH] = HGDIOBJ{kBrushBit | kStockBrushBit | kNullBrushBit};
+    stock_[WHITE_PEN] = NewPen(false, 0xFFFFFF, true);
+    stock_[BLACK_PEN] = NewPen(false, 0, true);
+    stock_[NULL_PEN] = NewPen(true, 0, true);
 }
 
-HGDIOBJ Gdi::StockObject(Kind kind, bool null, Pixel pixel) {
-    const HGDIOBJ h = NewObject(kind, null, pixel);
-    ObjectAt(h)->stock = true;
-    --liveObjects_;
-    return h;
+template <typename Slot>
+std::uint32_t Gdi::TakeSlot(std::vector<Slot>& slots, std::uint32_t& freeList) {
+    std::uint32_t index = freeList;
+    if (index != 0) {
+        freeList = slots[index].nextFree;
+    } else {
+        index = static_cast<std::uint32_t>(slots.size());
+        assert(index < kIndexMask && "too many GDI objects");
+        slots.emplace_back();
+    }
+    Slot& slot = slots[index];
+    slot.handle = (slot.generation << kIndexBits) | index;
+    return index;
+}
+
+HGDIOBJ Gdi::NewPen(bool null, Pixel pixel, bool stock) {
+    Pen& pen = pens_[TakeSlot(pens_, freePens_)];
+    pen.pixel = pixel;
+    pen.null = null;
+    pen.stock = stock;
+    pen.selections = 0;
+    return HGDIOBJ{pen.handle};
 }
 
 HGDIOBJ Gdi::GetStockObject(int which) const {
@@ -41,69 +57,17 @@ HGDIOBJ Gdi::GetStockObject(int which) const {
     return stock_[which];
 }
 
-HGDIOBJ Gdi::NewObject(Kind kind, bool null, Pixel pixel) {
-    std::uint32_t index = freeObjects_;
-    if (index != 0) {
-        freeObjects_ = objects_[index].nextFree;
-    } else {
-        index = static_cast<std::uint32_t>(objects_.size());
-        assert(index <= kIndexMask && "too many live GDI objects");
-        objects_.emplace_back();
-    }
-    Object& o = objects_[index];
-    o.kind = kind;
-    o.null = null;
-    o.pixel = pixel;
-    o.selections = 0;
-    ++liveObjects_;
-    return HGDIOBJ{Encode(index, o.generation)};
-}
-
-HBRUSH Gdi::CreateSolidBrush(COLORREF colour) {
-    return HBRUSH{NewObject(Kind::Brush, false, PixelOf(colour))};
-}
-
 HPEN Gdi::CreatePen(int style, int width, COLORREF colour) {
-    // Only solid pens one pixel wide are drawn; a null style makes a null pen.
+    // Only solid pens one pixel wide are drawn; the null style makes a null pen.
     (void)width;
-    return HPEN{NewObject(Kind::Pen, style == PS_NULL, PixelOf(colour))};
+    return HPEN{NewPen(style == PS_NULL, PixelOf(colour), false)};
 }
 
-HGDIOBJ Gdi::SelectObject(HDC dc, HGDIOBJ object) {
-    Context* c = ContextAt(dc);
-    Object* o = ObjectAt(object);
-    if (c == nullptr || o == nullptr) {
-        return HGDIOBJ{};
-    }
-    const std::uint32_t index = object.value & kIndexMask;
-    std::uint32_t& slot = o->kind == Kind::Brush ? c->brush : c->pen;
-    const std::uint32_t previous = std::exchange(slot, index);
-    Object& old = objects_[previous];
-    --old.selections;
-    ++o->selections;
-    return HGDIOBJ{Encode(previous, old.generation)};
-}
-
-bool Gdi::DeleteObject(HGDIOBJ object) {
-    Object* o = ObjectAt(object);
-    if (o == nullptr) {
+bool Gdi::BrushPixel(HGDIOBJ brush, Pixel& pixel) const {
+    if (!IsValidBrush(brush.value) || (brush.value & kNullBrushBit) != 0) {
         return false;
     }
-    if (o->stock) {
-        return true;  // stock objects stay; deleting one is harmless
-    }
-    if (o->selections != 0) {
-        return false;
-    }
-    const std::uint32_t index = object.value & kIndexMask;
-    o->kind = Kind::Free;
-    o->generation = static_cast<std::uint16_t>((o->generation + 1) & 0xFFF);
-    if (o->generation == 0) {
-        o->generation = 1;
-    }
-    o->nextFree = freeObjects_;
-    freeObjects_ = index;
-    --liveObjects_;
+    pixel = brush.value & kIndexMask;
     return true;
 }
 
@@ -117,77 +81,19 @@ void Gdi::FillClipped(const DrawTarget& target, RECT r, Pixel pixel) {
     }
     Framebuffer& fb = *target.pixels;
     for (int y = r.top; y < r.bottom; ++y) {
-        Pixel* row = fb.row(y);
-        for (int x = r.left; x < r.right; ++x) {
-            row[x] = pixel;
-        }
+        std::fill(fb.row(y) + r.left, fb.row(y) + r.right, pixel);
     }
     fb.MarkChanged(r);
 }
 
-bool Gdi::Rectangle(HDC dc, int left, int top, int right, int bottom) {
-    const Context* c = ContextAt(dc);
-    if (c == nullptr) {
-        return false;
-    }
-    if (c->target == nullptr) {
-        return true;
-    }
-    if (left > right) {
-        std::swap(left, right);
-    }
-    if (top > bottom) {
-        std::swap(top, bottom);
-    }
-    const DrawTarget& target = *c->target;
-    const Object& brush = objects_[c->brush];
-    const Object& pen = objects_[c->pen];
-    if (pen.null) {
-        if (!brush.null) {
-            FillClipped(target, RECT{left, top, right - 1, bottom - 1}, brush.pixel);
-        }
-        return true;
-    }
-    if (!brush.null) {
-        FillClipped(target, RECT{left + 1, top + 1, right - 1, bottom - 1}, brush.pixel);
-    }
-    if (right - left >= 1 && bottom - top >= 1) {
-        FillClipped(target, RECT{left, top, right, top + 1}, pen.pixel);
-        FillClipped(target, RECT{left, bottom - 1, right, bottom}, pen.pixel);
-        FillClipped(target, RECT{left, top, left + 1, bottom}, pen.pixel);
-        FillClipped(target, RECT{right - 1, top, right, bottom}, pen.pixel);
-    }
-    return true;
-}
-
-bool Gdi::BrushPixel(HGDIOBJ brush, Pixel& pixel) const {
-    const Object* o = ObjectAt(brush);
-    if (o == nullptr || o->kind != Kind::Brush || o->null) {
-        return false;
-    }
-    pixel = o->pixel;
-    return true;
-}
-
 HDC Gdi::OpenContext(const DrawTarget* target) {
-    std::uint32_t index = freeContexts_;
-    if (index != 0) {
-        freeContexts_ = contexts_[index].nextFree;
-    } else {
-        index = static_cast<std::uint32_t>(contexts_.size());
-        assert(index <= kIndexMask && "too many device contexts");
-        contexts_.emplace_back();
-    }
-    Context& c = contexts_[index];
-    c.live = true;
+    Context& c = contexts_[TakeSlot(contexts_, freeContexts_)];
     c.target = target;
     // A fresh context draws with the white brush and the black pen.
-    c.brush = stock_[WHITE_BRUSH].value & kIndexMask;
+    c.brush = stock_[WHITE_BRUSH].value;
     c.pen = stock_[BLACK_PEN].value & kIndexMask;
-    ++objects_[c.brush].selections;
-    ++objects_[c.pen].selections;
-    ++liveContexts_;
-    return HDC{Encode(index, c.generation)};
+    ++pens_[c.pen].selections;
+    return HDC{c.handle};
 }
 
 bool Gdi::CloseContext(HDC dc) {
@@ -195,18 +101,10 @@ bool Gdi::CloseContext(HDC dc) {
     if (c == nullptr) {
         return false;
     }
-    // Objects still selected are released with the context, as if selected out.
-    --objects_[c->brush].selections;
-    --objects_[c->pen].selections;
-    c->live = false;
+    // What is still selected is let go with the context, as if selected out.
+    --pens_[c->pen].selections;
     c->target = nullptr;
-    c->generation = static_cast<std::uint16_t>((c->generation + 1) & 0xFFF);
-    if (c->generation == 0) {
-        c->generation = 1;
-    }
-    c->nextFree = freeContexts_;
-    freeContexts_ = dc.value & kIndexMask;
-    --liveContexts_;
+    FreeSlot(contexts_, freeContexts_, *c);
     return true;
 }
 
@@ -216,11 +114,22 @@ bool Gdi::IsContextOf(HDC dc, const DrawTarget* target) const {
 }
 
 void Gdi::DetachTarget(const DrawTarget* target) {
-    for (Context& c : contexts_) {
-        if (c.live && c.target == target) {
-            c.target = nullptr;
+    for (std::size_t i = 1; i < contexts_.size(); ++i) {
+        if (contexts_[i].handle != 0 && contexts_[i].target == target) {
+            contexts_[i].target = nullptr;
         }
     }
+}
+
+GdiCounts Gdi::Live() const {
+    GdiCounts counts{static_cast<int>(liveBrushes_), 0};
+    for (std::size_t i = 1; i < pens_.size(); ++i) {
+        counts.objects += pens_[i].handle != 0 && !pens_[i].stock ? 1 : 0;
+    }
+    for (std::size_t i = 1; i < contexts_.size(); ++i) {
+        counts.deviceContexts += contexts_[i].handle != 0 ? 1 : 0;
+    }
+    return counts;
 }
 
 }  // namespace terrix::platform

@@ -104,21 +104,42 @@ TEST_F(GdiTest, SelectObjectReturnsWhatItReplacedPerKind) {
     EXPECT_EQ(system.SelectObject(dc, system.GetStockObject(NULL_PEN)), HGDIOBJ{pen});
 }
 
-TEST_F(GdiTest, DeleteObjectRefusesSelectedAndStaleObjects) {
-    const HBRUSH brush = system.CreateSolidBrush(kRed);
-    const HGDIOBJ old = system.SelectObject(dc, brush);
-    EXPECT_FALSE(system.DeleteObject(brush));
+TEST_F(GdiTest, DeleteObjectRefusesSelectedAndStalePens) {
+    const HPEN pen = system.CreatePen(PS_SOLID, 1, kRed);
+    const HGDIOBJ old = system.SelectObject(dc, pen);
+    EXPECT_FALSE(system.DeleteObject(pen));
     system.SelectObject(dc, old);
-    EXPECT_TRUE(system.DeleteObject(brush));
-    EXPECT_FALSE(system.DeleteObject(brush));
-    EXPECT_FALSE(system.SelectObject(dc, brush));
-    // The slot is reused, but the old handle does not name the new brush.
-    const HBRUSH next = system.CreateSolidBrush(kBlue);
-    EXPECT_NE(next, brush);
-    EXPECT_FALSE(system.DeleteObject(brush));
+    EXPECT_TRUE(system.DeleteObject(pen));
+    EXPECT_FALSE(system.DeleteObject(pen));
+    EXPECT_FALSE(system.SelectObject(dc, pen));
+    // The slot is reused, but the old handle does not name the new pen.
+    const HPEN next = system.CreatePen(PS_SOLID, 1, kBlue);
+    EXPECT_NE(next, pen);
+    EXPECT_FALSE(system.DeleteObject(pen));
     EXPECT_TRUE(system.DeleteObject(next));
     EXPECT_TRUE(system.DeleteObject(system.GetStockObject(WHITE_BRUSH)));
+    EXPECT_TRUE(system.DeleteObject(system.GetStockObject(NULL_PEN)));
     EXPECT_TRUE(system.GetStockObject(WHITE_BRUSH));
+    EXPECT_FALSE(system.DeleteObject(HGDIOBJ{}));
+    EXPECT_FALSE(system.SelectObject(HDC{}, system.GetStockObject(BLACK_PEN)));
+}
+
+TEST_F(GdiTest, ABrushIsItsColourAndOnlyItsCountIsKept) {
+    const HBRUSH red = system.CreateSolidBrush(kRed);
+    const HBRUSH alsoRed = system.CreateSolidBrush(kRed);
+    EXPECT_EQ(system.LiveGdi().objects, 2);
+    system.SelectObject(dc, system.GetStockObject(NULL_PEN));
+    system.SelectObject(dc, red);
+    // Deleted while selected, it goes on painting its colour until replaced.
+    EXPECT_TRUE(system.DeleteObject(red));
+    system.Rectangle(dc, 0, 0, 2, 2);
+    EXPECT_EQ(Picture()[0][0], 'R');
+    EXPECT_TRUE(system.DeleteObject(alsoRed));
+    EXPECT_EQ(system.LiveGdi().objects, 0);
+    // More deletions than creations are refused, so the count cannot hide a leak.
+    EXPECT_FALSE(system.DeleteObject(alsoRed));
+    EXPECT_FALSE(system.DeleteObject(HGDIOBJ{0x80000000u | 0x01000000u}));
+    EXPECT_FALSE(system.SelectObject(dc, HGDIOBJ{0x80000000u | 0x01000000u}));
 }
 
 TEST_F(GdiTest, ThePerPixelPatternLeaksNothing) {
