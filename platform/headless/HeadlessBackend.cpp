@@ -180,6 +180,17 @@ bool HeadlessBackend::SnapshotScreen(const std::string& path, std::string& error
     return WritePng(path, screen, RECT{0, 0, width_, height_}, error);
 }
 
+bool HeadlessBackend::SnapshotWindow(const WindowSystem& system, HWND hwnd,
+                                     const std::string& path, std::string& error) {
+    RECT area;
+    const Framebuffer* pixels = system.PixelsOf(hwnd, &area);
+    if (pixels == nullptr) {
+        error = path + ": there is no such window to take a picture of";
+        return false;
+    }
+    return WritePng(path, *pixels, area, error);
+}
+
 bool HeadlessBackend::CaptureScreen(const RECT& area, Framebuffer& pixels) {
     const Framebuffer screen = Screen();
     pixels.Resize(area.width(), area.height(), 0);

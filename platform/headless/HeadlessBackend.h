@@ -14,6 +14,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Framebuffer.h"
+#include "platform/WindowSystem.h"
 
 namespace terrix::platform {
 
@@ -72,6 +73,9 @@ public:
     // What the screen shows where no window is; black unless set.
     void SetDesktop(const Framebuffer& picture) { desktop_ = picture; }
     bool SnapshotScreen(const std::string& path, std::string& error) const;
+    // A window's client area as it is drawn, shown or not.
+    static bool SnapshotWindow(const WindowSystem& system, HWND hwnd, const std::string& path,
+                               std::string& error);
     HWND grabbed() const { return grabbed_; }
     int presentCount() const { return presents_; }
     bool tornDown() const { return tornDown_; }

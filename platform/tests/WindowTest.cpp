@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/MessagePump.h"
+#include "platform/Png.h"
 #include "platform/tests/HeadlessFixture.h"
 
 namespace terrix::platform::testing {
@@ -169,6 +172,36 @@ TEST_F(WindowTest, MessageBoxesAreLoggedAndAnsweredFromTheScript) {
     EXPECT_EQ(log[0].atMs, 1234);
     EXPECT_EQ(log[1].request.text, "Caf\xC3\xA9");  // shown in UTF-8
     EXPECT_FALSE(log[1].request.owner);
+}
+
+TEST_F(WindowTest, SnapshotsOfAWindowAndOfTheScreenAreThePixelsDrawn) {
+    const HWND w = MakeWindow(WS_POPUP, RECT{100, 50, 104, 53});
+    const HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, RECT{1, 1, 3, 3}, w);
+    system.ShowWindow(w, SW_SHOWNORMAL);
+    Drain();
+    const HDC dc = system.GetDC(child);
+    system.SelectObject(dc, system.GetStockObject(NULL_PEN));
+    system.SelectObject(dc, system.GetStockObject(BLACK_BRUSH));
+    system.Rectangle(dc, 1, 0, 3, 2);
+    system.ReleaseDC(child, dc);
+
+    const auto dir = std::filesystem::path(::testing::TempDir());
+    std::string error;
+    ASSERT_TRUE(HeadlessBackend::SnapshotWindow(system, child, (dir / "child.png").string(), error))
+        << error;
+    ASSERT_TRUE(backend.SnapshotScreen((dir / "screen.png").string(), error)) << error;
+    Framebuffer picture;
+    ASSERT_TRUE(ReadPng((dir / "child.png").string(), picture, error)) << error;
+    ASSERT_EQ(picture.width(), 2);
+    ASSERT_EQ(picture.height(), 2);
+    EXPECT_EQ(picture.at(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(picture.at(1, 0), 0u);
+    ASSERT_TRUE(ReadPng((dir / "screen.png").string(), picture, error)) << error;
+    ASSERT_EQ(picture.width(), 640);
+    EXPECT_EQ(picture.at(103, 52), 0xFFFFFFu);  // the window
+    EXPECT_EQ(picture.at(102, 51), 0u);         // the black pixel of the child
+    EXPECT_EQ(picture.at(104, 52), 0u);         // the desktop beside it
+    EXPECT_FALSE(HeadlessBackend::SnapshotWindow(system, HWND{}, "x.png", error));
 }
 
 }  // namespace
