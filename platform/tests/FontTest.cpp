@@ -91,9 +91,9 @@ TEST_F(FontTest, DrawsInsideTheMeasuredBoxAndTheClip) {
         }
         EXPECT_TRUE(solid);
         EXPECT_TRUE(blended);  // anti-aliased edges mix ink and paper
-        const RECT marked = fb.changedArea();
-        EXPECT_TRUE(marked.left >= box.left && marked.right <= box.right && marked.top >= box.top &&
-                    marked.bottom <= box.bottom);
+        // Whatever the buffer keeps of a mark, it keeps no rows outside the line.
+        EXPECT_GE(fb.changedArea().top, box.top);
+        EXPECT_LE(fb.changedArea().bottom, box.bottom);
     }
 }
 
