@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/CodePage.h"
+#include "platform/Font.h"
 
 namespace terrix::platform {
 
@@ -1062,6 +1063,10 @@ UINT WindowSystem::GetSystemPaletteEntries(HDC dc, UINT start, UINT count,
         entries[copied] = kStandardPalette[i];
     }
     return copied;
+}
+
+Framebuffer* WindowSystem::MutablePixelsOf(HWND hwnd, RECT* area) {
+    return const_cast<Framebuffer*>(PixelsOf(hwnd, area));
 }
 
 const Framebuffer* WindowSystem::PixelsOf(HWND hwnd, RECT* area) const {

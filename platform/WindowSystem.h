@@ -19,6 +19,8 @@
 
 namespace terrix::platform {
 
+class Font;
+
 struct WNDCLASS {
     std::string lpszClassName;
     WNDPROC lpfnWndProc = nullptr;
@@ -165,6 +167,8 @@ private:
     POINT ScreenOrigin(const WindowRec& w) const;
 
     Pixel BackgroundPixel(const WindowRec& w, bool& none) const;
+    Framebuffer* MutablePixelsOf(HWND hwnd, RECT* area);
+    int RunMessageBox(const MessageBoxRequest& request, std::string_view title);
     void PollInput();
     void HandleInput(const InputEvent& event);
     void PresentChanged();
@@ -195,6 +199,7 @@ private:
     int quitCode_ = 0;
     WPARAM mouseButtons_ = 0;
     std::int64_t nextFrameMicros_ = 0;
+    std::unique_ptr<Font> font_;  // opened with the first message box that is drawn
 };
 
 }  // namespace terrix::platform
