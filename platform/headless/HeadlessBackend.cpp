@@ -212,6 +212,10 @@ void HeadlessBackend::AnswerMessageBoxes(std::vector<int> answers) {
 }
 
 std::optional<int> HeadlessBackend::AnswerMessageBox(const MessageBoxRequest& request) {
+    if (boxesWaitForInput_) {
+        shownBoxes_.push_back(ShownMessageBox{request, ClockMs(), 0});
+        return std::nullopt;
+    }
     int answer = IDOK;
     if (!answers_.empty()) {
         answer = answers_.front();

@@ -61,6 +61,8 @@ public:
     // Message boxes: the answers for the next boxes, in order (IDOK when none is left), and
     // the log of every box shown.
     void AnswerMessageBoxes(std::vector<int> answers);
+    // Boxes wait for scripted input instead, drawn and run as on the desktop.
+    void LetMessageBoxesWaitForInput(bool wait) { boxesWaitForInput_ = wait; }
     struct ShownMessageBox {
         MessageBoxRequest request;
         std::int64_t atMs = 0;
@@ -119,6 +121,7 @@ private:
     std::int64_t lastEventMicros_ = 0;
     std::optional<std::int64_t> endMicros_;
     std::deque<int> answers_;
+    bool boxesWaitForInput_ = false;
     std::vector<ShownMessageBox> shownBoxes_;
     std::vector<Shown> shown_;  // bottom first
     Framebuffer desktop_;
