@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Terrix with warnings as errors and runs every test, then runs the
-# unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# unit and desktop tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -13,4 +13,4 @@ terrix_build "$TERRIX_ROOT/build" -DTERRIX_WERROR=ON
 echo "Again under the sanitizers:"
 terrix_build "$TERRIX_ROOT/build-sanitize" -DTERRIX_WERROR=ON -DTERRIX_SANITIZE=ON \
     -DTERRIX_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
-(cd "$TERRIX_ROOT/build-sanitize" && ctest --output-on-failure -j "$jobs" -L unit)
+(cd "$TERRIX_ROOT/build-sanitize" && ctest --output-on-failure -j "$jobs" -L 'unit|desktop')
