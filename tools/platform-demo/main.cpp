@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/MessagePump.h"
 #include "platform/WindowSystem.h"
 #include "platform/desktop/DesktopBackend.h"
 
@@ -79,16 +80,6 @@ int main() {
     system.GetClientRect(hwnd, client);
     const HDC dc = system.GetDC(hwnd);
     const HGDIOBJ oldPen = system.SelectObject(dc, system.GetStockObject(NULL_PEN));
-    auto pump = [&] {
-        MSG msg;
-        while (system.PeekMessage(msg, HWND{}, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                system.ExitProgram(msg.wParam);
-            }
-            system.TranslateMessage(msg);
-            system.DispatchMessage(msg);
-        }
-    };
 
     const std::int64_t start = backend->NowMicros();
     long rows = 0;
@@ -101,7 +92,7 @@ int main() {
                 system.SelectObject(dc, old);
                 system.DeleteObject(brush);
             }
-            pump();
+            PumpMessages(system);
         }
     }
     const double seconds = static_cast<double>(backend->NowMicros() - start) / 1e6;
