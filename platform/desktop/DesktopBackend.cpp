@@ -32,6 +32,12 @@ struct DesktopBackend::Window {
 
 namespace {
 
+void SetModifiers(InputEvent& event, unsigned mod) {
+    event.alt = (mod & KMOD_ALT) != 0;
+    event.shift = (mod & KMOD_SHIFT) != 0;
+    event.control = (mod & KMOD_CTRL) != 0;
+}
+
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 // Keys we have no name for are numbered from here on, within a byte.
 constexpr int kUnnamedKey = 0x92;
@@ -275,9 +281,7 @@ bool DesktopBackend::PollInput(InputEvent& event) {
                 event.virtualKey = VirtualKeyOf(e.key.keysym);
                 event.scanCode =
                     static_cast<BYTE>(std::min(static_cast<int>(e.key.keysym.scancode), 0xFF));
-                event.alt = (mod & KMOD_ALT) != 0;
-                event.shift = (mod & KMOD_SHIFT) != 0;
-                event.control = (mod & KMOD_CTRL) != 0;
+                SetModifiers(event, mod);
                 event.micros = NowMicros();
                 if (down) {
                     event.character = ControlCharacterOf(event.virtualKey);
@@ -294,19 +298,10 @@ bool DesktopBackend::PollInput(InputEvent& event) {
                 }
                 return true;
             }
-            case SDL_MOUSEMOTION: {
-                const POINT p = ScreenPoint(e.motion.windowID, e.motion.x, e.motion.y);
-                const SDL_Keymod mod = SDL_GetModState();
-                event = InputEvent{};
-                event.kind = InputKind::MouseMove;
-                event.x = p.x;
-                event.y = p.y;
-                event.alt = (mod & KMOD_ALT) != 0;
-                event.shift = (mod & KMOD_SHIFT) != 0;
-                event.control = (mod & KMOD_CTRL) != 0;
-                event.micros = NowMicros();
+            case SDL_MOUSEMOTION:
+                event = MouseEvent(InputKind::MouseMove, MouseButton::Left, e.motion.windowID,
+                                   e.motion.x, e.motion.y);
                 return true;
-            }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 MouseButton button;
@@ -319,18 +314,9 @@ bool DesktopBackend::PollInput(InputEvent& event) {
                 } else {
                     break;
                 }
-                const POINT p = ScreenPoint(e.button.windowID, e.button.x, e.button.y);
-                const SDL_Keymod mod = SDL_GetModState();
-                event = InputEvent{};
-                event.kind =
-                    e.type == SDL_MOUSEBUTTONDOWN ? InputKind::ButtonDown : InputKind::ButtonUp;
-                event.button = button;
-                event.x = p.x;
-                event.y = p.y;
-                event.alt = (mod & KMOD_ALT) != 0;
-                event.shift = (mod & KMOD_SHIFT) != 0;
-                event.control = (mod & KMOD_CTRL) != 0;
-                event.micros = NowMicros();
+                event = MouseEvent(
+                    e.type == SDL_MOUSEBUTTONDOWN ? InputKind::ButtonDown : InputKind::ButtonUp,
+                    button, e.button.windowID, e.button.x, e.button.y);
                 return true;
             }
             case SDL_TEXTINPUT: {
@@ -384,6 +370,19 @@ void DesktopBackend::HandleWindowEvent(std::uint32_t windowId, int what) {
         default:
             break;
     }
+}
+
+InputEvent DesktopBackend::MouseEvent(InputKind kind, MouseButton button, std::uint32_t windowId,
+                                      int x, int y) {
+    const POINT p = ScreenPoint(windowId, x, y);
+    InputEvent event;
+    event.kind = kind;
+    event.button = button;
+    event.x = p.x;
+    event.y = p.y;
+    SetModifiers(event, SDL_GetModState());
+    event.micros = NowMicros();
+    return event;
 }
 
 POINT DesktopBackend::ScreenPoint(std::uint32_t windowId, int x, int y) {

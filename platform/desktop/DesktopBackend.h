@@ -52,6 +52,7 @@ class DesktopBackend final : public Backend {
     void ApplyGrab(Window& w);
     void HandleWindowEvent(std::uint32_t windowId, int what);
     POINT ScreenPoint(std::uint32_t windowId, int x, int y);
+    InputEvent MouseEvent(InputKind kind, MouseButton button, std::uint32_t windowId, int x, int y);
 
     std::unique_ptr<Connection> connection_;
     std::vector<std::unique_ptr<Window>> windows_;

@@ -49,30 +49,26 @@ void HeadlessBackend::KeyPress(std::int64_t atMs, WPARAM virtualKey, BYTE charac
     KeyUp(atMs + 1, virtualKey, mods);
 }
 
-void HeadlessBackend::MouseMove(std::int64_t atMs, int x, int y) {
+void HeadlessBackend::AddMouse(std::int64_t atMs, InputKind kind, MouseButton button, int x,
+                               int y) {
     InputEvent e;
-    e.kind = InputKind::MouseMove;
+    e.kind = kind;
+    e.button = button;
     e.x = x;
     e.y = y;
     Add(atMs, e);
+}
+
+void HeadlessBackend::MouseMove(std::int64_t atMs, int x, int y) {
+    AddMouse(atMs, InputKind::MouseMove, MouseButton::Left, x, y);
 }
 
 void HeadlessBackend::ButtonDown(std::int64_t atMs, MouseButton button, int x, int y) {
-    InputEvent e;
-    e.kind = InputKind::ButtonDown;
-    e.button = button;
-    e.x = x;
-    e.y = y;
-    Add(atMs, e);
+    AddMouse(atMs, InputKind::ButtonDown, button, x, y);
 }
 
 void HeadlessBackend::ButtonUp(std::int64_t atMs, MouseButton button, int x, int y) {
-    InputEvent e;
-    e.kind = InputKind::ButtonUp;
-    e.button = button;
-    e.x = x;
-    e.y = y;
-    Add(atMs, e);
+    AddMouse(atMs, InputKind::ButtonUp, button, x, y);
 }
 
 void HeadlessBackend::Click(std::int64_t atMs, MouseButton button, int x, int y) {

@@ -111,6 +111,7 @@ private:
         Framebuffer* pixels = nullptr;
     };
     void Add(std::int64_t atMs, InputEvent event);
+    void AddMouse(std::int64_t atMs, InputKind kind, MouseButton button, int x, int y);
     std::int64_t ScriptEndMicros() const;
 
     int width_;
