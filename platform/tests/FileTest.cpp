@@ -1,0 +1,132 @@
+#include "platform/File.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace terrix::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "terrix-file-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void Put(const std::string& name, const std::string& bytes, fs::perms perms = fs::perms(0644)) {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+        fs::permissions(dir_ / name, perms);
+    }
+    std::string Contents(const std::string& name) const {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::string dir() const { return dir_.string(); }
+
+    fs::path dir_;
+};
+
+TEST_F(FileTest, OpenFailuresGiveTheOldSystemsCodes) {
+    Put("readonly.dat", "x", fs::perms(0444));
+    Put("nobits.dat", "x", fs::perms(0000));
+    fs::create_directory(dir_ / "folder");
+    struct Case {
+        const char* name;
+        File::Mode mode;
+        int code;
+    };
+    const Case cases[] = {
+        {"missing.dat", File::Mode::OpenExisting, kFileNotFound},
+        {"nowhere/missing.dat", File::Mode::OpenExisting, kPathNotFound},
+        {"nowhere/new.dat", File::Mode::Create, kPathNotFound},
+        {"readonly.dat/x", File::Mode::OpenExisting, kPathNotFound},
+        // Refused even for root, whom the kernel would let write.
+        {"readonly.dat", File::Mode::OpenExisting, kAccessDenied},
+        {"readonly.dat", File::Mode::Create, kAccessDenied},
+        {"nobits.dat", File::Mode::OpenExisting, kAccessDenied},
+        {"folder", File::Mode::OpenExisting, kAccessDenied},
+        {"folder", File::Mode::Create, kAccessDenied},
+        {"", File::Mode::OpenExisting, kFileNotFound},
+    };
+    for (const Case& c : cases) {
+        File file;
+        EXPECT_FALSE(file.Open(c.name, c.mode, dir())) << c.name;
+        EXPECT_EQ(file.error(), c.code) << c.name;
+        EXPECT_FALSE(file.IsOpen()) << c.name;
+    }
+    EXPECT_EQ(Contents("readonly.dat"), "x");  // a refused create empties nothing
+}
+
+TEST_F(FileTest, OpenExistingReadsAndWritesWithoutCreating) {
+    Put("data.dat", "abcdef");
+    File file;
+    ASSERT_TRUE(file.Open("data.dat", File::Mode::OpenExisting, dir()));
+    std::array<char, 4> buffer{};
+    EXPECT_EQ(file.Read(buffer.data(), 4), 4u);
+    EXPECT_EQ(std::string(buffer.data(), 4), "abcd");
+    // The end of the file is a short count, not an error.
+    EXPECT_EQ(file.Read(buffer.data(), 4), 2u);
+    EXPECT_EQ(file.error(), 0);
+    EXPECT_EQ(file.Write("XY", 2), 2u);
+    file.Close();
+    EXPECT_EQ(Contents("data.dat"), "abcdefXY");
+    EXPECT_FALSE(fs::exists(dir_ / "other.dat"));
+    EXPECT_FALSE(file.Open("other.dat", File::Mode::OpenExisting, dir()));
+    EXPECT_FALSE(fs::exists(dir_ / "other.dat"));
+}
+
+TEST_F(FileTest, CreateMakesOrEmptiesAFile) {
+    Put("old.dat", "old contents");
+    for (const char* name : {"old.dat", "new.dat"}) {
+        File file;
+        ASSERT_TRUE(file.Open(name, File::Mode::Create, dir())) << name;
+        EXPECT_EQ(file.Write("new", 3), 3u);
+        file.Close();
+        EXPECT_EQ(Contents(name), "new") << name;
+    }
+}
+
+TEST_F(FileTest, NamesAreCodePageBytesAndANulEndsThem) {
+    File file;
+    ASSERT_TRUE(file.Open("caf\xE9.dat", File::Mode::Create, dir()));  // é as one byte
+    file.Close();
+    EXPECT_TRUE(fs::exists(dir_ / "caf\xC3\xA9.dat"));
+    using namespace std::string_view_literals;
+    ASSERT_TRUE(file.Open("caf\xE9.dat\0ignored"sv, File::Mode::OpenExisting, dir()));
+}
+
+TEST_F(FileTest, ACallWithoutAnOpenFileFails) {
+    File file;
+    char byte = 0;
+    EXPECT_EQ(file.Read(&byte, 1), 0u);
+    EXPECT_EQ(file.error(), kInvalidHandle);
+    EXPECT_EQ(file.Write(&byte, 1), 0u);
+    EXPECT_EQ(file.error(), kInvalidHandle);
+}
+
+TEST_F(FileTest, FindFileSeesOnlyPlainFilesOfExactlyThatName) {
+    Put("terrix1.ini", "");
+    fs::create_directory(dir_ / "folder.ini");
+    Put("caf\xC3\xA9.ini", "");
+    EXPECT_TRUE(FindFile("terrix1.ini", dir()));
+    EXPECT_TRUE(FindFile("caf\xE9.ini", dir()));
+    EXPECT_FALSE(FindFile("TERRIX1.INI", dir()));
+    EXPECT_FALSE(FindFile("terrix1", dir()));
+    EXPECT_FALSE(FindFile("folder.ini", dir()));
+    EXPECT_FALSE(FindFile("missing.ini", dir()));
+    EXPECT_FALSE(FindFile("terrix1.ini", dir() + "/nowhere"));
+}
+
+}  // namespace
+}  // namespace terrix::platform
