@@ -80,5 +80,8 @@ BENCHMARK(DirectWriteScan)->Unit(benchmark::kMillisecond);
 }  // namespace terrix
 
 int main(int argc, char** argv) {
-    return terrix::bench::RunWithRatios(argc, argv, {{"BrushPerPixelScan", "DirectWriteScan"}});
+    return terrix::bench::RunWithRatios(argc, argv,
+                                        {{"BrushPerPixelScan", "DirectWriteScan"},
+                                         {"RendererScanUnshaded", "DirectWriteScan"},
+                                         {"RendererScanShaded", "DirectWriteScan"}});
 }

@@ -1,0 +1,81 @@
+// A full-screen scan of a profile pattern by the strata renderer, with shadowing off and on;
+// the direct write of PlatformBench.cpp is their baseline.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "engine/ProfileStrataRenderer.h"
+#include "platform/headless/HeadlessBackend.h"
+
+namespace terrix {
+namespace {
+
+using namespace platform;
+
+// A smooth quarter wave of 40 heights (a period of 160) and a ramp of 120 (period 120).
+ProfileRec Wave() {
+    ProfileRec p;
+    p.kind = 0;
+    p.lastIndex = 39;
+    for (int i = 0; i < 40; ++i) {
+        p.heights[static_cast<std::size_t>(i)] =
+            static_cast<std::int16_t>(std::lround(50 * std::sin(i * 3.14159 / 80)));
+    }
+    return p;
+}
+
+ProfileRec Ramp() {
+    ProfileRec p;
+    p.kind = 1;
+    p.lastIndex = 59;
+    for (int i = 0; i < 60; ++i) {
+        p.heights[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i - 30);
+    }
+    return p;
+}
+
+ColourRec Bands() {
+    ColourRec c;
+    c.first = -126;
+    c.last = 126;
+    for (int h = -126; h <= 126; ++h) {
+        c.colour(h) = MakeColour(static_cast<std::uint8_t>(h * 7), static_cast<std::uint8_t>(h * 3),
+                                 static_cast<std::uint8_t>(128 + h));
+    }
+    return c;
+}
+
+void RendererScan(benchmark::State& state, bool shadowing) {
+    HeadlessBackend backend(1920, 1080);
+    WindowSystem system(backend);
+    WNDCLASS wc;
+    wc.lpszClassName = "Scan";
+    wc.lpfnWndProc = [&](HWND h, UINT m, WPARAM w, LPARAM l) {
+        return system.DefWindowProc(h, m, w, l);
+    };
+    system.RegisterClass(wc);
+    const HWND hwnd = system.CreateWindow("Scan", "", WS_POPUP, 0, 0, 1920, 1080, HWND{});
+    Settings settings;
+    settings.shadowing = shadowing;
+    ProfileStrataRenderer renderer(system, settings);
+    renderer.SetScanObserver([&](int) { renderer.RequestStop(); });
+    const ProfileRec x = Wave();
+    const ProfileRec y = Ramp();
+    const ColourRec colours = Bands();
+    for (auto _ : state) {
+        renderer.Open(hwnd);
+        renderer.Prepare(x, y, colours);
+        renderer.Run();
+        renderer.Close();
+        benchmark::DoNotOptimize(system.PixelsOf(hwnd)->data());
+    }
+}
+
+void RendererScanUnshaded(benchmark::State& state) { RendererScan(state, false); }
+void RendererScanShaded(benchmark::State& state) { RendererScan(state, true); }
+BENCHMARK(RendererScanUnshaded)->Unit(benchmark::kMillisecond);
+BENCHMARK(RendererScanShaded)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace terrix
