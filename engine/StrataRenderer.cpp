@@ -76,7 +76,7 @@ void StrataRenderer::Run() {
         // Without the memory for the buffers the scans are drawn unshaded.
     }
     const bool shaded = shadow_ != nullptr;
-    for (int scan = 1; running_; ++scan) {
+    for (scan_ = 1; running_; ++scan_) {
         if (shaded && !ShadowPass()) {
             break;
         }
@@ -84,7 +84,7 @@ void StrataRenderer::Run() {
             break;
         }
         if (scanObserver_) {
-            scanObserver_(scan);
+            scanObserver_(scan_);
             if (!running_) {
                 break;
             }
@@ -155,6 +155,9 @@ bool StrataRenderer::DrawPass(bool shaded) {
         PumpMessages();
         if (!running_) {
             return false;
+        }
+        if (rowObserver_) {
+            rowObserver_(scan_, y + 1);
         }
         if (++cellY == height) {
             cellY = 0;

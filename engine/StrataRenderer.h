@@ -48,6 +48,9 @@ public:
     // before what happens between scans; the owner may stop the renderer there.
     using ScanObserver = std::function<void(int scan)>;
     void SetScanObserver(ScanObserver observer) { scanObserver_ = std::move(observer); }
+    // Called after every row of a draw pass and its pump, with the scan and the rows done.
+    using RowObserver = std::function<void(int scan, int rowsDone)>;
+    void SetRowObserver(RowObserver observer) { rowObserver_ = std::move(observer); }
 
     // For tests: whether the shadow buffers exist right now, and where they come from.
     bool HasShadowBuffers() const { return shadow_ != nullptr; }
@@ -70,7 +73,7 @@ protected:
 
 private:
     bool ShadowPass();
-    bool DrawPass(bool shadowing);
+    bool DrawPass(bool shaded);
     void PaintPixel(int x, int y, COLORREF colour);
 
     platform::HWND window_;
@@ -80,6 +83,8 @@ private:
     std::unique_ptr<ShadowBuffers> shadow_;
     ShadowAllocator allocate_;
     ScanObserver scanObserver_;
+    RowObserver rowObserver_;
+    int scan_ = 0;
     std::vector<COLORREF> rowColours_;  // one period of the row being drawn
 };
 
