@@ -1,0 +1,18 @@
+#pragma once
+// The message box that tells the user of a pattern file's stream error.
+
+#include <string>
+
+#include "platform/WindowSystem.h"
+
+namespace terrix::editors {
+
+// "Error code = -2, ErrorInfo =      5": the code in at least 2 characters, the info in at
+// least 6, both right-aligned.
+std::string StreamErrorText(int code, int info);
+
+// Shows the text in a box of no owner, captioned "Stream Error", with the exclamation icon
+// and an OK button. The stream keeps its error and the program goes on.
+void StreamErrorBox(platform::WindowSystem& system, int code, int info);
+
+}  // namespace terrix::editors
