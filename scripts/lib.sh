@@ -8,7 +8,9 @@ TERRIX_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-de
     libpng-dev libsdl2-ttf-dev fonts-dejavu-core
     libsdl2-dev libx11-dev
     # The desktop test: a virtual X server, synthetic input and screenshots.
-    xvfb xdotool x11-utils x11-apps imagemagick)
+    xvfb xdotool x11-utils x11-apps imagemagick
+    # The fuzz targets: clang with libFuzzer and its sanitizers.
+    clang libclang-rt-dev)
 
 # Installs the missing packages when root; otherwise names the command to run.
 terrix_require_packages() {
