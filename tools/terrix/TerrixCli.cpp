@@ -8,6 +8,8 @@
 #include "generators/SeededField.h"
 #include "generators/WaveField.h"
 #include "platform/CodePage.h"
+#include "platform/Console.h"
+#include "tools/terrix/RenderCommand.h"
 
 namespace terrix::tool {
 namespace {
@@ -116,7 +118,7 @@ std::string OneLine(std::string text) {
 }  // namespace
 
 int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    CLI::App app{"Terrix pattern tool: seeds and height grids of the seeded patterns.", "terrix"};
+    CLI::App app{"Terrix pattern tool: seeds, height grids and pictures of the patterns.", "terrix"};
     app.require_subcommand(1);
 
     std::string seedArgument;  // in the code page once parsed
@@ -147,6 +149,9 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     gridCommand->add_option("--wave", grid.wave, "Program 4: the wave shape")
         ->check(CLI::IsMember({"sine", "square", "sawtooth"}));
 
+    RenderArguments render;
+    CLI::App* renderCommand = AddRenderCommand(app, render, SeedTransform());
+
     // Extras are collected rather than refused at once, so that a mistyped
     // option is named before the required one it was meant to be.
     app.allow_extras();
@@ -169,7 +174,7 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
                 throw CLI::ValidationError(problem);
             if (app.get_subcommands().empty()) {
                 throw CLI::ValidationError(
-                    "a command is required: seed or grid (see terrix --help)");
+                    "a command is required: seed, grid or render (see terrix --help)");
             }
             throw;
         }
@@ -177,6 +182,12 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
             throw CLI::ValidationError(problem);
         if (*gridCommand) {
             if (const std::string problem = GridProblem(grid, *gridCommand); !problem.empty()) {
+                throw CLI::ValidationError(problem);
+            }
+        }
+        if (*renderCommand) {
+            if (const std::string problem = RenderProblem(render, *renderCommand);
+                !problem.empty()) {
                 throw CLI::ValidationError(problem);
             }
         }
@@ -194,6 +205,9 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
         random.SeedHash(SeedText::FromBytes(seedArgument));
         out << random.state() << '\n';
         return 0;
+    }
+    if (*renderCommand) {
+        return RunRender(render, out, err, platform::StandardErrorIsTerminal());
     }
     return RunGrid(grid, out);
 }

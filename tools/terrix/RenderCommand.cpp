@@ -1,0 +1,293 @@
+#include "tools/terrix/RenderCommand.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "editors/PatternFile.h"
+#include "editors/ProfileItem.h"
+#include "editors/StrataItem.h"
+#include "engine/ColourRamp.h"
+#include "platform/Png.h"
+#include "tools/terrix/PatternRender.h"
+
+namespace terrix::tool {
+namespace {
+
+constexpr int kExitBadArguments = 2;
+constexpr int kMaxSide = 8192;
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+// "W" "x" "H", each a whole number.
+bool ParseSize(const std::string& text, Size& size) {
+    const auto x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 == text.size()) {
+        return false;
+    }
+    const std::string w = text.substr(0, x);
+    const std::string h = text.substr(x + 1);
+    auto digits = [](const std::string& s) {
+        return s.size() <= 6 && s.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!digits(w) || !digits(h)) {
+        return false;
+    }
+    size = Size{std::stoi(w), std::stoi(h)};
+    return true;
+}
+
+const CLI::Validator& SizeValidator() {
+    static const CLI::Validator validator(
+        [](std::string& value) -> std::string {
+            Size size;
+            if (!ParseSize(value, size)) {
+                return "'" + value + "' is not a size such as 640x480";
+            }
+            if (size.width < 1 || size.height < 1 || size.width > kMaxSide ||
+                size.height > kMaxSide) {
+                return "'" + value + "': width and height go from 1 to 8192";
+            }
+            return {};
+        },
+        "WxH", "");
+    return validator;
+}
+
+// "R,G,B", each 0 to 255.
+bool ParseColour(const std::string& text, RampColours& ramp, bool to) {
+    int values[3];
+    std::size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t end = i < 2 ? text.find(',', start) : text.size();
+        if (end == std::string::npos) {
+            return false;
+        }
+        const std::string part = text.substr(start, end - start);
+        if (part.empty() || part.size() > 3 ||
+            part.find_first_not_of("0123456789") != std::string::npos) {
+            return false;
+        }
+        values[i] = std::stoi(part);
+        if (values[i] > 255) {
+            return false;
+        }
+        start = end + 1;
+    }
+    auto byte = [](int v) { return static_cast<std::uint8_t>(v); };
+    if (to) {
+        ramp.toRed = byte(values[0]);
+        ramp.toGreen = byte(values[1]);
+        ramp.toBlue = byte(values[2]);
+    } else {
+        ramp.fromRed = byte(values[0]);
+        ramp.fromGreen = byte(values[1]);
+        ramp.fromBlue = byte(values[2]);
+    }
+    return true;
+}
+
+const CLI::Validator& ColourValidator() {
+    static const CLI::Validator validator(
+        [](std::string& value) -> std::string {
+            RampColours ramp;
+            return ParseColour(value, ramp, false)
+                       ? std::string()
+                       : "'" + value + "' is not a colour R,G,B of three numbers 0 to 255";
+        },
+        "R,G,B", "");
+    return validator;
+}
+
+// Reads one pattern file; what went wrong, if anything, is a line for the user. A file with
+// a bad item still gives the others.
+void ReadItems(const std::string& directory, std::string_view name,
+               editors::ItemCollection& items, std::string& problem) {
+    editors::StreamTypeRegistry types;
+    editors::RegisterPatternTypes(types);
+    int code = 0;
+    int info = 0;
+    items = editors::ReadPatternFile(
+        types, name,
+        [&](int c, int i) {
+            code = c;
+            info = i;
+        },
+        directory);
+    if (code != 0) {
+        problem = directory + "/" + std::string(name) + ": " +
+                  std::string(editors::DescribeStreamError(code)) + " (error code " +
+                  std::to_string(code) + ", info " + std::to_string(info) + ")";
+    }
+}
+
+}  // namespace
+
+CLI::App* AddRenderCommand(CLI::App& app, RenderArguments& a, const CLI::Validator& seedTransform) {
+    CLI::App* c = app.add_subcommand(
+        "render",
+        "Draw one pattern with the programs' renderer and write the picture after the draw "
+        "pass of a scan as a PNG file.");
+    c->add_option("--program", a.program,
+                  "1: profiles and a colour scheme, 2: profiles and a colour ramp, 3: the "
+                  "growing field, 4: the wave field")
+        ->required()
+        ->check(CLI::IsMember({1, 2, 3, 4}));
+    c->add_option("--output", a.output, "The PNG file to write")->required();
+    c->add_option("--size", a.size, "The client area, default 640x480")->check(SizeValidator());
+    c->add_option("--scans", a.scans,
+                  "The picture is taken after this scan, default 1; the changes between scans "
+                  "come before scans 2, 3, ...")
+        ->check(CLI::Range(1LL, 1000000LL));
+    c->add_flag("--shadowing", a.shadowing, "Shade the slopes");
+    c->add_flag("--invert-colours", a.invertColours, "Invert the colours every second scan");
+    c->add_flag("--invert-contours", a.invertContours, "Invert the contours every second scan");
+    c->add_option("--x-profile", a.xProfile, "Programs 1 and 2: the X profile's number");
+    c->add_option("--y-profile", a.yProfile, "Programs 1 and 2: the Y profile's number");
+    c->add_option("--strata", a.strata, "Programs 1, 3 and 4: the colour scheme's number");
+    c->add_option("--from", a.from, "Program 2: the ramp's lowest colour")
+        ->check(ColourValidator());
+    c->add_option("--to", a.to, "Program 2: the ramp's highest colour")->check(ColourValidator());
+    c->add_option("--seed", a.seed, "Programs 3 and 4: the seed text, at most 20 characters")
+        ->transform(seedTransform);
+    c->add_option("--wave", a.wave, "Program 4: the wave shape")
+        ->check(CLI::IsMember({"sine", "square", "sawtooth"}));
+    c->add_option("--data", a.data,
+                  "The folder of profcoll.dat and stracoll.dat, default the current one");
+    c->allow_extras();
+    return c;
+}
+
+std::string RenderProblem(const RenderArguments& a, const CLI::App& command) {
+    struct Need {
+        const char* option;
+        bool programs[5];  // which programs take it, by number
+    };
+    static constexpr Need kNeeds[] = {
+        {"--x-profile", {false, true, true, false, false}},
+        {"--y-profile", {false, true, true, false, false}},
+        {"--strata", {false, true, false, true, true}},
+        {"--from", {false, false, true, false, false}},
+        {"--to", {false, false, true, false, false}},
+        {"--seed", {false, false, false, true, true}},
+        {"--wave", {false, false, false, false, true}},
+    };
+    for (const Need& need : kNeeds) {
+        const bool given = command.count(need.option) > 0;
+        const bool wanted = need.programs[a.program];
+        if (wanted && !given) {
+            return std::string(need.option) + ": --program " + std::to_string(a.program) +
+                   " needs it";
+        }
+        if (!wanted && given) {
+            return std::string(need.option) + ": --program " + std::to_string(a.program) +
+                   " does not take it";
+        }
+    }
+    return {};
+}
+
+int RunRender(const RenderArguments& a, std::ostream& out, std::ostream& err,
+              bool showProgress) {
+    auto fail = [&](const std::string& problem) {
+        err << "terrix: " << problem << '\n';
+        return kExitBadArguments;
+    };
+    // An item that was found is used even when its file had a problem elsewhere; one that
+    // was not is explained by the file's problem when there was one.
+    auto missing = [&](const std::string& fileProblem, const std::string& notFound) {
+        return fail(fileProblem.empty() ? notFound : fileProblem);
+    };
+    auto warn = [&](const std::string& fileProblem) {
+        if (!fileProblem.empty()) {
+            err << "terrix: warning: " << fileProblem << '\n';
+        }
+    };
+    PatternToRender pattern;
+    pattern.program = a.program;
+    if (a.program <= 2) {
+        editors::ItemCollection profiles;
+        std::string problem;
+        ReadItems(a.data, editors::kProfileFileName, profiles, problem);
+        for (const auto& [option, id, record] :
+             {std::tuple{"--x-profile", a.xProfile, &pattern.xProfile},
+              std::tuple{"--y-profile", a.yProfile, &pattern.yProfile}}) {
+            const editors::ProfileItem* item = profiles.FindProfile(id);
+            if (item == nullptr) {
+                return missing(problem, std::string(option) + ": there is no profile " +
+                                            std::to_string(id) + " in " + a.data + "/" +
+                                            std::string(editors::kProfileFileName));
+            }
+            *record = item->record;
+        }
+        warn(problem);
+    }
+    if (a.program != 2) {
+        editors::ItemCollection strata;
+        std::string problem;
+        ReadItems(a.data, editors::kStrataFileName, strata, problem);
+        const editors::StrataItem* item = strata.FindStrata(a.strata);
+        if (item == nullptr) {
+            return missing(problem, "--strata: there is no colour scheme " +
+                                        std::to_string(a.strata) + " in " + a.data + "/" +
+                                        std::string(editors::kStrataFileName));
+        }
+        warn(problem);
+        pattern.colours = item->record;
+    } else {
+        RampColours ramp;
+        ParseColour(a.from, ramp, false);
+        ParseColour(a.to, ramp, true);
+        pattern.colours = BuildRamp(pattern.xProfile, pattern.yProfile, ramp);
+    }
+    if (a.program >= 3) {
+        pattern.seed = SeedText::FromBytes(a.seed);
+    }
+    if (a.program == 4) {
+        pattern.wave = *WaveKindNamed(a.wave);
+    }
+
+    Size size;
+    ParseSize(a.size, size);
+    RenderFrame frame;
+    frame.width = size.width;
+    frame.height = size.height;
+    frame.scans = static_cast<int>(a.scans);
+    frame.settings.shadowing = a.shadowing;
+    frame.settings.invertColours = a.invertColours;
+    frame.settings.invertContours = a.invertContours;
+
+    // Progress only on a terminal, and only once a render has taken a second.
+    const auto start = std::chrono::steady_clock::now();
+    auto lastShown = start;
+    bool shown = false;
+    RenderProgress progress;
+    if (showProgress) {
+        progress = [&](int scan, int rowsDone) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - start < std::chrono::seconds(1) ||
+                now - lastShown < std::chrono::milliseconds(100)) {
+                return;
+            }
+            lastShown = now;
+            shown = true;
+            err << "\rterrix render: scan " << scan << " of " << frame.scans << ", "
+                << (100 * rowsDone / frame.height) << "%   " << std::flush;
+        };
+    }
+    const platform::Framebuffer picture = RenderPattern(pattern, frame, progress);
+    if (shown) {
+        err << "\r" << std::string(40, ' ') << "\r" << std::flush;
+    }
+    std::string error;
+    if (!platform::WritePng(a.output, picture, platform::RECT{0, 0, size.width, size.height},
+                            error)) {
+        return fail("--output: " + error);
+    }
+    (void)out;
+    return 0;
+}
+
+}  // namespace terrix::tool
