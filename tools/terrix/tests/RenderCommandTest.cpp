@@ -1,0 +1,144 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "editors/PatternFile.h"
+#include "editors/ProfileItem.h"
+#include "editors/StrataItem.h"
+#include "platform/Png.h"
+#include "tools/terrix/tests/RunTerrix.h"
+
+namespace terrix::tool {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+COLORREF ColourOf(int h) { return MakeColour(static_cast<std::uint8_t>(100 + h), 7, 9); }
+
+// Data files of two profiles and one scheme, in a folder of their own.
+class RenderCommandTest : public ::testing::Test {
+protected:
+    RenderCommandTest() : dir(fs::path(::testing::TempDir()) / "render-data") {
+        fs::create_directories(dir);
+        editors::StreamTypeRegistry types;
+        editors::RegisterPatternTypes(types);
+        editors::ItemCollection profiles(2, 0);
+        ProfileRec ramp;  // repeated -2, -1, 0, 1, 2
+        ramp.kind = 2;
+        ramp.lastIndex = 4;
+        for (int i = 0; i < 5; ++i) {
+            ramp.heights[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i - 2);
+        }
+        profiles.Add(std::make_unique<editors::ProfileItem>(1, ramp));
+        ProfileRec flat;
+        flat.kind = 2;
+        profiles.Add(std::make_unique<editors::ProfileItem>(2, flat));
+        editors::ItemCollection strata(1, 0);
+        ColourRec scheme;
+        scheme.first = -1;
+        scheme.last = 1;
+        for (int h = -1; h <= 1; ++h) {
+            scheme.colour(h) = ColourOf(h);
+        }
+        strata.Add(std::make_unique<editors::StrataItem>(1, scheme));
+        const editors::StreamErrorReporter ignore;
+        EXPECT_TRUE(editors::WritePatternFile(types, editors::kProfileFileName, profiles, ignore,
+                                              dir.string()));
+        EXPECT_TRUE(editors::WritePatternFile(types, editors::kStrataFileName, strata, ignore,
+                                              dir.string()));
+    }
+
+    // The one row of a rendered picture.
+    std::vector<COLORREF> RowOf(const std::vector<std::string>& args) {
+        const std::string out = (fs::path(::testing::TempDir()) / "render.png").string();
+        std::vector<std::string> all = args;
+        for (const char* extra : {"--data", dir.c_str(), "--output", out.c_str()}) {
+            all.emplace_back(extra);
+        }
+        const Result r = Terrix(all);
+        EXPECT_EQ(r.code, 0) << r.err;
+        platform::Framebuffer picture;
+        std::string error;
+        EXPECT_TRUE(platform::ReadPng(out, picture, error)) << error;
+        std::vector<COLORREF> row;
+        for (int x = 0; x < picture.width(); ++x) {
+            row.push_back(platform::ColourOfPixel(picture.at(x, 0)));
+        }
+        return row;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(RenderCommandTest, DrawsTheProfilesInTheirSchemeAndBuildsARampForProgram2) {
+    constexpr COLORREF kWhite = 0xFFFFFF;
+    EXPECT_EQ(RowOf({"render", "--program", "1", "--x-profile", "1", "--y-profile", "2",
+                     "--strata", "1", "--size", "7x1"}),
+              (std::vector<COLORREF>{kWhite, ColourOf(-1), ColourOf(0), ColourOf(1), kWhite,
+                                     kWhite, ColourOf(-1)}));
+    // The ramp spreads black to red over the heights -2..2, halves going to even.
+    std::vector<COLORREF> reds;
+    for (int red : {0, 64, 128, 191, 255}) {
+        reds.push_back(MakeColour(static_cast<std::uint8_t>(red), 0, 0));
+    }
+    EXPECT_EQ(RowOf({"render", "--program", "2", "--x-profile", "1", "--y-profile", "2", "--from",
+                     "0,0,0", "--to", "255,0,0", "--size", "5x1"}),
+              reds);
+    // The second scan with inverted contours shows the heights negated.
+    EXPECT_EQ(RowOf({"render", "--program", "1", "--x-profile", "1", "--y-profile", "2",
+                     "--strata", "1", "--size", "5x1", "--scans", "2", "--invert-contours"}),
+              (std::vector<COLORREF>{kWhite, ColourOf(1), ColourOf(0), ColourOf(-1), kWhite}));
+}
+
+TEST_F(RenderCommandTest, BadArgumentsAndMissingDataGiveOneLineAndWriteNothing) {
+    const std::string out = (fs::path(::testing::TempDir()) / "never.png").string();
+    const std::string data = dir.string();
+    const std::vector<std::string> p1 = {"render", "--program", "1", "--x-profile", "1",
+                                         "--y-profile", "2", "--strata", "1", "--data", data};
+    auto with = [&](std::vector<std::string> base, std::vector<std::string> more) {
+        base.insert(base.end(), more.begin(), more.end());
+        return base;
+    };
+    struct Case {
+        std::vector<std::string> args;
+        const char* names;
+    };
+    const Case cases[] = {
+        {with(p1, {"--size", "0x10", "--output", out}), "--size"},
+        {with(p1, {"--size", "8193x1", "--output", out}), "--size"},
+        {with(p1, {"--size", "wide", "--output", out}), "--size"},
+        {with(p1, {"--scans", "0", "--output", out}), "--scans"},
+        {with(p1, {"--wave", "sine", "--output", out}), "--wave"},
+        {{"render", "--program", "1", "--x-profile", "1", "--y-profile", "2", "--output", out},
+         "--strata"},
+        {{"render", "--program", "2", "--x-profile", "1", "--y-profile", "2", "--from", "1,2",
+          "--to", "0,0,0", "--output", out},
+         "--from"},
+        {{"render", "--program", "4", "--seed", "abc", "--strata", "1", "--output", out},
+         "--wave"},
+        {{"render", "--program", "1", "--x-profile", "9", "--y-profile", "2", "--strata", "1",
+          "--data", data, "--output", out},
+         "there is no profile 9"},
+        {{"render", "--program", "3", "--seed", "abc", "--strata", "4", "--data", data,
+          "--output", out},
+         "there is no colour scheme 4"},
+        {{"render", "--program", "3", "--seed", "abc", "--strata", "1", "--data",
+          data + "/missing", "--output", out},
+         "stracoll.dat"},
+        {with(p1, {"--output", data + "/no/such/folder/x.png"}), "--output"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Terrix(c.args);
+        EXPECT_EQ(r.code, 2) << c.names;
+        EXPECT_THAT(r.err, StartsWith("terrix: "));
+        EXPECT_THAT(r.err, HasSubstr(c.names));
+        EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+        EXPECT_FALSE(fs::exists(out)) << c.names;
+    }
+}
+
+}  // namespace
+}  // namespace terrix::tool
