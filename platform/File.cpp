@@ -79,6 +79,31 @@ int RefusalOf(int fd) {
 
 }  // namespace
 
+std::string_view DescribeFileError(int code) {
+    switch (code) {
+        case kFileNotFound:
+            return "file not found";
+        case kPathNotFound:
+            return "path not found";
+        case kTooManyOpenFiles:
+            return "too many open files";
+        case kAccessDenied:
+            return "access denied";
+        case kInvalidHandle:
+            return "no file is open";
+        case kNotEnoughMemory:
+            return "not enough memory";
+        case kInvalidName:
+            return "not a valid file name";
+        case kWriteFault:
+            return "write fault";
+        case kReadFault:
+            return "read fault";
+        default:
+            return "the system failed";
+    }
+}
+
 File::~File() {
     Close();
 }

@@ -20,6 +20,9 @@ inline constexpr int kWriteFault = 29;        // the device refused a write
 inline constexpr int kReadFault = 30;         // the device refused a read
 inline constexpr int kGeneralFailure = 31;    // anything else
 
+// What an error code means, in a few words ("file not found").
+std::string_view DescribeFileError(int code);
+
 class File {
 public:
     enum class Mode {

@@ -9,6 +9,7 @@
 #include "generators/WaveField.h"
 #include "platform/CodePage.h"
 #include "platform/Console.h"
+#include "tools/terrix/DataCommand.h"
 #include "tools/terrix/RenderCommand.h"
 
 namespace terrix::tool {
@@ -152,6 +153,9 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     RenderArguments render;
     CLI::App* renderCommand = AddRenderCommand(app, render, SeedTransform());
 
+    DataArguments data;
+    const DataCommands dataCommands = AddDataCommands(app, data);
+
     // Extras are collected rather than refused at once, so that a mistyped
     // option is named before the required one it was meant to be.
     app.allow_extras();
@@ -174,7 +178,7 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
                 throw CLI::ValidationError(problem);
             if (app.get_subcommands().empty()) {
                 throw CLI::ValidationError(
-                    "a command is required: seed, grid or render (see terrix --help)");
+                    "a command is required: seed, grid, render or data (see terrix --help)");
             }
             throw;
         }
@@ -206,6 +210,8 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
         out << random.state() << '\n';
         return 0;
     }
+    if (*dataCommands.data)
+        return RunData(dataCommands, data, out, err);
     if (*renderCommand) {
         return RunRender(render, out, err, platform::StandardErrorIsTerminal());
     }

@@ -1,0 +1,197 @@
+#include "tools/terrix/DataCommand.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "editors/PatternFile.h"
+#include "engine/PatternHelpers.h"
+#include "platform/CodePage.h"
+#include "platform/File.h"
+#include "tools/terrix/PatternSource.h"
+
+namespace terrix::tool {
+namespace {
+
+constexpr int kExitBadArguments = 2;
+// The collections grow by this many slots when an item is added; no program adds any.
+constexpr int kCollectionDelta = 5;
+
+struct StreamProblem {
+    int code = 0;
+    int info = 0;
+};
+
+// "the file cannot be opened or created (file not found; stream error -2, info 2)"
+std::string Describe(const StreamProblem& p) {
+    std::string text = std::string(editors::DescribeStreamError(p.code)) + " (";
+    if (p.code == editors::kStreamOpenError || p.code == editors::kStreamAccessError)
+        text += std::string(platform::DescribeFileError(p.info)) + "; ";
+    return text + "stream error " + std::to_string(p.code) + ", info " + std::to_string(p.info) +
+           ")";
+}
+
+int Fail(std::ostream& err, const std::string& option, const std::string& what) {
+    err << "terrix: " << option << ": " << what << '\n';
+    return kExitBadArguments;
+}
+
+bool ReadText(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    text = contents.str();
+    return !in.bad();
+}
+
+// Writes one pattern file into the output directory; false after telling `err`.
+bool WriteCollection(const editors::StreamTypeRegistry& types, std::string_view name,
+                     const editors::ItemCollection& items, const DataArguments& arguments,
+                     std::ostream& err) {
+    StreamProblem problem;
+    const auto record = [&problem](int code, int info) { problem = {code, info}; };
+    if (editors::WritePatternFile(types, name, items, record, arguments.output))
+        return true;
+    Fail(err, "--output",
+         "cannot write " + arguments.output + "/" + std::string(name) + ": " + Describe(problem));
+    return false;
+}
+
+int RunBuild(const DataArguments& arguments, std::ostream& err) {
+    std::string text;
+    std::string problem;
+    std::vector<ProfileSource> profiles;
+    if (!ReadText(arguments.profiles, text))
+        return Fail(err, "--profiles", "cannot read '" + arguments.profiles + "'");
+    if (!ParseProfiles(text, profiles, problem))
+        return Fail(err, "--profiles", arguments.profiles + " " + problem);
+    std::vector<StrataSource> strata;
+    if (!ReadText(arguments.strata, text))
+        return Fail(err, "--strata", "cannot read '" + arguments.strata + "'");
+    if (!ParseStrata(text, strata, problem))
+        return Fail(err, "--strata", arguments.strata + " " + problem);
+    if (profiles.size() > editors::ItemCollection::kMaxCapacity ||
+        strata.size() > editors::ItemCollection::kMaxCapacity) {
+        return Fail(err, profiles.size() > strata.size() ? "--profiles" : "--strata",
+                    "a pattern file holds at most 16380 items");
+    }
+
+    editors::StreamTypeRegistry types;
+    editors::RegisterPatternTypes(types);
+    editors::ItemCollection profileItems(static_cast<int>(profiles.size()), kCollectionDelta);
+    for (const ProfileSource& p : profiles)
+        profileItems.Add(std::make_unique<editors::ProfileItem>(p.id, p.record));
+    editors::ItemCollection strataItems(static_cast<int>(strata.size()), kCollectionDelta);
+    for (const StrataSource& s : strata)
+        strataItems.Add(std::make_unique<editors::StrataItem>(s.id, s.record));
+    if (!WriteCollection(types, editors::kProfileFileName, profileItems, arguments, err) ||
+        !WriteCollection(types, editors::kStrataFileName, strataItems, arguments, err))
+        return kExitBadArguments;
+    return 0;
+}
+
+std::string Padded(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string Padded(int value, std::size_t width) {
+    return Padded(std::to_string(value), width);
+}
+
+void PrintItems(const editors::ItemCollection& items, std::ostream& out) {
+    const editors::PatternItem* sample = nullptr;
+    for (int i = 0; i < items.count() && sample == nullptr; ++i)
+        sample = items.slot(i);
+    if (sample == nullptr && items.count() == 0) {
+        out << "no items\n";
+        return;
+    }
+    const bool profiles = dynamic_cast<const editors::ProfileItem*>(sample) != nullptr;
+    std::string text = profiles ? "    id kind lastIndex period\n" : "    id first..last\n";
+    for (int i = 0; i < items.count(); ++i) {
+        const editors::PatternItem* item = items.slot(i);
+        if (item == nullptr) {
+            text += "     - empty slot\n";
+        } else if (const auto* p = dynamic_cast<const editors::ProfileItem*>(item)) {
+            text += Padded(p->id, 6) + Padded(p->record.kind, 5) +
+                    Padded(p->record.lastIndex, 10) +
+                    Padded(ExpandProfile(p->record).period, 7) + '\n';
+        } else if (const auto* s = dynamic_cast<const editors::StrataItem*>(item)) {
+            text += Padded(s->id, 6) + ' ' +
+                    Padded(std::to_string(s->record.first) + ".." + std::to_string(s->record.last),
+                           11) +
+                    '\n';
+        }
+    }
+    out << text;
+}
+
+int RunList(const DataArguments& arguments, std::ostream& out, std::ostream& err) {
+    const std::string& path = arguments.file;
+    const std::size_t slash = path.rfind('/');
+    const std::string directory =
+        slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const platform::AnsiText ansi = platform::Utf8ToAnsi(name);
+    if (!ansi.ok)
+        return Fail(err, "FILE", "'" + path + "': " + ansi.problem);
+    if (ansi.bytes.empty() || ansi.bytes.size() > editors::ObjectStream::kMaxNameLength) {
+        return Fail(err, "FILE",
+                    "'" + path + "': a file name has 1 to 79 characters, in a directory of any "
+                                 "length");
+    }
+    editors::StreamTypeRegistry types;
+    editors::RegisterPatternTypes(types);
+    StreamProblem problem;
+    const auto record = [&problem](int code, int info) { problem = {code, info}; };
+    const editors::ItemCollection items =
+        editors::ReadPatternFile(types, ansi.bytes, record, directory);
+    if (problem.code == editors::kStreamOpenError)
+        return Fail(err, "FILE", "cannot read '" + path + "': " + Describe(problem));
+    PrintItems(items, out);
+    if (problem.code != 0)
+        return Fail(err, "FILE", "'" + path + "': " + Describe(problem));
+    return 0;
+}
+
+}  // namespace
+
+DataCommands AddDataCommands(CLI::App& app, DataArguments& arguments) {
+    DataCommands commands;
+    commands.data = app.add_subcommand(
+        "data", "Build the pattern files profcoll.dat and stracoll.dat, or list one.");
+    commands.data->require_subcommand(1);
+    commands.build = commands.data->add_subcommand(
+        "build", "Write DIR/profcoll.dat and DIR/stracoll.dat from their readable sources.");
+    commands.build
+        ->add_option("--profiles", arguments.profiles,
+                     "The profiles' source, such as data/profiles.txt")
+        ->required();
+    commands.build
+        ->add_option("--strata", arguments.strata,
+                     "The colour schemes' source, such as data/strata.txt")
+        ->required();
+    commands.build->add_option("--output", arguments.output, "The directory to write into")
+        ->required();
+    commands.list = commands.data->add_subcommand(
+        "list",
+        "Print the items of a pattern file, one a line: id, kind, lastIndex and period of a "
+        "profile; id and first..last of a colour scheme.");
+    commands.list->add_option("FILE", arguments.file, "profcoll.dat, stracoll.dat or another")
+        ->required();
+    commands.data->allow_extras();
+    commands.build->allow_extras();
+    commands.list->allow_extras();
+    return commands;
+}
+
+int RunData(const DataCommands& commands, const DataArguments& arguments, std::ostream& out,
+            std::ostream& err) {
+    if (*commands.build)
+        return RunBuild(arguments, err);
+    return RunList(arguments, out, err);
+}
+
+}  // namespace terrix::tool
