@@ -12,7 +12,7 @@
 namespace terrix::editors {
 
 class ItemCollection final : public Streamable {
-public:
+  public:
     static constexpr std::uint16_t kTypeNumber = 50;
     static constexpr bool kHoldsObjects = true;
     // No collection ever has more slots than this.
@@ -48,7 +48,7 @@ public:
     const ProfileItem* FindProfile(int id) const;
     const StrataItem* FindStrata(int id) const;
 
-private:
+  private:
     std::vector<std::unique_ptr<PatternItem>> slots_;
     int capacity_ = 0;
     int delta_ = 0;

@@ -37,8 +37,8 @@ ObjectStream::ObjectStream(const StreamTypeRegistry& types, StreamErrorReporter 
     : types_(types), reporter_(std::move(reporter)), directory_(std::move(directory)) {}
 
 void ObjectStream::Open(std::string_view name, Mode mode) {
-    const platform::File::Mode fileMode = mode == Mode::Create ? platform::File::Mode::Create
-                                                               : platform::File::Mode::OpenExisting;
+    const platform::File::Mode fileMode =
+        mode == Mode::Create ? platform::File::Mode::Create : platform::File::Mode::OpenExisting;
     if (!file_.Open(name.substr(0, kMaxNameLength), fileMode, directory_))
         Error(kStreamOpenError, file_.error());
 }

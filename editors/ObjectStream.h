@@ -18,16 +18,16 @@ namespace terrix::editors {
 
 // Status codes; the info that comes with each is in the comment.
 inline constexpr int kStreamOk = 0;
-inline constexpr int kStreamAccessError = -1;      // the system's file error code
-inline constexpr int kStreamOpenError = -2;        // the system's file error code
-inline constexpr int kStreamReadError = -3;        // 0: the file ended early
-inline constexpr int kStreamWriteError = -4;       // 0: fewer bytes were written
-inline constexpr int kStreamUnregisteredType = -5; // the type number read
-inline constexpr int kStreamUnregisteredKind = -6; // the type number the kind is stored under
+inline constexpr int kStreamAccessError = -1;       // the system's file error code
+inline constexpr int kStreamOpenError = -2;         // the system's file error code
+inline constexpr int kStreamReadError = -3;         // 0: the file ended early
+inline constexpr int kStreamWriteError = -4;        // 0: fewer bytes were written
+inline constexpr int kStreamUnregisteredType = -5;  // the type number read
+inline constexpr int kStreamUnregisteredKind = -6;  // the type number the kind is stored under
 // Beyond these, what reading a hostile file can meet:
-inline constexpr int kStreamWrongKind = -7;        // the type number of the misplaced object
-inline constexpr int kStreamBadCount = -8;         // the count read
-inline constexpr int kStreamOutOfModel = -9;       // the id of the item
+inline constexpr int kStreamWrongKind = -7;   // the type number of the misplaced object
+inline constexpr int kStreamBadCount = -8;    // the count read
+inline constexpr int kStreamOutOfModel = -9;  // the id of the item
 
 // What a status code means, in a few words.
 std::string_view DescribeStreamError(int code);
@@ -36,7 +36,7 @@ std::string_view DescribeStreamError(int code);
 using StreamErrorReporter = std::function<void(int code, int info)>;
 
 class ObjectStream {
-public:
+  public:
     enum class Mode {
         OpenExisting,  // read and write access to an existing file
         Create,        // created, or emptied when it exists
@@ -76,7 +76,7 @@ public:
     int errorInfo() const { return errorInfo_; }
     const StreamTypeRegistry& types() const { return types_; }
 
-private:
+  private:
     const StreamTypeRegistry& types_;
     StreamErrorReporter reporter_;
     std::string directory_;

@@ -8,7 +8,7 @@
 namespace terrix::editors {
 
 class PatternItem : public Streamable {
-public:
+  public:
     // Whether the record holds values the engine can use; a file is not trusted to.
     virtual bool InDataModel() const = 0;
 

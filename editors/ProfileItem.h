@@ -7,7 +7,7 @@
 namespace terrix::editors {
 
 class ProfileItem final : public PatternItem {
-public:
+  public:
     static constexpr std::uint16_t kTypeNumber = 100;
     static constexpr bool kHoldsObjects = false;
 

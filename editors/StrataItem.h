@@ -7,7 +7,7 @@
 namespace terrix::editors {
 
 class StrataItem final : public PatternItem {
-public:
+  public:
     static constexpr std::uint16_t kTypeNumber = 102;
     static constexpr bool kHoldsObjects = false;
 

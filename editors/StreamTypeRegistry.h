@@ -20,7 +20,7 @@ struct StreamType {
 };
 
 class StreamTypeRegistry {
-public:
+  public:
     // Registering 0, a number twice or a kind twice is a programmer error and stops.
     void Register(std::uint16_t number, std::type_index kind,
                   std::function<std::unique_ptr<Streamable>()> create, bool holdsObjects);
@@ -28,14 +28,14 @@ public:
     // T under its kTypeNumber, holding objects when T::kHoldsObjects says so.
     template <class T>
     void Register() {
-        Register(T::kTypeNumber, typeid(T), [] { return std::make_unique<T>(); },
-                 T::kHoldsObjects);
+        Register(
+            T::kTypeNumber, typeid(T), [] { return std::make_unique<T>(); }, T::kHoldsObjects);
     }
 
     const StreamType* Find(std::uint16_t number) const;
     const StreamType* FindKind(std::type_index kind) const;
 
-private:
+  private:
     std::vector<StreamType> types_;
 };
 

@@ -9,7 +9,7 @@ namespace terrix::editors {
 class ObjectStream;
 
 class Streamable {
-public:
+  public:
     virtual ~Streamable() = default;
 
     // The type number the kind is stored under once it is registered; it also names the kind
@@ -18,7 +18,7 @@ public:
     virtual void Load(ObjectStream& stream) = 0;
     virtual void Store(ObjectStream& stream) const = 0;
 
-protected:
+  protected:
     Streamable() = default;
     Streamable(const Streamable&) = default;
     Streamable& operator=(const Streamable&) = default;

@@ -9,22 +9,22 @@
 namespace terrix::platform {
 
 // Error codes as the old system numbered them.
-inline constexpr int kFileNotFound = 2;       // no such file
-inline constexpr int kPathNotFound = 3;       // a directory on the way does not exist
-inline constexpr int kTooManyOpenFiles = 4;   // no file handle is left
-inline constexpr int kAccessDenied = 5;       // read-only, a directory, not a plain file, no rights
-inline constexpr int kInvalidHandle = 6;      // no file is open
-inline constexpr int kNotEnoughMemory = 8;    // the system ran out of memory
-inline constexpr int kInvalidName = 15;       // a name the host cannot take (empty, too long)
-inline constexpr int kWriteFault = 29;        // the device refused a write
-inline constexpr int kReadFault = 30;         // the device refused a read
-inline constexpr int kGeneralFailure = 31;    // anything else
+inline constexpr int kFileNotFound = 2;      // no such file
+inline constexpr int kPathNotFound = 3;      // a directory on the way does not exist
+inline constexpr int kTooManyOpenFiles = 4;  // no file handle is left
+inline constexpr int kAccessDenied = 5;      // read-only, a directory, not a plain file, no rights
+inline constexpr int kInvalidHandle = 6;     // no file is open
+inline constexpr int kNotEnoughMemory = 8;   // the system ran out of memory
+inline constexpr int kInvalidName = 15;      // a name the host cannot take (empty, too long)
+inline constexpr int kWriteFault = 29;       // the device refused a write
+inline constexpr int kReadFault = 30;        // the device refused a read
+inline constexpr int kGeneralFailure = 31;   // anything else
 
 // What an error code means, in a few words ("file not found").
 std::string_view DescribeFileError(int code);
 
 class File {
-public:
+  public:
     enum class Mode {
         OpenExisting,  // read and write access; the file is not created
         Create,        // created, or emptied when it exists; read and write access
@@ -50,7 +50,7 @@ public:
     // The error code of the last call that failed, or 0 when the last call succeeded.
     int error() const { return error_; }
 
-private:
+  private:
     int fd_ = -1;
     int error_ = 0;
 };

@@ -22,11 +22,11 @@ struct Pattern {
 };
 
 // The default pattern list of Terrix1.
-const Pattern kDefaults[] = {{3, 3, 12},   {2, 4, 6},   {20, 20, 9}, {12, 12, 14},
+const Pattern kDefaults[] = {{3, 3, 12},  {2, 4, 6},   {20, 20, 9}, {12, 12, 14},
                              {10, 10, 4}, {20, 12, 8}, {9, 7, 3}};
 
 class PatternDataTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RegisterPatternTypes(types_);
         const auto report = [this](int code, int info) { errors_.emplace_back(code, info); };
@@ -110,8 +110,9 @@ TEST_F(PatternDataTest, TheDefaultPatternsAreColouredEverywhere) {
 }
 
 TEST_F(PatternDataTest, WritingTheCollectionsAgainGivesTheSameBytes) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("terrix-data-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const auto dir =
+        std::filesystem::temp_directory_path() /
+        ("terrix-data-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     std::filesystem::create_directories(dir);
     for (const auto& [name, items] :
          {std::pair{kProfileFileName, &profiles_}, std::pair{kStrataFileName, &strata_}}) {

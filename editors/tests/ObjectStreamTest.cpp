@@ -13,7 +13,7 @@ namespace terrix::editors::testing {
 namespace {
 
 class ObjectStreamTest : public StreamFileTest {
-protected:
+  protected:
     void SetUp() override {
         StreamFileTest::SetUp();
         RegisterPatternTypes(types_);
@@ -99,7 +99,7 @@ TEST_F(ObjectStreamTest, ReadObjectGivesNothingForType0AndRefusesAnUnregisteredT
 
 // A kind that no registry knows.
 class Stray final : public Streamable {
-public:
+  public:
     std::uint16_t TypeNumber() const override { return 77; }
     void Load(ObjectStream&) override {}
     void Store(ObjectStream& stream) const override { stream.WriteInt16(1234); }

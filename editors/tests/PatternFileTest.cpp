@@ -12,7 +12,7 @@ namespace {
 using Errors = std::vector<std::pair<int, int>>;
 
 class PatternFileTest : public StreamFileTest {
-protected:
+  protected:
     void SetUp() override {
         StreamFileTest::SetUp();
         RegisterPatternTypes(types_);
@@ -35,20 +35,24 @@ protected:
 };
 
 TEST_F(PatternFileTest, AValidFileReadsBackItsItemsAndWritesTheSameBytes) {
-    const std::string threeProfiles = ProfileBytes(1, 0, 0) + ProfileBytes(2, 99, 0) +
-                                      ProfileBytes(3, 199, 1);
+    const std::string threeProfiles =
+        ProfileBytes(1, 0, 0) + ProfileBytes(2, 99, 0) + ProfileBytes(3, 199, 1);
     // Colours outside first..last may hold anything and come back as they were.
-    const std::string strata =
-        StrataBytes(4, -126, 126) +
-        StrataBytes(5, -1, 1, [](int h) { return h >= -1 && h <= 1 ? 0x00123456u : 0xFF000000u; });
+    const std::string strata = StrataBytes(4, -126, 126) + StrataBytes(5, -1, 1, [](int h) {
+                                   return h >= -1 && h <= 1 ? 0x00123456u : 0xFF000000u;
+                               });
     struct Case {
         int count;
         int limit;
         std::string items;
     };
     const Case cases[] = {
-        {3, 3, threeProfiles}, {3, 7, threeProfiles}, {3, 16380, threeProfiles},
-        {2, 2, strata},        {0, 0, ""},            {1, 1, ProfileBytes(6, 399, 2)},
+        {3, 3, threeProfiles},
+        {3, 7, threeProfiles},
+        {3, 16380, threeProfiles},
+        {2, 2, strata},
+        {0, 0, ""},
+        {1, 1, ProfileBytes(6, 399, 2)},
     };
     for (const Case& c : cases) {
         const std::string file = CollectionHeader(c.count, c.limit, 5) + c.items;
@@ -82,9 +86,8 @@ TEST_F(PatternFileTest, ItemsKeepTheirFields) {
 }
 
 TEST_F(PatternFileTest, FindByIdTakesTheFirstMatchInFileOrderAndSkipsEmptySlots) {
-    const ItemCollection items =
-        Read(CollectionHeader(4, 4, 0) + Le16(0) + ProfileBytes(3, 10) + ProfileBytes(3, 20) +
-             ProfileBytes(0, 30));
+    const ItemCollection items = Read(CollectionHeader(4, 4, 0) + Le16(0) + ProfileBytes(3, 10) +
+                                      ProfileBytes(3, 20) + ProfileBytes(0, 30));
     ASSERT_EQ(Ids(items), (std::vector<int>{-1, 3, 3, 0}));
     ASSERT_NE(items.FindById(3), nullptr);
     EXPECT_EQ(items.FindProfile(3)->record.lastIndex, 10);
@@ -122,8 +125,8 @@ TEST_F(PatternFileTest, AnEmptyCollectionOrNoObjectFindsNothingWithoutAMessage) 
 }
 
 TEST_F(PatternFileTest, ACutFileKeepsTheItemsBeforeTheCutAndZerosInTheCutItem) {
-    const std::string whole = CollectionHeader(3, 3, 0) + ProfileBytes(1, 5, 1) +
-                              ProfileBytes(2, 7, 1) + ProfileBytes(3);
+    const std::string whole =
+        CollectionHeader(3, 3, 0) + ProfileBytes(1, 5, 1) + ProfileBytes(2, 7, 1) + ProfileBytes(3);
     const std::size_t second = 8 + 807;  // where item 2 starts
     struct Case {
         const char* where;
@@ -185,7 +188,9 @@ TEST_F(PatternFileTest, AMissingOrReadOnlyFileGivesAnEmptyCollectionAndOneMessag
 // Files that break the rules of the pattern data: each gives the items before the fault,
 // nothing from it on, and one message.
 TEST_F(PatternFileTest, HostileFilesGiveAPartialCollectionAndOneMessage) {
-    auto one = [](const std::string& item) { return CollectionHeader(2, 2, 0) + ProfileBytes(1) + item; };
+    auto one = [](const std::string& item) {
+        return CollectionHeader(2, 2, 0) + ProfileBytes(1) + item;
+    };
     auto oneScheme = [](const std::string& item) {
         return CollectionHeader(2, 2, 0) + StrataBytes(1) + item;
     };
@@ -216,8 +221,14 @@ TEST_F(PatternFileTest, HostileFilesGiveAPartialCollectionAndOneMessage) {
         {"last 127", oneScheme(StrataBytes(2, -5, 127)), {1, -1}, {{-9, 2}}},
         {"first -32768", oneScheme(StrataBytes(2, -32768, 0)), {1, -1}, {{-9, 2}}},
         {"first above last", oneScheme(StrataBytes(2, 3, 2)), {1, -1}, {{-9, 2}}},
-        {"a top byte at first", oneScheme(StrataBytes(2, -3, 3, colourWithTopByte(-3))), {1, -1}, {{-9, 2}}},
-        {"a top byte at last", oneScheme(StrataBytes(2, -3, 3, colourWithTopByte(3))), {1, -1}, {{-9, 2}}},
+        {"a top byte at first",
+         oneScheme(StrataBytes(2, -3, 3, colourWithTopByte(-3))),
+         {1, -1},
+         {{-9, 2}}},
+        {"a top byte at last",
+         oneScheme(StrataBytes(2, -3, 3, colourWithTopByte(3))),
+         {1, -1},
+         {{-9, 2}}},
     };
     for (const Case& c : cases) {
         const ItemCollection items = Read(c.file);

@@ -51,9 +51,8 @@ inline std::string StrataBytes(int id, int first, int last,
 }
 
 inline std::string StrataBytes(int id, int first = -5, int last = 5) {
-    return StrataBytes(id, first, last, [id](int h) {
-        return static_cast<std::uint32_t>(id << 16 | (h + 126));
-    });
+    return StrataBytes(id, first, last,
+                       [id](int h) { return static_cast<std::uint32_t>(id << 16 | (h + 126)); });
 }
 
 // Every error a stream reports, in order.
@@ -65,7 +64,7 @@ struct ReportLog {
 };
 
 class StreamFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "terrix-stream-XXXXXX").string();

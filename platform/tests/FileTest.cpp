@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class FileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "terrix-file-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);

@@ -115,8 +115,7 @@ void PrintItems(const editors::ItemCollection& items, std::ostream& out) {
         if (item == nullptr) {
             text += "     - empty slot\n";
         } else if (const auto* p = dynamic_cast<const editors::ProfileItem*>(item)) {
-            text += Padded(p->id, 6) + Padded(p->record.kind, 5) +
-                    Padded(p->record.lastIndex, 10) +
+            text += Padded(p->id, 6) + Padded(p->record.kind, 5) + Padded(p->record.lastIndex, 10) +
                     Padded(ExpandProfile(p->record).period, 7) + '\n';
         } else if (const auto* s = dynamic_cast<const editors::StrataItem*>(item)) {
             text += Padded(s->id, 6) + ' ' +
@@ -139,8 +138,9 @@ int RunList(const DataArguments& arguments, std::ostream& out, std::ostream& err
         return Fail(err, "FILE", "'" + path + "': " + ansi.problem);
     if (ansi.bytes.empty() || ansi.bytes.size() > editors::ObjectStream::kMaxNameLength) {
         return Fail(err, "FILE",
-                    "'" + path + "': a file name has 1 to 79 characters, in a directory of any "
-                                 "length");
+                    "'" + path +
+                        "': a file name has 1 to 79 characters, in a directory of any "
+                        "length");
     }
     editors::StreamTypeRegistry types;
     editors::RegisterPatternTypes(types);

@@ -59,7 +59,7 @@ std::optional<int> WholeNumber(std::string_view text, int lowest, int highest) {
 
 // Reads tokens in order and remembers the first problem.
 class Reader {
-public:
+  public:
     Reader(const std::vector<Token>& tokens, std::string& problem)
         : tokens_(tokens), problem_(problem) {}
 
@@ -69,9 +69,7 @@ public:
         return !AtEnd() && !Peek().quoted && Peek().text == word;
     }
     const Token& Take() { return tokens_[next_++]; }
-    int line() const {
-        return AtEnd() ? (tokens_.empty() ? 1 : tokens_.back().line) : Peek().line;
-    }
+    int line() const { return AtEnd() ? (tokens_.empty() ? 1 : tokens_.back().line) : Peek().line; }
 
     bool Fail(int line, const std::string& what) {
         problem_ = "line " + std::to_string(line) + ": " + what;
@@ -102,7 +100,7 @@ public:
             Take();
     }
 
-private:
+  private:
     std::string Found() const {
         return AtEnd() ? ", not the end of the file" : ", not '" + Peek().text + "'";
     }
@@ -231,9 +229,9 @@ bool ParseScheme(Reader& reader, int id, ColourRec& record) {
         const Token& colourToken = reader.Take();
         const std::optional<COLORREF> colour = ColourOf(colourToken.text);
         if (colourToken.quoted || !colour) {
-            return reader.Fail(colourToken.line,
-                               "'" + colourToken.text +
-                                   "' is not a colour R,G,B (three numbers from 0 to 255)");
+            return reader.Fail(
+                colourToken.line,
+                "'" + colourToken.text + "' is not a colour R,G,B (three numbers from 0 to 255)");
         }
         entries.push_back({*low, *high, *colour});
     }

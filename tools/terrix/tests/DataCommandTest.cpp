@@ -34,9 +34,10 @@ Result Terrix(std::vector<std::string> args) {
 }
 
 class DataCommandTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "terrix-data-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "terrix-data-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         editors::RegisterPatternTypes(types_);
@@ -110,8 +111,10 @@ TEST_F(DataCommandTest, ColoursBlendBetweenLinesAndStepsAndStripesMakeBands) {
         COLORREF colour;
     };
     // From 0,0,0 to 200,100,1 over four heights, rounded half up: 0.25 is 0, 0.5 is 1.
-    const Case blended[] = {{-2, MakeColour(0, 0, 0)},    {-1, MakeColour(50, 25, 0)},
-                            {0, MakeColour(100, 50, 1)},  {1, MakeColour(150, 75, 1)},
+    const Case blended[] = {{-2, MakeColour(0, 0, 0)},
+                            {-1, MakeColour(50, 25, 0)},
+                            {0, MakeColour(100, 50, 1)},
+                            {1, MakeColour(150, 75, 1)},
                             {2, MakeColour(200, 100, 1)}};
     for (const Case& c : blended)
         EXPECT_EQ(blend.colour(c.height), c.colour) << c.height;
@@ -197,15 +200,18 @@ TEST_F(DataCommandTest, MistakesInTheSourcesNameTheOptionTheLineAndTheFault) {
         {"profile 1 kind 0\n 1\n", "strata 1\n -127 0,0,0\n", "--strata: "},
         {"profile 1 kind 0\n 1\n", "strata 1\n -127 0,0,0\n", "line 2: '-127' is not a height"},
         {"profile 1 kind 0\n 1\n", "strata 1\n 3..2 0,0,0\n", "'3..2' is not a height"},
-        {"profile 1 kind 0\n 1\n", "strata 1\n 1 0,0,0\n 1 1,1,1\n", "line 3: strata 1: height 1 comes after 1"},
+        {"profile 1 kind 0\n 1\n", "strata 1\n 1 0,0,0\n 1 1,1,1\n",
+         "line 3: strata 1: height 1 comes after 1"},
         {"profile 1 kind 0\n 1\n", "strata 1\n 0..5 0,0,0\n 4 1,1,1\n", "height 4 comes after 5"},
         {"profile 1 kind 0\n 1\n", "strata 1\n 1\n 2 0,0,0\n", "line 2: height 1 needs a colour"},
         {"profile 1 kind 0\n 1\n", "strata 1\n 1 0,256,0\n", "'0,256,0' is not a colour"},
         {"profile 1 kind 0\n 1\n", "strata 1\n 1 0,0\n", "'0,0' is not a colour"},
         {"profile 1 kind 0\n 1\n", "strata 1\n 1 0,0,0,0\n", "'0,0,0,0' is not a colour"},
-        {"profile 1 kind 0\n 1\n", "strata 1\nstrata 2\n 1 0,0,0\n", "line 2: strata 1 has no colours"},
+        {"profile 1 kind 0\n 1\n", "strata 1\nstrata 2\n 1 0,0,0\n",
+         "line 2: strata 1 has no colours"},
         {"profile 1 kind 0\n 1\n", "strata 1\n steps 0\n 1 0,0,0\n", "'0' is not a run length"},
-        {"profile 1 kind 0\n 1\n", "strata 1\n stripes 101\n 1 0,0,0\n", "'101' is not a darkening"},
+        {"profile 1 kind 0\n 1\n", "strata 1\n stripes 101\n 1 0,0,0\n",
+         "'101' is not a darkening"},
     };
     for (const Case& c : cases) {
         const Result r = Build(c.profiles, c.strata);
@@ -220,7 +226,8 @@ TEST_F(DataCommandTest, BuildNamesWhatItCannotReadOrWrite) {
     const Result noSource = Terrix({"data", "build", "--profiles", (dir_ / "none.txt").string(),
                                     "--strata", Put("s.txt", kStrata), "--output", dir_.string()});
     EXPECT_EQ(noSource.code, 2);
-    EXPECT_EQ(noSource.err, "terrix: --profiles: cannot read '" + (dir_ / "none.txt").string() + "'\n");
+    EXPECT_EQ(noSource.err,
+              "terrix: --profiles: cannot read '" + (dir_ / "none.txt").string() + "'\n");
 
     const std::string nowhere = (dir_ / "nowhere").string();
     const Result noOutput = Terrix({"data", "build", "--profiles", Put("p.txt", kProfiles),
