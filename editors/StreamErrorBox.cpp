@@ -21,4 +21,8 @@ void StreamErrorBox(platform::WindowSystem& system, int code, int info) {
                       platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
+StreamErrorReporter StreamErrorBoxReporter(platform::WindowSystem& system) {
+    return [&system](int code, int info) { StreamErrorBox(system, code, info); };
+}
+
 }  // namespace terrix::editors

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "editors/ObjectStream.h"
 #include "platform/WindowSystem.h"
 
 namespace terrix::editors {
@@ -14,5 +15,8 @@ std::string StreamErrorText(int code, int info);
 // Shows the text in a box of no owner, captioned "Stream Error", with the exclamation icon
 // and an OK button. The stream keeps its error and the program goes on.
 void StreamErrorBox(platform::WindowSystem& system, int code, int info);
+
+// The reporter that the programs hand to their streams: a StreamErrorBox for the error.
+StreamErrorReporter StreamErrorBoxReporter(platform::WindowSystem& system);
 
 }  // namespace terrix::editors

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editors/PatternFile.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace terrix::editors {
@@ -36,6 +37,18 @@ TEST(StreamErrorBoxTest, ShowsAnExclamationBoxWithoutOwner) {
     EXPECT_EQ(box.caption, "Stream Error");
     EXPECT_EQ(box.text, "Error code = -2, ErrorInfo =      2");
     EXPECT_EQ(box.style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+TEST(StreamErrorBoxTest, AProgramsReporterShowsOneBoxForAMissingFile) {
+    platform::HeadlessBackend backend;
+    platform::WindowSystem system(backend);
+    StreamTypeRegistry types;
+    RegisterPatternTypes(types);
+    const ItemCollection items =
+        ReadPatternFile(types, "no such file.dat", StreamErrorBoxReporter(system), "/nonexistent");
+    EXPECT_EQ(items.count(), 0);
+    ASSERT_EQ(backend.messageBoxes().size(), 1u);
+    EXPECT_EQ(backend.messageBoxes()[0].request.text, "Error code = -2, ErrorInfo =      3");
 }
 
 }  // namespace
