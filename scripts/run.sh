@@ -1,11 +1,26 @@
 #!/usr/bin/env bash
-# Builds Terrix and shows a pattern: the height grid of the seed "TryThis452".
+# Builds Terrix and draws the default pattern of each of the four programs, with the real
+# renderer on the headless backend, into PNG files.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 terrix_require_packages
 terrix_build "$TERRIX_ROOT/build-release" -DCMAKE_BUILD_TYPE=Release -DTERRIX_BUILD_TESTS=OFF
 terrix="$TERRIX_ROOT/build-release/tools/terrix/terrix"
-echo "Seed \"TryThis452\" starts from state $("$terrix" seed TryThis452)."
-echo "Its growing field after 40 generations (width, height, highest value, then the rows):"
-"$terrix" grid --program 3 --seed TryThis452 --generations 40
+data="$TERRIX_ROOT/build-release/data"
+out="$TERRIX_ROOT/build-release/defaults"
+mkdir -p "$out"
+
+# The current pattern each program starts with when it has no configuration file yet,
+# drawn at 1280x720 with shadowing, as the programs blank with it.
+render() {
+    local name=$1
+    shift
+    "$terrix" render "$@" --shadowing --size 1280x720 --data "$data" --output "$out/$name.png"
+    echo "  $out/$name.png"
+}
+echo "The default patterns of the four programs:"
+render terrix1 --program 1 --x-profile 3 --y-profile 3 --strata 12
+render terrix2 --program 2 --x-profile 2 --y-profile 4 --from 0,0,0 --to 255,0,0
+render terrix3 --program 3 --seed abc123 --strata 12 --scans 40
+render terrix4 --program 4 --seed ab23 --strata 12 --wave sine
