@@ -32,8 +32,8 @@ void StrataItem::Store(ObjectStream& stream) const {
 }
 
 bool StrataItem::InDataModel() const {
-    if (record.first < kLowestStratum || record.last > kHighestStratum ||
-        record.first > record.last)
+    // first > last is a scheme that colours nothing: odd, but in the data model.
+    if (record.first < kLowestStratum || record.last > kHighestStratum)
         return false;
     for (int h = record.first; h <= record.last; ++h) {
         if ((record.colour(h) >> 24) != 0)

@@ -220,7 +220,6 @@ TEST_F(PatternFileTest, HostileFilesGiveAPartialCollectionAndOneMessage) {
         {"first -127", oneScheme(StrataBytes(2, -127, 5)), {1, -1}, {{-9, 2}}},
         {"last 127", oneScheme(StrataBytes(2, -5, 127)), {1, -1}, {{-9, 2}}},
         {"first -32768", oneScheme(StrataBytes(2, -32768, 0)), {1, -1}, {{-9, 2}}},
-        {"first above last", oneScheme(StrataBytes(2, 3, 2)), {1, -1}, {{-9, 2}}},
         {"a top byte at first",
          oneScheme(StrataBytes(2, -3, 3, colourWithTopByte(-3))),
          {1, -1},
@@ -235,10 +234,15 @@ TEST_F(PatternFileTest, HostileFilesGiveAPartialCollectionAndOneMessage) {
         EXPECT_EQ(Ids(items), c.ids) << c.what;
         EXPECT_EQ(log_.errors, c.errors) << c.what;
     }
-    // Just outside the range, a top byte is nobody's business.
-    const ItemCollection fine = Read(oneScheme(StrataBytes(2, -3, 3, colourWithTopByte(4))));
-    EXPECT_EQ(Ids(fine), (std::vector<int>{1, 2}));
-    EXPECT_TRUE(log_.errors.empty());
+    // Just outside the range, a top byte is nobody's business; and a scheme whose first lies
+    // above its last colours nothing, which is allowed.
+    for (const std::string& file : {oneScheme(StrataBytes(2, -3, 3, colourWithTopByte(4))),
+                                    oneScheme(StrataBytes(2, 3, 2)),
+                                    oneScheme(StrataBytes(2, 126, -126))}) {
+        const ItemCollection fine = Read(file);
+        EXPECT_EQ(Ids(fine), (std::vector<int>{1, 2}));
+        EXPECT_TRUE(log_.errors.empty());
+    }
 }
 
 TEST_F(PatternFileTest, BuiltCollectionsGrowByTheirDeltaUpTo16380) {
