@@ -9,29 +9,13 @@
 #include <vector>
 
 #include "editors/PatternFile.h"
-#include "tools/terrix/TerrixCli.h"
+#include "tools/terrix/tests/RunTerrix.h"
 
 namespace terrix::tool {
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Result Terrix(std::vector<std::string> args) {
-    args.insert(args.begin(), "terrix");
-    std::vector<const char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    const int code = RunTerrix(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {code, out.str(), err.str()};
-}
 
 class DataCommandTest : public ::testing::Test {
   protected:

@@ -1,4 +1,4 @@
-#include "tools/terrix/TerrixCli.h"
+#include "tools/terrix/tests/RunTerrix.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,30 +12,6 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Result Terrix(std::vector<std::string> args) {
-    args.insert(args.begin(), "terrix");
-    std::vector<const char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    const int code = RunTerrix(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {code, out.str(), err.str()};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 TEST(TerrixSeed, PrintsTheStateAfterHashing) {
     EXPECT_EQ(Terrix({"seed", "abc"}).out, "107790\n");
