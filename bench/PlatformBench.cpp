@@ -6,7 +6,7 @@
 #include <array>
 
 #include "bench/RatioReporter.h"
-#include "platform/WindowSystem.h"
+#include "platform/PlainWindow.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace terrix {
@@ -34,13 +34,7 @@ COLORREF ColourAt(const std::array<COLORREF, 256>& colours, int x, int y) {
 void BrushPerPixelScan(benchmark::State& state) {
     HeadlessBackend backend(kWidth, kHeight);
     WindowSystem system(backend);
-    WNDCLASS wc;
-    wc.lpszClassName = "Scan";
-    wc.lpfnWndProc = [&](HWND h, UINT m, WPARAM w, LPARAM l) {
-        return system.DefWindowProc(h, m, w, l);
-    };
-    system.RegisterClass(wc);
-    const HWND hwnd = system.CreateWindow("Scan", "", WS_POPUP, 0, 0, kWidth, kHeight, HWND{});
+    const HWND hwnd = CreatePlainWindow(system, "Scan", kWidth, kHeight);
     const HDC dc = system.GetDC(hwnd);
     system.SelectObject(dc, system.GetStockObject(NULL_PEN));
     const auto colours = Colours();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/ProfileStrataRenderer.h"
+#include "platform/PlainWindow.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace terrix {
@@ -49,13 +50,7 @@ ColourRec Bands() {
 void RendererScan(benchmark::State& state, bool shadowing) {
     HeadlessBackend backend(1920, 1080);
     WindowSystem system(backend);
-    WNDCLASS wc;
-    wc.lpszClassName = "Scan";
-    wc.lpfnWndProc = [&](HWND h, UINT m, WPARAM w, LPARAM l) {
-        return system.DefWindowProc(h, m, w, l);
-    };
-    system.RegisterClass(wc);
-    const HWND hwnd = system.CreateWindow("Scan", "", WS_POPUP, 0, 0, 1920, 1080, HWND{});
+    const HWND hwnd = CreatePlainWindow(system, "Scan", 1920, 1080);
     Settings settings;
     settings.shadowing = shadowing;
     ProfileStrataRenderer renderer(system, settings);

@@ -4,7 +4,7 @@
 
 #include "engine/GridStrataRenderer.h"
 #include "engine/ProfileStrataRenderer.h"
-#include "platform/WindowSystem.h"
+#include "platform/PlainWindow.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace terrix::tool {
@@ -15,16 +15,9 @@ platform::Framebuffer RenderPattern(const PatternToRender& pattern, const Render
                                     const RenderProgress& progress) {
     HeadlessBackend backend(frame.width, frame.height);
     WindowSystem system(backend);
-    WNDCLASS wc;
-    wc.lpszClassName = "Render";
-    wc.lpfnWndProc = [&system](HWND h, UINT m, WPARAM w, LPARAM l) {
-        return system.DefWindowProc(h, m, w, l);
-    };
-    wc.hbrBackground = HBRUSH{system.GetStockObject(BLACK_BRUSH)};
-    system.RegisterClass(wc);
     // A hidden window: nothing is presented, so drawing never waits for a frame.
-    const HWND canvas =
-        system.CreateWindow("Render", "", WS_POPUP, 0, 0, frame.width, frame.height, HWND{});
+    const HWND canvas = CreatePlainWindow(system, "Render", frame.width, frame.height,
+                                          HBRUSH{system.GetStockObject(BLACK_BRUSH)});
     assert(canvas);
 
     RandomSource random;
