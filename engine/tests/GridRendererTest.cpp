@@ -67,6 +67,14 @@ protected:
         return rows;
     }
 
+    // The grid of the test's seed as the generator seeds it, with a random source of its own.
+    HeightGrid SeededGrid(std::int8_t& maxHeight) const {
+        RandomSource ownRandom;
+        HeightGrid grid;
+        SeedGrid(grid, seed, ownRandom, maxHeight);
+        return grid;
+    }
+
     std::vector<Rows> Scans(HWND canvas, int scans) {
         std::vector<Rows> pictures;
         renderer.SetScanObserver([&, canvas, scans](int scan) {
@@ -87,10 +95,8 @@ protected:
 
 TEST_F(GridRendererTest, ASeededFieldRepeatsAcrossTheWindowAndGrowsBetweenScans) {
     settings.invertColours = true;
-    RandomSource expectedRandom;
-    HeightGrid expected;
     std::int8_t maxHeight = 0;
-    SeedGrid(expected, seed, expectedRandom, maxHeight);
+    HeightGrid expected = SeededGrid(maxHeight);
     const int width = expected.width + 5;
     const int height = expected.height + 3;
     const HWND canvas = MakeCanvas(width, height);
@@ -108,10 +114,8 @@ TEST_F(GridRendererTest, ASeededFieldRepeatsAcrossTheWindowAndGrowsBetweenScans)
 
 TEST_F(GridRendererTest, InvertedContoursNegateTheGrowingGridItself) {
     settings.invertContours = true;
-    RandomSource expectedRandom;
-    HeightGrid expected;
     std::int8_t maxHeight = 0;
-    SeedGrid(expected, seed, expectedRandom, maxHeight);
+    HeightGrid expected = SeededGrid(maxHeight);
     const HWND canvas = MakeCanvas(expected.width, expected.height);
     renderer.Open(canvas);
     renderer.Prepare(seed, scheme);
@@ -207,10 +211,8 @@ TEST_F(GridRendererTest, ShadowRaysStopAboveTheHighestCellOfTheField) {
     renderer.Close();
     // Seeded segments stand at height 1 on a field of 0 and the highest cell is 1, so only
     // cells of height 0 whose ray meets a segment within two steps are darkened.
-    RandomSource expectedRandom;
-    HeightGrid grid;
     std::int8_t maxHeight = 0;
-    SeedGrid(grid, seed, expectedRandom, maxHeight);
+    const HeightGrid grid = SeededGrid(maxHeight);
     ASSERT_EQ(maxHeight, 1);
     const Rows plain = Tiled(grid, scheme, 60, 50);
     int darkened = 0;

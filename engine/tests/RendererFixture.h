@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/PatternRecords.h"
+#include "engine/tests/RecordBuilders.h"
 #include "engine/Settings.h"
 #include "platform/WindowSystem.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -70,17 +71,6 @@ inline ColourRec Scheme(int first, int last) {
         c.colour(h) = ColourOf(h);
     }
     return c;
-}
-
-inline ProfileRec Profile(std::uint8_t kind, std::initializer_list<int> heights) {
-    ProfileRec p;
-    p.kind = kind;
-    p.lastIndex = static_cast<std::int16_t>(heights.size() - 1);
-    int i = 0;
-    for (int h : heights) {
-        p.heights[static_cast<std::size_t>(i++)] = static_cast<std::int16_t>(h);
-    }
-    return p;
 }
 
 }  // namespace terrix::testing
