@@ -6,9 +6,9 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 terrix_require_packages
-terrix_build "$TERRIX_ROOT/build-release" -DCMAKE_BUILD_TYPE=Release -DTERRIX_BUILD_TESTS=OFF
-terrix="$TERRIX_ROOT/build-release/tools/terrix/terrix"
-data="$TERRIX_ROOT/build-release/data"
+terrix_build_release
+terrix=$TERRIX_TOOL
+data=$TERRIX_DATA
 docs=${1:-$TERRIX_ROOT/docs}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -38,3 +38,11 @@ terrix_build() {
     cmake -S "$TERRIX_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
     cmake --build "$dir"
 }
+
+# terrix_build_release: the optimised build of the tool and the pattern files; sets
+# TERRIX_TOOL (the terrix binary) and TERRIX_DATA (the folder of profcoll.dat and stracoll.dat).
+terrix_build_release() {
+    terrix_build "$TERRIX_ROOT/build-release" -DCMAKE_BUILD_TYPE=Release -DTERRIX_BUILD_TESTS=OFF
+    TERRIX_TOOL="$TERRIX_ROOT/build-release/tools/terrix/terrix"
+    TERRIX_DATA="$TERRIX_ROOT/build-release/data"
+}
