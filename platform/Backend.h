@@ -102,6 +102,16 @@ public:
 
     // Gives back the screen and the grabs before the program ends where it stands.
     virtual void Teardown() = 0;
+
+    // Input anywhere on the display, also outside our windows, for the journal-record hooks.
+    // Watched only while a hook is installed; a backend without such a source has none.
+    virtual void WatchForeignInput(bool on) { (void)on; }
+    virtual bool PollForeignInput(InputEvent& event) {
+        (void)event;
+        return false;
+    }
+    // Names the source being watched, for people who want to know why the screen blanks.
+    virtual std::string ForeignInputSource() { return "none"; }
 };
 
 }  // namespace terrix::platform

@@ -73,12 +73,25 @@ struct WindowSystem::WindowRec {
     bool topLevel() const { return !parent; }
 };
 
+namespace {
+WindowSystem* gCurrentWindowSystem = nullptr;
+}  // namespace
+
+WindowSystem* CurrentWindowSystem() { return gCurrentWindowSystem; }
+
 WindowSystem::WindowSystem(Backend& backend) : backend_(backend) {
     windows_.resize(1);  // index 0 is no window
     windowGenerations_.resize(1, 1);
+    gCurrentWindowSystem = this;
 }
 
 WindowSystem::~WindowSystem() {
+    if (gCurrentWindowSystem == this) {
+        gCurrentWindowSystem = nullptr;
+    }
+    if (!hooks_.empty()) {
+        backend_.WatchForeignInput(false);
+    }
     for (std::size_t i = windows_.size(); i-- > 1;) {
         if (windows_[i] && windows_[i]->topLevel()) {
             DestroyWindow(windows_[i]->hwnd);
@@ -867,6 +880,40 @@ void WindowSystem::PollInput() {
     while (backend_.PollInput(event)) {
         HandleInput(event);
     }
+    while (backend_.PollForeignInput(event)) {
+        RecordForeignInput(RecordOf(event, TickAt(event.micros)));
+    }
+}
+
+EVENTMSG WindowSystem::RecordOf(const InputEvent& e, DWORD time) {
+    static constexpr UINT kDown[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+    const auto b = static_cast<std::size_t>(e.button);
+    EVENTMSG record{0, static_cast<UINT>(e.x), static_cast<UINT>(e.y), time};
+    switch (e.kind) {
+        case InputKind::MouseMove:
+            record.message = WM_MOUSEMOVE;
+            break;
+        case InputKind::ButtonDown:
+            record.message = kDown[b];
+            break;
+        case InputKind::ButtonUp:
+            record.message = kDown[b] + 1;
+            break;
+        case InputKind::KeyDown:
+        case InputKind::KeyUp:
+            record.message = e.kind == InputKind::KeyDown ? WM_KEYDOWN : WM_KEYUP;
+            record.paramL = static_cast<UINT>(e.virtualKey | (e.scanCode << 8));
+            record.paramH = 1;
+            break;
+    }
+    return record;
+}
+
+void WindowSystem::RecordForeignInput(const EVENTMSG& record) {
+    if (!hooks_.empty()) {
+        EVENTMSG copy = record;  // a hook may write to what it is handed
+        hooks_.back().proc(HC_ACTION, 0, reinterpret_cast<LPARAM>(&copy));
+    }
 }
 
 void WindowSystem::HandleInput(const InputEvent& e) {
@@ -1009,6 +1056,9 @@ HHOOK WindowSystem::SetWindowsHook(int kind, HOOKPROC proc) {
     }
     const HHOOK previous{hooks_.empty() ? 0 : hooks_.back().link};
     hooks_.push_back(Hook{nextHookLink_++, proc});
+    if (hooks_.size() == 1) {
+        backend_.WatchForeignInput(true);
+    }
     return previous;
 }
 
@@ -1019,6 +1069,9 @@ bool WindowSystem::UnhookWindowsHook(int kind, HOOKPROC proc) {
     for (auto it = hooks_.rbegin(); it != hooks_.rend(); ++it) {
         if (it->proc == proc) {
             hooks_.erase(std::next(it).base());
+            if (hooks_.empty()) {
+                backend_.WatchForeignInput(false);
+            }
             return true;
         }
     }

@@ -114,6 +114,8 @@ public:
     HHOOK SetWindowsHook(int kind, HOOKPROC proc);
     bool UnhookWindowsHook(int kind, HOOKPROC proc);
     LRESULT DefHookProc(int code, WPARAM wParam, LPARAM lParam, HHOOK* next);
+    // Input that happened outside this program: it runs the hook chain and is not queued.
+    void RecordForeignInput(const EVENTMSG& record);
 
     // Drawing.
     HDC GetDC(HWND hwnd);
@@ -171,6 +173,7 @@ private:
     int RunMessageBox(const MessageBoxRequest& request, std::string_view title);
     void PollInput();
     void HandleInput(const InputEvent& event);
+    static EVENTMSG RecordOf(const InputEvent& event, DWORD time);
     void PresentChanged();
     bool TakeMessage(MSG& msg, HWND filter, UINT first, UINT last, bool remove);
     bool TakePaint(MSG& msg, HWND filter, UINT first, UINT last);
@@ -201,5 +204,9 @@ private:
     std::int64_t nextFrameMicros_ = 0;
     std::unique_ptr<Font> font_;  // opened with the first message box that is drawn
 };
+
+// The window system of this process, or null: a process has one, which registers itself while
+// it exists. The hook library finds through it the system it installs into.
+WindowSystem* CurrentWindowSystem();
 
 }  // namespace terrix::platform

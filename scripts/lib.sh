@@ -7,6 +7,8 @@ TERRIX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TERRIX_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
     libpng-dev libsdl2-ttf-dev fonts-dejavu-core
     libsdl2-dev libx11-dev
+    # Input anywhere on the display for the idle hook: RECORD, XInput2, the screen saver.
+    libxtst-dev libxi-dev libxss-dev
     # The desktop test: a virtual X server, synthetic input and screenshots.
     xvfb xdotool x11-utils x11-apps imagemagick
     # The fuzz targets: clang with libFuzzer and its sanitizers.

@@ -39,6 +39,8 @@ void SetModifiers(InputEvent& event, unsigned mod) {
 }
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+// How long input in our own windows may wait while we wait for input anywhere.
+constexpr int kForeignSliceMs = 10;
 // Keys we have no name for are numbered from here on, within a byte.
 constexpr int kUnnamedKey = 0x92;
 
@@ -178,7 +180,9 @@ std::unique_ptr<DesktopBackend> DesktopBackend::Open(std::string& error) {
     }
     SDL_StartTextInput();
     connection->open = true;
-    return std::unique_ptr<DesktopBackend>(new DesktopBackend(std::move(connection)));
+    auto backend = std::unique_ptr<DesktopBackend>(new DesktopBackend(std::move(connection)));
+    backend->displayName_ = name;
+    return backend;
 }
 
 DesktopBackend::DesktopBackend(std::unique_ptr<Connection> connection)
@@ -233,6 +237,25 @@ TimeOfDay DesktopBackend::LocalTime() {
 void DesktopBackend::Wait(std::int64_t untilMicros) {
     if (!connection_->open) {
         return;
+    }
+    if (foreign_) {
+        // Two sources to wait on: SDL's and ours. SDL's connection is its own, so we wait on
+        // ours in short slices and look at SDL's queue between them.
+        for (;;) {
+            SDL_PumpEvents();
+            if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || foreign_->Pending(NowMicros())) {
+                return;
+            }
+            int slice = kForeignSliceMs;
+            if (untilMicros >= 0) {
+                const std::int64_t left = untilMicros - NowMicros();
+                if (left <= 0) {
+                    return;
+                }
+                slice = static_cast<int>(std::min<std::int64_t>((left + 999) / 1000, slice));
+            }
+            foreign_->WaitAtMost(slice);
+        }
     }
     SDL_PumpEvents();
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
@@ -617,6 +640,7 @@ void DesktopBackend::Teardown() {
     }
     ReleaseGrab();
     pendingKeyUp_.reset();
+    foreign_.reset();
     for (auto& w : windows_) {
         if (w->sdl != nullptr) {
             SDL_DestroyWindow(w->sdl);
@@ -653,6 +677,22 @@ DesktopBackend::Window* DesktopBackend::FindById(std::uint32_t windowId) {
 
 void DesktopBackend::Forget(HWND hwnd) {
     std::erase_if(windows_, [hwnd](const std::unique_ptr<Window>& w) { return w->hwnd == hwnd; });
+}
+
+void DesktopBackend::WatchForeignInput(bool on) {
+    if (!on) {
+        foreign_.reset();
+    } else if (!foreign_ && connection_->open) {
+        foreign_ = ForeignInput::Open(displayName_, foreignFirst_);
+    }
+}
+
+bool DesktopBackend::PollForeignInput(InputEvent& event) {
+    return foreign_ && foreign_->Poll(event, NowMicros());
+}
+
+std::string DesktopBackend::ForeignInputSource() {
+    return foreign_ ? ForeignInput::NameOf(foreign_->source()) : "none";
 }
 
 }  // namespace terrix::platform

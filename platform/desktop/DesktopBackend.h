@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/desktop/ForeignInput.h"
 
 namespace terrix::platform {
 
@@ -39,6 +40,13 @@ class DesktopBackend final : public Backend {
     bool CaptureScreen(const RECT& area, Framebuffer& pixels) override;
     std::optional<int> AnswerMessageBox(const MessageBoxRequest& request) override;
     void Teardown() override;
+    void WatchForeignInput(bool on) override;
+    bool PollForeignInput(InputEvent& event) override;
+    std::string ForeignInputSource() override;
+
+    // The first source of input anywhere on the display to try; the later ones are tried
+    // when it is missing. For tests of each source.
+    void PreferForeignInput(ForeignInput::Source first) { foreignFirst_ = first; }
 
   private:
     struct Window;
@@ -59,6 +67,9 @@ class DesktopBackend final : public Backend {
     HWND grabbed_;
     bool grabHeld_ = false;
     std::optional<InputEvent> pendingKeyUp_;
+    std::unique_ptr<ForeignInput> foreign_;
+    ForeignInput::Source foreignFirst_ = ForeignInput::Source::Record;
+    std::string displayName_;
 };
 
 }  // namespace terrix::platform

@@ -1,0 +1,93 @@
+#include "idlehook/IdleHook.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "idlehook/SharedSegment.h"
+#include "platform/WindowSystem.h"
+
+namespace terrix::idlehook {
+namespace {
+
+using platform::DWORD;
+using platform::EVENTMSG;
+using platform::HHOOK;
+using platform::LPARAM;
+using platform::LRESULT;
+using platform::WPARAM;
+using platform::WindowSystem;
+
+// What the library keeps per process: a hook procedure's link means something only here.
+struct Library {
+    SharedSegment segment;
+    HHOOK nextHook;
+    WindowSystem* system = nullptr;  // the one the hook is installed in, if any
+};
+
+// Made on the first call of an export, so that a program that never calls one never
+// touches the shared data.
+Library& TheLibrary() {
+    static Library library;
+    return library;
+}
+
+LRESULT JournalProc(int code, WPARAM wParam, LPARAM lParam) {
+    Library& lib = TheLibrary();
+    LRESULT result = 0;
+    bool forward = true;
+    if (code == platform::HC_ACTION) {
+        if (lParam != 0) {
+            lib.segment.SetLastEventTime(reinterpret_cast<const EVENTMSG*>(lParam)->time);
+        }
+    } else if (code == platform::HC_SYSMODALON || code == platform::HC_SYSMODALOFF) {
+        forward = false;
+    }
+    if (lib.system != nullptr && (code < 0 || (forward && lib.nextHook))) {
+        result = lib.system->DefHookProc(code, wParam, lParam, &lib.nextHook);
+    }
+    return result;
+}
+
+}  // namespace
+}  // namespace terrix::idlehook
+
+using terrix::idlehook::JournalProc;
+using terrix::idlehook::TheLibrary;
+
+extern "C" {
+
+std::uint32_t GETLASTEVENTTIME() { return TheLibrary().segment.LastEventTime(); }
+
+void INSTALLHOOK() {
+    auto& lib = TheLibrary();
+    terrix::platform::WindowSystem* system = terrix::platform::CurrentWindowSystem();
+    if (system == nullptr) {
+        std::fputs("IDLEHOOK: INSTALLHOOK needs a window system in this process\n", stderr);
+        std::abort();
+    }
+    // A second installation into the same chain would make the hook its own next hook and
+    // pass every event round for ever: it only restarts the idle time.
+    if (lib.system != system) {
+        lib.nextHook = system->SetWindowsHook(terrix::platform::WH_JOURNALRECORD, JournalProc);
+        lib.system = system;
+        lib.segment.SetInstalled(true);
+    }
+    lib.segment.SetLastEventTime(system->GetTickCount());
+}
+
+void REMOVEHOOK() {
+    auto& lib = TheLibrary();
+    if (lib.system != nullptr && lib.system == terrix::platform::CurrentWindowSystem()) {
+        lib.system->UnhookWindowsHook(terrix::platform::WH_JOURNALRECORD, JournalProc);
+    }
+    if (lib.system != nullptr) {
+        lib.system = nullptr;
+        lib.segment.SetInstalled(false);
+    }
+}
+
+int WEP(int exitType) {
+    (void)exitType;
+    return 1;
+}
+}
