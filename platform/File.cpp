@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/CodePage.h"
 
@@ -99,6 +101,10 @@ std::string_view DescribeFileError(int code) {
             return "write fault";
         case kReadFault:
             return "read fault";
+        case kDiskFull:
+            return "the disk is full";
+        case kFileExists:
+            return "a file of that name exists";
         default:
             return "the system failed";
     }
@@ -116,8 +122,25 @@ bool File::Open(std::string_view name, Mode mode, const std::string& directory) 
     }
     const std::string path = HostPath(name, directory);
     // O_NONBLOCK keeps a FIFO or a device from holding up the open; RefusalOf refuses them.
-    constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    constexpr int kCommon = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    constexpr int kFlags = O_RDWR | kCommon;
     int fd = -1;
+    if (mode == Mode::ReadOnly) {
+        fd = ::open(path.c_str(), O_RDONLY | kCommon);
+        if (fd < 0) {
+            error_ = CodeOf(errno, path);
+            return false;
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            error_ = kAccessDenied;
+            return false;
+        }
+        fd_ = fd;
+        error_ = 0;
+        return true;
+    }
     bool created = false;
     if (mode == Mode::Create) {
         fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
@@ -194,6 +217,86 @@ void File::Close() {
         ::close(fd_);
         fd_ = -1;
     }
+}
+
+bool ReplaceFile(std::string_view name, std::string_view bytes, int& error,
+                 const std::string& directory) {
+    if (name.substr(0, name.find('\0')).empty()) {
+        error = kInvalidName;
+        return false;
+    }
+    const std::string path = HostPath(name, directory);
+    struct stat old {};
+    const bool exists = ::lstat(path.c_str(), &old) == 0;
+    if (exists && (!S_ISREG(old.st_mode) || (old.st_mode & kAnyWriteBit) == 0)) {
+        error = kAccessDenied;
+        return false;
+    }
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = CodeOf(errno, path);
+        return false;
+    }
+    // The new file takes the old one's permissions, or the usual ones for a new file.
+    mode_t wanted = 0666;
+    if (exists) {
+        wanted = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        wanted &= ~mask;
+    }
+    error = 0;
+    std::size_t moved = 0;
+    while (moved < bytes.size() && error == 0) {
+        const ssize_t put = ::write(fd, bytes.data() + moved, bytes.size() - moved);
+        if (put > 0)
+            moved += static_cast<std::size_t>(put);
+        else if (put == 0 || errno == ENOSPC || errno == EFBIG || errno == EDQUOT)
+            error = kDiskFull;
+        else if (errno != EINTR)
+            error = errno == EIO ? kWriteFault : CodeOf(errno, {});
+    }
+    if (error == 0 && ::fchmod(fd, wanted) != 0)
+        error = CodeOf(errno, path);
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno == ENOSPC || errno == EDQUOT ? kDiskFull : kWriteFault;
+    if (::close(fd) != 0 && error == 0)
+        error = errno == ENOSPC || errno == EDQUOT ? kDiskFull : kWriteFault;
+    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
+        error = CodeOf(errno, path);
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // The rename itself must reach the disk too.
+    const std::size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+bool RenameFile(std::string_view name, std::string_view newName, int& error,
+                const std::string& directory) {
+    if (name.substr(0, name.find('\0')).empty() ||
+        newName.substr(0, newName.find('\0')).empty()) {
+        error = kInvalidName;
+        return false;
+    }
+    const std::string from = HostPath(name, directory);
+    const std::string to = HostPath(newName, directory);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        error = 0;
+        return true;
+    }
+    error = errno == EEXIST ? kFileExists : CodeOf(errno, from);
+    return false;
 }
 
 bool FindFile(std::string_view name, const std::string& directory) {

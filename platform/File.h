@@ -19,6 +19,8 @@ inline constexpr int kInvalidName = 15;      // a name the host cannot take (emp
 inline constexpr int kWriteFault = 29;       // the device refused a write
 inline constexpr int kReadFault = 30;        // the device refused a read
 inline constexpr int kGeneralFailure = 31;   // anything else
+inline constexpr int kDiskFull = 39;         // the disk has no room left
+inline constexpr int kFileExists = 80;       // a file of that name is already there
 
 // What an error code means, in a few words ("file not found").
 std::string_view DescribeFileError(int code);
@@ -28,6 +30,7 @@ class File {
     enum class Mode {
         OpenExisting,  // read and write access; the file is not created
         Create,        // created, or emptied when it exists; read and write access
+        ReadOnly,      // read access only, so a read-only file opens too; not created
     };
 
     File() = default;
@@ -54,6 +57,18 @@ class File {
     int fd_ = -1;
     int error_ = 0;
 };
+
+// Replaces the file `name` with `bytes` as one step: they are written to a new file beside it,
+// flushed to the disk and renamed over it, so a failure at any point leaves the old file
+// whole. A read-only file, or anything that is not a plain file, is refused. Returns false
+// with `error` set; a full disk is kDiskFull.
+bool ReplaceFile(std::string_view name, std::string_view bytes, int& error,
+                 const std::string& directory = {});
+
+// Renames the file `name` to `newName` in the same directory, never over an existing file
+// (kFileExists then). Returns false with `error` set.
+bool RenameFile(std::string_view name, std::string_view newName, int& error,
+                const std::string& directory = {});
 
 // Whether `directory` (a host path, or the current directory when empty) holds a plain file,
 // not a directory or anything else, of exactly this name (in the system's code page).

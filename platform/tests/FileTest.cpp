@@ -1,7 +1,9 @@
 #include "platform/File.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <array>
@@ -126,6 +128,91 @@ TEST_F(FileTest, FindFileSeesOnlyPlainFilesOfExactlyThatName) {
     EXPECT_FALSE(FindFile("folder.ini", dir()));
     EXPECT_FALSE(FindFile("missing.ini", dir()));
     EXPECT_FALSE(FindFile("terrix1.ini", dir() + "/nowhere"));
+}
+
+TEST_F(FileTest, ReadOnlyOpensAReadOnlyFileButNoFolder) {
+    Put("readonly.ini", "kept", fs::perms(0444));
+    fs::create_directory(dir_ / "folder.ini");
+    File file;
+    ASSERT_TRUE(file.Open("readonly.ini", File::Mode::ReadOnly, dir()));
+    char bytes[8] = {};
+    EXPECT_EQ(file.Read(bytes, sizeof bytes), 4u);
+    EXPECT_EQ(std::string(bytes), "kept");
+    EXPECT_EQ(file.Write("x", 1), 0u);
+    EXPECT_NE(file.error(), 0);
+    EXPECT_FALSE(file.Open("folder.ini", File::Mode::ReadOnly, dir()));
+    EXPECT_EQ(file.error(), kAccessDenied);
+    EXPECT_FALSE(file.Open("missing.ini", File::Mode::ReadOnly, dir()));
+    EXPECT_EQ(file.error(), kFileNotFound);
+}
+
+TEST_F(FileTest, ReplaceFileSwapsTheWholeFileAndKeepsItsPermissions) {
+    Put("terrix1.ini", "old", fs::perms(0600));
+    int error = -1;
+    ASSERT_TRUE(ReplaceFile("terrix1.ini", "new bytes", error, dir()));
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(Contents("terrix1.ini"), "new bytes");
+    EXPECT_EQ(fs::status(dir_ / "terrix1.ini").permissions() & fs::perms::all, fs::perms(0600));
+    ASSERT_TRUE(ReplaceFile("new.ini", "made", error, dir()));
+    EXPECT_EQ(Contents("new.ini"), "made");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+}
+
+TEST_F(FileTest, ReplaceFileLeavesTheOldFileWholeWhenItCannotWrite) {
+    Put("readonly.ini", "read-only", fs::perms(0444));
+    fs::create_directory(dir_ / "folder.ini");
+    struct Case {
+        const char* name;
+        int error;
+    };
+    const Case cases[] = {
+        {"readonly.ini", kAccessDenied},
+        {"folder.ini", kAccessDenied},
+        {"nowhere/terrix1.ini", kPathNotFound},
+    };
+    for (const Case& c : cases) {
+        int error = 0;
+        EXPECT_FALSE(ReplaceFile(c.name, "new", error, dir())) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+    }
+    EXPECT_EQ(Contents("readonly.ini"), "read-only");
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder.ini"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+}
+
+TEST_F(FileTest, ReplaceFileThatStopsHalfwayLeavesTheOldFileAndNoTrace) {
+    // A limit on the size of files this process writes makes the write stop after 1000
+    // bytes, as a full disk would.
+    Put("terrix2.ini", "the old file");
+    const std::string bytes(5000, 'x');
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    int error = 0;
+    const bool replaced = ReplaceFile("terrix2.ini", bytes, error, dir());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(error, kDiskFull);
+    EXPECT_EQ(Contents("terrix2.ini"), "the old file");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileTest, RenameFileNeverReplacesAFile) {
+    Put("terrix3.ini", "bad");
+    Put("terrix3.ini.bad", "older");
+    int error = 0;
+    EXPECT_FALSE(RenameFile("terrix3.ini", "terrix3.ini.bad", error, dir()));
+    EXPECT_EQ(error, kFileExists);
+    EXPECT_EQ(Contents("terrix3.ini.bad"), "older");
+    ASSERT_TRUE(RenameFile("terrix3.ini", "terrix3.ini.bad2", error, dir()));
+    EXPECT_EQ(Contents("terrix3.ini.bad2"), "bad");
+    EXPECT_FALSE(fs::exists(dir_ / "terrix3.ini"));
+    EXPECT_FALSE(RenameFile("terrix3.ini", "other", error, dir()));
+    EXPECT_EQ(error, kFileNotFound);
 }
 
 }  // namespace

@@ -1,0 +1,127 @@
+#include "shell/ConfigFile.h"
+
+#include "platform/File.h"
+#include "shell/ConfigCodec.h"
+#include "shell/ProgramStrings.h"
+
+namespace terrix::shell {
+namespace {
+
+constexpr int kMostKeptFiles = 99;
+
+std::string Caption(const platform::StringTable& strings, platform::UINT id) {
+    const std::string* text = strings.Find(id);
+    return text != nullptr ? *text : std::string();
+}
+
+// The whole file, or false with `error` set.
+bool ReadAll(const std::string& name, const std::string& directory, std::string& bytes,
+             int& error) {
+    platform::File file;
+    if (!file.Open(name, platform::File::Mode::ReadOnly, directory)) {
+        error = file.error();
+        return false;
+    }
+    char buffer[4096];
+    while (true) {
+        const std::size_t got = file.Read(buffer, sizeof buffer);
+        if (file.error() != 0) {
+            error = file.error();
+            return false;
+        }
+        bytes.append(buffer, got);
+        if (got < sizeof buffer)
+            return true;
+    }
+}
+
+}  // namespace
+
+std::string ConfigFileName(int program) {
+    return "terrix" + std::to_string(program) + ".ini";
+}
+
+std::string UnreadableFileText(const std::string& fileName, int line, const std::string& what,
+                               const std::string& keptAs, int keepError) {
+    std::string text = fileName + (line > 0 ? ", line " + std::to_string(line) : std::string()) +
+                       ": " + what + ".\n\nThe program goes on with its default settings and "
+                                     "patterns. ";
+    if (keepError == 0)
+        return text + "The file has been kept as " + keptAs + ".";
+    return text + "The file could not be kept under another name (" +
+           std::string(platform::DescribeFileError(keepError)) +
+           "), so it will not be replaced when the program ends.";
+}
+
+std::string UnwritableFileText(const std::string& fileName, int error) {
+    return "The settings and patterns could not be saved in " + fileName + ": " +
+           std::string(platform::DescribeFileError(error)) +
+           ".\n\nThe file is as it was before.";
+}
+
+ConfigFile::ConfigFile(platform::WindowSystem& system, const platform::StringTable& strings,
+                       std::string directory)
+    : system_(system), strings_(strings), directory_(std::move(directory)) {}
+
+void ConfigFile::ReadConfig(ProgramConfig& config) {
+    const int program = ProgramOf(config);
+    const std::string name = ConfigFileName(program);
+    if (!platform::FindFile(name, directory_)) {
+        config = DefaultConfig(program, strings_);
+        return;
+    }
+    std::string bytes;
+    int error = 0;
+    if (!ReadAll(name, directory_, bytes, error)) {
+        // What could not be read is not replaced either.
+        mayReplace_ = false;
+        config = DefaultConfig(program, strings_);
+        Warn(name + " could not be read: " + std::string(platform::DescribeFileError(error)) +
+             ".\n\nThe program goes on with its default settings and patterns, and leaves "
+             "the file as it is.");
+        return;
+    }
+    const std::optional<ConfigProblem> problem = DecodeConfig(bytes, config);
+    if (!problem)
+        return;
+    config = DefaultConfig(program, strings_);
+    int keepError = 0;
+    const std::string kept = KeepUnreadable(name, keepError);
+    if (keepError != 0)
+        mayReplace_ = false;
+    else
+        keptAs_ = kept;
+    Warn(UnreadableFileText(name, problem->line, problem->what, kept, keepError));
+}
+
+bool ConfigFile::WriteConfig(const ProgramConfig& config) {
+    if (!mayReplace_)
+        return false;  // the user has been told at set-up
+    const std::string name = ConfigFileName(ProgramOf(config));
+    int error = 0;
+    if (platform::ReplaceFile(name, EncodeConfig(config), error, directory_))
+        return true;
+    system_.MessageBox(platform::HWND{}, UnwritableFileText(name, error),
+                       Caption(strings_, kErrorString),
+                       platform::MB_OK | platform::MB_ICONSTOP);
+    return false;
+}
+
+void ConfigFile::Warn(const std::string& text) {
+    system_.MessageBox(platform::HWND{}, text, Caption(strings_, kWarningString),
+                       platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+// "terrix3.ini.bad", or "terrix3.ini.bad2" to "terrix3.ini.bad99" when that is taken.
+std::string ConfigFile::KeepUnreadable(const std::string& name, int& error) {
+    for (int n = 1; n <= kMostKeptFiles; ++n) {
+        const std::string kept = name + ".bad" + (n == 1 ? std::string() : std::to_string(n));
+        if (platform::RenameFile(name, kept, error, directory_))
+            return kept;
+        if (error != platform::kFileExists)
+            return kept;
+    }
+    return name + ".bad";
+}
+
+}  // namespace terrix::shell

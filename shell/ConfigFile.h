@@ -1,0 +1,50 @@
+#pragma once
+// A program's configuration file, "terrix1.ini" to "terrix4.ini" in the current directory:
+// read once at set-up, written once at the end.
+
+#include <string>
+
+#include "platform/StringTable.h"
+#include "platform/WindowSystem.h"
+#include "shell/ProgramConfig.h"
+
+namespace terrix::shell {
+
+// "terrix1.ini" to "terrix4.ini".
+std::string ConfigFileName(int program);
+
+// The message that tells of an unreadable file, and of a file that could not be written.
+std::string UnreadableFileText(const std::string& fileName, int line, const std::string& what,
+                               const std::string& keptAs, int keepError);
+std::string UnwritableFileText(const std::string& fileName, int error);
+
+class ConfigFile {
+  public:
+    // `directory` is for tests; the programs leave it empty: the current directory.
+    ConfigFile(platform::WindowSystem& system, const platform::StringTable& strings,
+               std::string directory = {});
+
+    // Reads the file of the program that `config`'s alternative names, or sets the defaults
+    // when there is none. A file that cannot be read is reported in one message box, and
+    // kept under another name so that WriteConfig does not replace what the user wrote.
+    void ReadConfig(ProgramConfig& config);
+
+    // Replaces the file in one step; the old file stays whole on any failure, which is
+    // reported in a message box. Returns whether the file was written.
+    bool WriteConfig(const ProgramConfig& config);
+
+    // Where the last unreadable file was kept, empty when none was.
+    const std::string& keptAs() const { return keptAs_; }
+
+  private:
+    void Warn(const std::string& text);
+    std::string KeepUnreadable(const std::string& name, int& error);
+
+    platform::WindowSystem& system_;
+    const platform::StringTable& strings_;
+    std::string directory_;
+    std::string keptAs_;
+    bool mayReplace_ = true;  // false when an unreadable file could not be kept
+};
+
+}  // namespace terrix::shell

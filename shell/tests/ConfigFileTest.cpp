@@ -1,0 +1,182 @@
+#include "shell/ConfigFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "platform/File.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "shell/ConfigCodec.h"
+#include "shell/ProgramStrings.h"
+#include "shell/tests/ConfigTestSupport.h"
+
+namespace terrix::shell {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::SameConfig;
+using testing::WithLine;
+
+class ConfigFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("terrix-config-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void Put(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    }
+    std::string Contents(const std::string& name) const {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    ConfigFile File(int program) {
+        return ConfigFile(system_, ProgramStrings(program), dir_.string());
+    }
+    static ProgramConfig Defaults(int program) {
+        return DefaultConfig(program, ProgramStrings(program));
+    }
+    // Records that are not the defaults, for a program that has just read.
+    static ProgramConfig Unset(int program) {
+        ProgramConfig config = Defaults(program);
+        std::visit([](auto& c) { c.settings.delay = 77; }, config);
+        return config;
+    }
+    const std::vector<platform::HeadlessBackend::ShownMessageBox>& boxes() const {
+        return backend_.messageBoxes();
+    }
+
+    fs::path dir_;
+    platform::HeadlessBackend backend_;
+    platform::WindowSystem system_{backend_};
+};
+
+TEST_F(ConfigFileTest, NoFileOrAFolderOfThatNameGivesTheDefaultsSilently) {
+    fs::create_directory(dir_ / "terrix2.ini");
+    for (int program = 1; program <= 4; ++program) {
+        ConfigFile file = File(program);
+        ProgramConfig config = Unset(program);
+        file.ReadConfig(config);
+        EXPECT_TRUE(SameConfig(config, Defaults(program))) << program;
+    }
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(ConfigFileTest, WhatAProgramWritesItReadsBack) {
+    ProgramConfig written = Defaults(4);
+    auto& t4 = std::get<Terrix4Config>(written);
+    t4.settings.delay = 12;
+    t4.patterns.waveKind = WaveKind::Square;
+    t4.seed = SeedText::FromBytes("caf\xE9 au lait");
+    ASSERT_TRUE(File(4).WriteConfig(written));
+    EXPECT_EQ(Contents("terrix4.ini"), EncodeConfig(written));
+    ProgramConfig read = Defaults(4);
+    File(4).ReadConfig(read);
+    EXPECT_TRUE(SameConfig(read, written));
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(ConfigFileTest, AnUnreadableFileIsReportedOnceAndKept) {
+    struct Case {
+        int program;
+        int line;
+        const char* text;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1, 5, "31", "the entry count 31 is outside 0 to 30"},
+        {2, 38, "400", "the X profile's lastIndex 400 is outside 0 to 399"},
+        {3, 27, "-1 x", "the last 'x' is not a whole number"},
+        {4, 24, "3", "the WaveKind 3 is outside 0 to 2"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = ConfigFileName(c.program);
+        const std::string bytes = WithLine(EncodeConfig(Defaults(c.program)), c.line, c.text);
+        Put(name, bytes);
+        ConfigFile file = File(c.program);
+        ProgramConfig config = Unset(c.program);
+        const std::size_t shown = boxes().size();
+        file.ReadConfig(config);
+        EXPECT_TRUE(SameConfig(config, Defaults(c.program))) << c.what;
+        ASSERT_EQ(boxes().size(), shown + 1) << c.what;
+        const platform::MessageBoxRequest& box = boxes().back().request;
+        EXPECT_EQ(box.caption, "WARNING");
+        EXPECT_EQ(box.style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        EXPECT_EQ(box.text, name + ", line " + std::to_string(c.line) + ": " + c.what +
+                                ".\n\nThe program goes on with its default settings and "
+                                "patterns. The file has been kept as " +
+                                name + ".bad.");
+        EXPECT_EQ(file.keptAs(), name + ".bad");
+        EXPECT_EQ(Contents(name + ".bad"), bytes);
+        // The program's end writes the records it went on with; what the user wrote stays.
+        ASSERT_TRUE(file.WriteConfig(config));
+        EXPECT_EQ(Contents(name), EncodeConfig(Defaults(c.program)));
+        EXPECT_EQ(Contents(name + ".bad"), bytes);
+    }
+}
+
+TEST_F(ConfigFileTest, AKeptFileIsNeverReplacedByTheNextOne) {
+    Put("terrix3.ini.bad", "first");
+    Put("terrix3.ini", "second x");
+    ConfigFile file = File(3);
+    ProgramConfig config = Defaults(3);
+    file.ReadConfig(config);
+    EXPECT_EQ(file.keptAs(), "terrix3.ini.bad2");
+    EXPECT_EQ(Contents("terrix3.ini.bad"), "first");
+    EXPECT_EQ(Contents("terrix3.ini.bad2"), "second x");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].request.text.find("kept as terrix3.ini.bad2."), std::string::npos);
+}
+
+TEST_F(ConfigFileTest, AFileThatCannotBeWrittenIsReportedAndStaysAsItWas) {
+    const std::string old = EncodeConfig(Defaults(1));
+    Put("terrix1.ini", old);
+    fs::permissions(dir_ / "terrix1.ini", fs::perms(0444));  // read-only, whoever asks
+    fs::create_directory(dir_ / "terrix2.ini");
+    for (int program : {1, 2}) {
+        const std::string name = ConfigFileName(program);
+        ConfigFile file = File(program);
+        ProgramConfig config = Unset(program);
+        file.ReadConfig(config);  // a read-only file still reads
+        EXPECT_FALSE(file.WriteConfig(config));
+        ASSERT_FALSE(boxes().empty());
+        const platform::MessageBoxRequest& box = boxes().back().request;
+        EXPECT_EQ(box.caption, "ERROR");
+        EXPECT_EQ(box.style, platform::MB_OK | platform::MB_ICONSTOP);
+        EXPECT_EQ(box.text, "The settings and patterns could not be saved in " + name +
+                                ": access denied.\n\nThe file is as it was before.");
+    }
+    EXPECT_EQ(boxes().size(), 2u);
+    EXPECT_EQ(Contents("terrix1.ini"), old);
+    EXPECT_TRUE(fs::is_directory(dir_ / "terrix2.ini"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+}
+
+TEST_F(ConfigFileTest, AnUnreadableFileThatCannotBeKeptIsNotReplaced) {
+    // Ninety-nine kept files already: the hundredth bad one stays where it is.
+    Put("terrix3.ini.bad", "");
+    for (int n = 2; n <= 99; ++n)
+        Put("terrix3.ini.bad" + std::to_string(n), "");
+    Put("terrix3.ini", "x");
+    ConfigFile file = File(3);
+    ProgramConfig config = Defaults(3);
+    file.ReadConfig(config);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].request.text,
+              "terrix3.ini, line 1: the delay 'x' is not a whole number.\n\nThe program goes "
+              "on with its default settings and patterns. The file could not be kept under "
+              "another name (a file of that name exists), so it will not be replaced when the "
+              "program ends.");
+    EXPECT_FALSE(file.WriteConfig(config));
+    EXPECT_EQ(Contents("terrix3.ini"), "x");
+    EXPECT_EQ(boxes().size(), 1u);
+}
+
+}  // namespace
+}  // namespace terrix::shell
