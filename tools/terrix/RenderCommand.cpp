@@ -8,6 +8,7 @@
 #include "editors/StrataItem.h"
 #include "engine/ColourRamp.h"
 #include "platform/Png.h"
+#include "tools/terrix/ConfigCommand.h"
 #include "tools/terrix/PatternRender.h"
 
 namespace terrix::tool {
@@ -156,6 +157,9 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderArguments& a, const CLI::Validat
         ->check(CLI::IsMember({"sine", "square", "sawtooth"}));
     c->add_option("--data", a.data,
                   "The folder of profcoll.dat and stracoll.dat, default the current one");
+    c->add_option("--config", a.config,
+                  "Draw the current pattern with the options that this configuration file "
+                  "(terrix1.ini to terrix4.ini) holds, as blanking shows them");
     c->allow_extras();
     return c;
 }
@@ -174,6 +178,15 @@ std::string RenderProblem(const RenderArguments& a, const CLI::App& command) {
         {"--seed", {false, false, false, true, true}},
         {"--wave", {false, false, false, false, true}},
     };
+    if (command.count("--config") > 0) {
+        for (const char* option : {"--x-profile", "--y-profile", "--strata", "--from", "--to",
+                                   "--seed", "--wave", "--shadowing", "--invert-colours",
+                                   "--invert-contours", "--data"}) {
+            if (command.count(option) > 0)
+                return std::string(option) + ": --config takes it from the file";
+        }
+        return {};
+    }
     for (const Need& need : kNeeds) {
         const bool given = command.count(need.option) > 0;
         const bool wanted = need.programs[a.program];
@@ -207,7 +220,35 @@ int RunRender(const RenderArguments& a, std::ostream& out, std::ostream& err,
     };
     PatternToRender pattern;
     pattern.program = a.program;
-    if (a.program <= 2) {
+    Settings settings;
+    settings.shadowing = a.shadowing;
+    settings.invertColours = a.invertColours;
+    settings.invertContours = a.invertContours;
+    if (!a.config.empty()) {
+        std::string problem;
+        bool unreadable = false;
+        const auto config = ReadConfigPath(a.program, a.config, problem, unreadable);
+        if (!config)
+            return fail("--config: " + problem);
+        std::visit([&](const auto& c) { settings = c.settings; }, *config);
+        if (const auto* c1 = std::get_if<shell::Terrix1Config>(&*config)) {
+            pattern.xProfile = c1->xProfile;
+            pattern.yProfile = c1->yProfile;
+            pattern.colours = c1->colours;
+        } else if (const auto* c2 = std::get_if<shell::Terrix2Config>(&*config)) {
+            pattern.xProfile = c2->xProfile;
+            pattern.yProfile = c2->yProfile;
+            pattern.colours = c2->colours;  // the ramp as the program built it
+        } else if (const auto* c3 = std::get_if<shell::Terrix3Config>(&*config)) {
+            pattern.seed = c3->seed;
+            pattern.colours = c3->colours;
+        } else {
+            const auto& c4 = std::get<shell::Terrix4Config>(*config);
+            pattern.seed = c4.seed;
+            pattern.colours = c4.colours;
+            pattern.wave = c4.patterns.waveKind;
+        }
+    } else if (a.program <= 2) {
         editors::ItemCollection profiles;
         std::string problem;
         ReadItems(a.data, editors::kProfileFileName, profiles, problem);
@@ -224,7 +265,9 @@ int RunRender(const RenderArguments& a, std::ostream& out, std::ostream& err,
         }
         warn(problem);
     }
-    if (a.program != 2) {
+    if (!a.config.empty()) {
+        // All of the pattern came from the file.
+    } else if (a.program != 2) {
         editors::ItemCollection strata;
         std::string problem;
         ReadItems(a.data, editors::kStrataFileName, strata, problem);
@@ -242,10 +285,10 @@ int RunRender(const RenderArguments& a, std::ostream& out, std::ostream& err,
         ParseColour(a.to, ramp, true);
         pattern.colours = BuildRamp(pattern.xProfile, pattern.yProfile, ramp);
     }
-    if (a.program >= 3) {
+    if (a.program >= 3 && a.config.empty()) {
         pattern.seed = SeedText::FromBytes(a.seed);
     }
-    if (a.program == 4) {
+    if (a.program == 4 && a.config.empty()) {
         pattern.wave = *WaveKindNamed(a.wave);
     }
 
@@ -255,9 +298,7 @@ int RunRender(const RenderArguments& a, std::ostream& out, std::ostream& err,
     frame.width = size.width;
     frame.height = size.height;
     frame.scans = static_cast<int>(a.scans);
-    frame.settings.shadowing = a.shadowing;
-    frame.settings.invertColours = a.invertColours;
-    frame.settings.invertContours = a.invertContours;
+    frame.settings = settings;
 
     // Progress only on a terminal, and only once a render has taken a second.
     const auto start = std::chrono::steady_clock::now();

@@ -22,6 +22,7 @@ struct RenderArguments {
     std::string seed;  // in the code page once parsed
     std::string wave;
     std::string data = ".";
+    std::string config;  // a host path; the pattern and the options then come from it
     std::string output;
 };
 

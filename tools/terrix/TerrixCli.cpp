@@ -9,6 +9,7 @@
 #include "generators/WaveField.h"
 #include "platform/CodePage.h"
 #include "platform/Console.h"
+#include "tools/terrix/ConfigCommand.h"
 #include "tools/terrix/DataCommand.h"
 #include "tools/terrix/RenderCommand.h"
 
@@ -156,6 +157,9 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     DataArguments data;
     const DataCommands dataCommands = AddDataCommands(app, data);
 
+    ConfigArguments config;
+    const ConfigCommands configCommands = AddConfigCommands(app, config);
+
     // Extras are collected rather than refused at once, so that a mistyped
     // option is named before the required one it was meant to be.
     app.allow_extras();
@@ -178,7 +182,8 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
                 throw CLI::ValidationError(problem);
             if (app.get_subcommands().empty()) {
                 throw CLI::ValidationError(
-                    "a command is required: seed, grid, render or data (see terrix --help)");
+                    "a command is required: seed, grid, render, data or config (see terrix "
+                    "--help)");
             }
             throw;
         }
@@ -212,6 +217,8 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     }
     if (*dataCommands.data)
         return RunData(dataCommands, data, out, err);
+    if (*configCommands.config)
+        return RunConfig(configCommands, config, out, err);
     if (*renderCommand) {
         return RunRender(render, out, err, platform::StandardErrorIsTerminal());
     }

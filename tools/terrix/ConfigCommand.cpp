@@ -1,0 +1,106 @@
+#include "tools/terrix/ConfigCommand.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "shell/ConfigCodec.h"
+#include "shell/ProgramStrings.h"
+
+namespace terrix::tool {
+namespace {
+
+constexpr int kExitUnreadable = 1;
+constexpr int kExitBadArguments = 2;
+
+shell::ProgramConfig Defaults(int program) {
+    return shell::DefaultConfig(program, shell::ProgramStrings(program));
+}
+
+// The file's bytes as they are: the file format is the program's code page.
+void PutBytes(std::ostream& out, const std::string& bytes) {
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+std::optional<shell::ProgramConfig> ReadConfigPath(int program, const std::string& path,
+                                                   std::string& problem, bool& unreadable) {
+    unreadable = false;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        problem = "'" + path + "': no such file";
+        return std::nullopt;
+    }
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        problem = "'" + path + "' is not a file";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    if (!in || in.bad()) {
+        problem = "cannot read '" + path + "'";
+        return std::nullopt;
+    }
+    shell::ProgramConfig config = Defaults(program);
+    if (const auto bad = shell::DecodeConfig(contents.str(), config)) {
+        unreadable = true;
+        problem = path + ":" + std::to_string(bad->line) + ": " + bad->what;
+        return std::nullopt;
+    }
+    return config;
+}
+
+ConfigCommands AddConfigCommands(CLI::App& app, ConfigArguments& a) {
+    ConfigCommands c;
+    c.config = app.add_subcommand(
+        "config", "Print or check a program's configuration file, terrix1.ini to terrix4.ini.");
+    c.config->require_subcommand(1);
+    c.defaults = c.config->add_subcommand(
+        "defaults", "Print the file that program N writes when it ends with its defaults.");
+    c.check = c.config->add_subcommand(
+        "check", "Exit 0 when program N can read FILE; otherwise print FILE:LINE: what is "
+                 "wrong, and exit 1.");
+    c.normalize = c.config->add_subcommand(
+        "normalize", "Print the file that program N writes back after reading FILE (its "
+                     "defaults when FILE cannot be read, and then exit 1).");
+    for (CLI::App* command : {c.defaults, c.check, c.normalize}) {
+        command->add_option("--program", a.program, "The program, 1 to 4")
+            ->required()
+            ->check(CLI::IsMember({1, 2, 3, 4}));
+        command->allow_extras();
+    }
+    for (CLI::App* command : {c.check, c.normalize})
+        command->add_option("FILE", a.file, "The configuration file")->required();
+    c.config->allow_extras();
+    return c;
+}
+
+int RunConfig(const ConfigCommands& c, const ConfigArguments& a, std::ostream& out,
+              std::ostream& err) {
+    if (*c.defaults) {
+        PutBytes(out, shell::EncodeConfig(Defaults(a.program)));
+        return 0;
+    }
+    std::string problem;
+    bool unreadable = false;
+    const auto config = ReadConfigPath(a.program, a.file, problem, unreadable);
+    if (!config && !unreadable) {
+        err << "terrix: FILE: " << problem << '\n';
+        return kExitBadArguments;
+    }
+    if (*c.check) {
+        if (config)
+            return 0;
+        PutBytes(out, problem + "\n");
+        return kExitUnreadable;
+    }
+    PutBytes(out, shell::EncodeConfig(config ? *config : Defaults(a.program)));
+    if (config)
+        return 0;
+    PutBytes(err, "terrix: " + problem + " (the program goes on with its defaults)\n");
+    return kExitUnreadable;
+}
+
+}  // namespace terrix::tool
