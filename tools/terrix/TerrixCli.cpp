@@ -11,6 +11,7 @@
 #include "platform/Console.h"
 #include "tools/terrix/ConfigCommand.h"
 #include "tools/terrix/DataCommand.h"
+#include "tools/terrix/IdleCommand.h"
 #include "tools/terrix/RenderCommand.h"
 
 namespace terrix::tool {
@@ -160,6 +161,9 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     ConfigArguments config;
     const ConfigCommands configCommands = AddConfigCommands(app, config);
 
+    IdleArguments idle;
+    CLI::App* idleCommand = AddIdleCommand(app, idle);
+
     // Extras are collected rather than refused at once, so that a mistyped
     // option is named before the required one it was meant to be.
     app.allow_extras();
@@ -182,8 +186,8 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
                 throw CLI::ValidationError(problem);
             if (app.get_subcommands().empty()) {
                 throw CLI::ValidationError(
-                    "a command is required: seed, grid, render, data or config (see terrix "
-                    "--help)");
+                    "a command is required: seed, grid, render, data, idle or config (see "
+                    "terrix --help)");
             }
             throw;
         }
@@ -219,6 +223,8 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
         return RunData(dataCommands, data, out, err);
     if (*configCommands.config)
         return RunConfig(configCommands, config, out, err);
+    if (*idleCommand)
+        return RunIdle(idle, out, err);
     if (*renderCommand) {
         return RunRender(render, out, err, platform::StandardErrorIsTerminal());
     }

@@ -1,0 +1,118 @@
+// Checks on a real X display that input sent with xdotool to the root window, outside every
+// window of this program (it has none), moves GETLASTEVENTTIME within 100 ms.
+//
+//   idlehook_desktop_probe record|xinput2|screensaver
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "idlehook/IdleHook.h"
+#include "platform/WindowSystem.h"
+#include "platform/desktop/DesktopBackend.h"
+
+extern char** environ;
+
+using namespace terrix::platform;
+
+namespace {
+
+constexpr DWORD kWithinMs = 100;
+constexpr DWORD kGiveUpMs = 3000;
+
+struct Action {
+    const char* what;
+    std::vector<const char*> arguments;
+    bool absoluteMotion;  // XInput2 raw events do not see these
+};
+
+bool RunXdotool(const std::vector<const char*>& arguments) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>("xdotool"));
+    for (const char* a : arguments) {
+        argv.push_back(const_cast<char*>(a));
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) {
+        return false;
+    }
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs the message loop, with its hook chain, for a while or until the time moves.
+DWORD PumpUntilMoved(WindowSystem& system, DWORD before, DWORD forMs) {
+    const DWORD start = system.GetTickCount();
+    system.SetTimer(HWND{}, 1, 20);
+    MSG msg;
+    while (GETLASTEVENTTIME() == before && system.GetTickCount() - start < forMs) {
+        system.GetMessage(msg, HWND{}, 0, 0);
+    }
+    system.KillTimer(HWND{}, 1);
+    return GETLASTEVENTTIME();
+}
+
+void Pump(WindowSystem& system, DWORD forMs) {
+    const DWORD start = system.GetTickCount();
+    system.SetTimer(HWND{}, 1, 20);
+    MSG msg;
+    while (system.GetTickCount() - start < forMs) {
+        system.GetMessage(msg, HWND{}, 0, 0);
+    }
+    system.KillTimer(HWND{}, 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string source = argc > 1 ? argv[1] : "record";
+    std::string error;
+    auto backend = DesktopBackend::Open(error);
+    if (!backend) {
+        std::fprintf(stderr, "probe: %s\n", error.c_str());
+        return 1;
+    }
+    if (source == "xinput2") {
+        backend->PreferForeignInput(ForeignInput::Source::XInput2);
+    } else if (source == "screensaver") {
+        backend->PreferForeignInput(ForeignInput::Source::ScreenSaver);
+    }
+    WindowSystem system(*backend);
+    INSTALLHOOK();
+    std::printf("probe %s: %s\n", source.c_str(), backend->ForeignInputSource().c_str());
+
+    const std::vector<Action> actions = {
+        {"key press", {"key", "x"}, false},
+        {"button click", {"click", "1"}, false},
+        {"relative motion", {"mousemove_relative", "--", "25", "15"}, false},
+        {"absolute motion", {"mousemove", "300", "200"}, true},
+    };
+    int failures = 0;
+    for (const Action& action : actions) {
+        if (action.absoluteMotion && source == "xinput2") {
+            continue;
+        }
+        // Whatever is still on its way arrives first.
+        Pump(system, 300);
+        const DWORD before = GETLASTEVENTTIME();
+        const DWORD sent = system.GetTickCount();
+        if (!RunXdotool(action.arguments)) {
+            std::printf("  %s: xdotool failed\n", action.what);
+            ++failures;
+            continue;
+        }
+        const DWORD done = system.GetTickCount();
+        const DWORD seen = PumpUntilMoved(system, before, kGiveUpMs);
+        const bool ok = seen != before && seen - sent <= done - sent + kWithinMs;
+        std::printf("  %s: sent at %u..%u, last event time %u: %s\n", action.what, sent, done,
+                    seen, ok ? "ok" : "FAILED");
+        failures += ok ? 0 : 1;
+    }
+    REMOVEHOOK();
+    return failures == 0 ? 0 : 1;
+}
