@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "platform/MessagePump.h"
@@ -220,7 +221,11 @@ TEST_F(WindowTest, SnapshotsOfAWindowAndOfTheScreenAreThePixelsDrawn) {
     system.Rectangle(dc, 1, 0, 3, 2);
     system.ReleaseDC(child, dc);
 
-    const auto dir = std::filesystem::path(::testing::TempDir());
+    // A folder of this run's own, since other builds may run the same test at the same time.
+    const auto dir = std::filesystem::path(::testing::TempDir()) /
+                     ("terrix-snapshots-" +
+                      std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(dir);
     std::string error;
     ASSERT_TRUE(HeadlessBackend::SnapshotWindow(system, child, (dir / "child.png").string(), error))
         << error;
@@ -237,6 +242,7 @@ TEST_F(WindowTest, SnapshotsOfAWindowAndOfTheScreenAreThePixelsDrawn) {
     EXPECT_EQ(picture.at(102, 51), 0u);         // the black pixel of the child
     EXPECT_EQ(picture.at(104, 52), 0u);         // the desktop beside it
     EXPECT_FALSE(HeadlessBackend::SnapshotWindow(system, HWND{}, "x.png", error));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

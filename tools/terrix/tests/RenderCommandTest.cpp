@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "editors/PatternFile.h"
@@ -21,7 +22,13 @@ COLORREF ColourOf(int h) { return MakeColour(static_cast<std::uint8_t>(100 + h),
 // Data files of two profiles and one scheme, in a folder of their own.
 class RenderCommandTest : public ::testing::Test {
 protected:
-    RenderCommandTest() : dir(fs::path(::testing::TempDir()) / "render-data") {
+    // A folder of each run's own: CTest runs the tests of this file side by side, and other
+    // builds may run them at the same time.
+    RenderCommandTest()
+        : dir(fs::path(::testing::TempDir()) /
+              (std::string("render-") +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))) {
         fs::create_directories(dir);
         editors::StreamTypeRegistry types;
         editors::RegisterPatternTypes(types);
@@ -53,7 +60,7 @@ protected:
 
     // The one row of a rendered picture.
     std::vector<COLORREF> RowOf(const std::vector<std::string>& args) {
-        const std::string out = (fs::path(::testing::TempDir()) / "render.png").string();
+        const std::string out = (dir / "render.png").string();
         std::vector<std::string> all = args;
         for (const char* extra : {"--data", dir.c_str(), "--output", out.c_str()}) {
             all.emplace_back(extra);
@@ -69,6 +76,8 @@ protected:
         }
         return row;
     }
+
+    ~RenderCommandTest() override { fs::remove_all(dir); }
 
     fs::path dir;
 };
@@ -94,7 +103,7 @@ TEST_F(RenderCommandTest, DrawsTheProfilesInTheirSchemeAndBuildsARampForProgram2
 }
 
 TEST_F(RenderCommandTest, BadArgumentsAndMissingDataGiveOneLineAndWriteNothing) {
-    const std::string out = (fs::path(::testing::TempDir()) / "never.png").string();
+    const std::string out = (dir / "never.png").string();
     const std::string data = dir.string();
     const std::vector<std::string> p1 = {"render", "--program", "1", "--x-profile", "1",
                                          "--y-profile", "2", "--strata", "1", "--data", data};
