@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <set>
 #include <string>
@@ -112,7 +113,7 @@ TEST_F(PatternDataTest, TheDefaultPatternsAreColouredEverywhere) {
 TEST_F(PatternDataTest, WritingTheCollectionsAgainGivesTheSameBytes) {
     const auto dir =
         std::filesystem::temp_directory_path() /
-        ("terrix-data-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        ("terrix-data-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dir);
     for (const auto& [name, items] :
          {std::pair{kProfileFileName, &profiles_}, std::pair{kStrataFileName, &strata_}}) {
