@@ -112,6 +112,9 @@ public:
     }
     // Names the source being watched, for people who want to know why the screen blanks.
     virtual std::string ForeignInputSource() { return "none"; }
+    // Whether that source also sees the input to our own windows: then that input reaches
+    // the hooks through it alone, once.
+    virtual bool ForeignInputSeesOwnInput() { return false; }
 };
 
 }  // namespace terrix::platform

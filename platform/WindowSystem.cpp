@@ -958,8 +958,9 @@ void WindowSystem::HandleInput(const InputEvent& e) {
     }
     record.message = msg.message;
 
-    // Every event passes the journal-record hooks, with its time, before it is queued.
-    if (!hooks_.empty()) {
+    // Every event passes the journal-record hooks, with its time, before it is queued;
+    // unless the source of input anywhere on the display hands it to them already.
+    if (!hooks_.empty() && !backend_.ForeignInputSeesOwnInput()) {
         hooks_.back().proc(HC_ACTION, 0, reinterpret_cast<LPARAM>(&record));
     }
 

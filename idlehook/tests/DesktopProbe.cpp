@@ -1,5 +1,6 @@
 // Checks on a real X display that input sent with xdotool to the root window, outside every
-// window of this program (it has none), moves GETLASTEVENTTIME within 100 ms.
+// window of this program, moves GETLASTEVENTTIME within 100 ms; and that a click into a window
+// of its own reaches the hook chain once and the window once.
 //
 //   idlehook_desktop_probe record|xinput2|screensaver
 
@@ -52,19 +53,68 @@ DWORD PumpUntilMoved(WindowSystem& system, DWORD before, DWORD forMs) {
     MSG msg;
     while (GETLASTEVENTTIME() == before && system.GetTickCount() - start < forMs) {
         system.GetMessage(msg, HWND{}, 0, 0);
+        system.DispatchMessage(msg);
     }
     system.KillTimer(HWND{}, 1);
     return GETLASTEVENTTIME();
 }
 
-void Pump(WindowSystem& system, DWORD forMs) {
+void Pump(WindowSystem& system, DWORD forMs, const int* stopWhenSet = nullptr) {
     const DWORD start = system.GetTickCount();
     system.SetTimer(HWND{}, 1, 20);
     MSG msg;
-    while (system.GetTickCount() - start < forMs) {
+    while (system.GetTickCount() - start < forMs && (stopWhenSet == nullptr || *stopWhenSet == 0)) {
         system.GetMessage(msg, HWND{}, 0, 0);
+        system.DispatchMessage(msg);
     }
     system.KillTimer(HWND{}, 1);
+}
+
+// Right-button presses as the hook chain and the window see them.
+struct Presses {
+    WindowSystem* system = nullptr;
+    HHOOK next;
+    int inChain = 0;
+    int inWindow = 0;
+};
+Presses* gPresses = nullptr;
+
+LRESULT CountingHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && reinterpret_cast<const EVENTMSG*>(lParam)->message == WM_RBUTTONDOWN) {
+        ++gPresses->inChain;
+    }
+    return gPresses->system->DefHookProc(code, wParam, lParam, &gPresses->next);
+}
+
+bool ClickIntoOwnWindow(WindowSystem& system) {
+    Presses presses;
+    presses.system = &system;
+    gPresses = &presses;
+    WNDCLASS wc;
+    wc.lpszClassName = "Probe";
+    wc.lpfnWndProc = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        presses.inWindow += message == WM_RBUTTONDOWN ? 1 : 0;
+        return system.DefWindowProc(hwnd, message, wParam, lParam);
+    };
+    wc.hbrBackground = HBRUSH{system.GetStockObject(WHITE_BRUSH)};
+    system.RegisterClass(wc);
+    const HWND window = system.CreateWindow("Probe", "probe", WS_POPUP, 0, 0, 400, 300, HWND{});
+    system.ShowWindow(window, SW_SHOWNORMAL);
+    presses.next = system.SetWindowsHook(WH_JOURNALRECORD, CountingHook);
+    RunXdotool({"mousemove", "200", "150"});
+    Pump(system, 1000);
+    presses.inChain = 0;
+    presses.inWindow = 0;
+    const bool sent = RunXdotool({"click", "3"});
+    Pump(system, kGiveUpMs, &presses.inWindow);
+    Pump(system, 300);  // a second record would be here by now
+    system.UnhookWindowsHook(WH_JOURNALRECORD, CountingHook);
+    system.DestroyWindow(window);
+    gPresses = nullptr;
+    std::printf("  click into our window: %d in the hook chain, %d to the window: %s\n",
+                presses.inChain, presses.inWindow,
+                sent && presses.inChain == 1 && presses.inWindow == 1 ? "ok" : "FAILED");
+    return sent && presses.inChain == 1 && presses.inWindow == 1;
 }
 
 }  // namespace
@@ -113,6 +163,7 @@ int main(int argc, char** argv) {
                     seen, ok ? "ok" : "FAILED");
         failures += ok ? 0 : 1;
     }
+    failures += ClickIntoOwnWindow(system) ? 0 : 1;
     REMOVEHOOK();
     return failures == 0 ? 0 : 1;
 }

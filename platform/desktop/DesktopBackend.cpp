@@ -695,4 +695,9 @@ std::string DesktopBackend::ForeignInputSource() {
     return foreign_ ? ForeignInput::NameOf(foreign_->source()) : "none";
 }
 
+bool DesktopBackend::ForeignInputSeesOwnInput() {
+    // The idle counter gives no events: input to our windows must come through SDL as well.
+    return foreign_ && foreign_->source() != ForeignInput::Source::ScreenSaver;
+}
+
 }  // namespace terrix::platform

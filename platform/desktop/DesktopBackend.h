@@ -43,6 +43,7 @@ class DesktopBackend final : public Backend {
     void WatchForeignInput(bool on) override;
     bool PollForeignInput(InputEvent& event) override;
     std::string ForeignInputSource() override;
+    bool ForeignInputSeesOwnInput() override;
 
     // The first source of input anywhere on the display to try; the later ones are tried
     // when it is missing. For tests of each source.

@@ -43,7 +43,7 @@ public:
 private:
     ForeignInput(std::unique_ptr<Connection> connection, Source source);
     void Fetch(std::int64_t nowMicros);
-    void Add(InputKind kind, std::int64_t micros, int x = 0, int y = 0);
+    void Add(InputKind kind, std::int64_t micros, int detail = 0, int x = 0, int y = 0);
 
     std::unique_ptr<Connection> connection_;
     Source source_;
