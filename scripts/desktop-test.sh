@@ -33,33 +33,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts Xvfb on the first display number that has no lock; another test may take the same
-# number between the check and the start, so a server that dies at once means: try the next.
-start_xvfb() {
-    local n=90 tries
-    for ((tries = 0; tries < 20; tries++, n++)); do
-        [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        local waited
-        for ((waited = 0; waited < 100; waited++)); do
-            if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-                break
-            fi
-            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            sleep 0.1
-        done
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=
-    done
-    cat "$work/xvfb.log" >&2 || true
-    fail "could not start Xvfb"
-}
-
 # colours FILE GEOMETRY: how many distinct colours the screenshot has in that area.
 colours() {
     convert "$1" -crop "$2" +repage -format '%k' info:
@@ -96,7 +69,7 @@ env -u DISPLAY "$demo" >"$work/nodisplay.out" 2>"$work/nodisplay.err" || no_disp
 [ "$(wc -l <"$work/nodisplay.err")" -eq 1 ] && grep -qi 'display' "$work/nodisplay.err" ||
     fail "without a display the demo did not say so in one line: $(cat "$work/nodisplay.err")"
 
-start_xvfb
+terrix_start_xvfb 90 "$work/xvfb.log" || fail "could not start Xvfb"
 echo "desktop test: Xvfb on $DISPLAY"
 
 # 1. A key press ends the demo.

@@ -34,33 +34,6 @@ trap cleanup EXIT
 export TERRIX_IDLEHOOK_SEGMENT="/terrix-idlehook-desktop-test-$$"
 trap 'cleanup; rm -f "/dev/shm$TERRIX_IDLEHOOK_SEGMENT"' EXIT
 
-# Starts Xvfb on the first display number that has no lock; another test may take the same
-# number between the check and the start, so a server that dies at once means: try the next.
-start_xvfb() {
-    local n=120 tries
-    for ((tries = 0; tries < 20; tries++, n++)); do
-        [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        local waited
-        for ((waited = 0; waited < 100; waited++)); do
-            if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-                break
-            fi
-            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            sleep 0.1
-        done
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=
-    done
-    cat "$work/xvfb.log" >&2 || true
-    fail "could not start Xvfb"
-}
-
 # Without a display: one line on standard error, exit code 2.
 rc=0
 env -u DISPLAY "$terrix" idle >"$work/nodisplay.out" 2>"$work/nodisplay.err" || rc=$?
@@ -68,7 +41,7 @@ env -u DISPLAY "$terrix" idle >"$work/nodisplay.out" 2>"$work/nodisplay.err" || 
 [ "$(wc -l <"$work/nodisplay.err")" -eq 1 ] && grep -qi 'display' "$work/nodisplay.err" ||
     fail "without a display terrix idle did not say so in one line: $(cat "$work/nodisplay.err")"
 
-start_xvfb
+terrix_start_xvfb 120 "$work/xvfb.log" || fail "could not start Xvfb"
 echo "idle desktop test: Xvfb on $DISPLAY"
 
 # Each source, with the fallbacks forced; the probe checks the 100 ms itself.

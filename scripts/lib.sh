@@ -48,3 +48,31 @@ terrix_build_release() {
     TERRIX_TOOL="$TERRIX_ROOT/build-release/tools/terrix/terrix"
     TERRIX_DATA="$TERRIX_ROOT/build-release/data"
 }
+
+# terrix_start_xvfb FIRST LOG: starts Xvfb on the first display number from FIRST that has no
+# lock, waits until it answers, and exports DISPLAY; its process id is in xvfb_pid. Another
+# test may take the same number between the check and the start, so a server that dies at
+# once means: try the next. Returns 1, with the server's log on stderr, when none would start.
+terrix_start_xvfb() {
+    local n=$1 log=$2 tries waited
+    for ((tries = 0; tries < 20; tries++, n++)); do
+        [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >"$log" 2>&1 &
+        xvfb_pid=$!
+        for ((waited = 0; waited < 100; waited++)); do
+            if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+                break
+            fi
+            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            sleep 0.1
+        done
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=
+    done
+    cat "$log" >&2 || true
+    return 1
+}
