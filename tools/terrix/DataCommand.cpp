@@ -9,6 +9,7 @@
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "tools/terrix/PatternSource.h"
+#include "tools/terrix/StreamProblem.h"
 
 namespace terrix::tool {
 namespace {
@@ -16,20 +17,6 @@ namespace {
 constexpr int kExitBadArguments = 2;
 // The collections grow by this many slots when an item is added; no program adds any.
 constexpr int kCollectionDelta = 5;
-
-struct StreamProblem {
-    int code = 0;
-    int info = 0;
-};
-
-// "the file cannot be opened or created (file not found; stream error -2, info 2)"
-std::string Describe(const StreamProblem& p) {
-    std::string text = std::string(editors::DescribeStreamError(p.code)) + " (";
-    if (p.code == editors::kStreamOpenError || p.code == editors::kStreamAccessError)
-        text += std::string(platform::DescribeFileError(p.info)) + "; ";
-    return text + "stream error " + std::to_string(p.code) + ", info " + std::to_string(p.info) +
-           ")";
-}
 
 int Fail(std::ostream& err, const std::string& option, const std::string& what) {
     err << "terrix: " << option << ": " << what << '\n';
@@ -51,7 +38,7 @@ bool WriteCollection(const editors::StreamTypeRegistry& types, std::string_view 
                      const editors::ItemCollection& items, const DataArguments& arguments,
                      std::ostream& err) {
     StreamProblem problem;
-    const auto record = [&problem](int code, int info) { problem = {code, info}; };
+    const editors::StreamErrorReporter record = problem.Recorder();
     if (editors::WritePatternFile(types, name, items, record, arguments.output))
         return true;
     Fail(err, "--output",
@@ -145,7 +132,7 @@ int RunList(const DataArguments& arguments, std::ostream& out, std::ostream& err
     editors::StreamTypeRegistry types;
     editors::RegisterPatternTypes(types);
     StreamProblem problem;
-    const auto record = [&problem](int code, int info) { problem = {code, info}; };
+    const editors::StreamErrorReporter record = problem.Recorder();
     const editors::ItemCollection items =
         editors::ReadPatternFile(types, ansi.bytes, record, directory);
     if (problem.code == editors::kStreamOpenError)

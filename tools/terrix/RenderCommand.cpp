@@ -10,6 +10,7 @@
 #include "platform/Png.h"
 #include "tools/terrix/ConfigCommand.h"
 #include "tools/terrix/PatternRender.h"
+#include "tools/terrix/StreamProblem.h"
 
 namespace terrix::tool {
 namespace {
@@ -108,19 +109,10 @@ void ReadItems(const std::string& directory, std::string_view name,
                editors::ItemCollection& items, std::string& problem) {
     editors::StreamTypeRegistry types;
     editors::RegisterPatternTypes(types);
-    int code = 0;
-    int info = 0;
-    items = editors::ReadPatternFile(
-        types, name,
-        [&](int c, int i) {
-            code = c;
-            info = i;
-        },
-        directory);
-    if (code != 0) {
-        problem = directory + "/" + std::string(name) + ": " +
-                  std::string(editors::DescribeStreamError(code)) + " (error code " +
-                  std::to_string(code) + ", info " + std::to_string(info) + ")";
+    StreamProblem stream;
+    items = editors::ReadPatternFile(types, name, stream.Recorder(), directory);
+    if (stream.code != 0) {
+        problem = directory + "/" + std::string(name) + ": " + Describe(stream);
     }
 }
 
