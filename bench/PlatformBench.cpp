@@ -6,7 +6,7 @@
 #include <array>
 
 #include "bench/RatioReporter.h"
-#include "platform/PlainWindow.h"
+#include "platform/classlib/PlainWindow.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace terrix {

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "engine/ProfileStrataRenderer.h"
-#include "platform/PlainWindow.h"
+#include "engine/render/ProfileStrataRenderer.h"
+#include "platform/classlib/PlainWindow.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace terrix {

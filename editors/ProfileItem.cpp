@@ -3,7 +3,7 @@
 #include <array>
 
 #include "editors/ObjectStream.h"
-#include "engine/PatternHelpers.h"
+#include "engine/core/PatternHelpers.h"
 
 namespace terrix::editors {
 

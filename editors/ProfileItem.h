@@ -2,7 +2,7 @@
 // A numbered height profile of profcoll.dat: id, then the fields of a ProfileRec.
 
 #include "editors/PatternItem.h"
-#include "engine/PatternRecords.h"
+#include "engine/core/PatternRecords.h"
 
 namespace terrix::editors {
 

@@ -2,7 +2,7 @@
 // A numbered colour scheme of stracoll.dat: id, then the fields of a ColourRec.
 
 #include "editors/PatternItem.h"
-#include "engine/PatternRecords.h"
+#include "engine/core/PatternRecords.h"
 
 namespace terrix::editors {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "editors/ObjectStream.h"
-#include "platform/WindowSystem.h"
+#include "platform/system/WindowSystem.h"
 
 namespace terrix::editors {
 

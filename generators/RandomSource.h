@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/Real6.h"
+#include "engine/core/Real6.h"
 #include "generators/SeedText.h"
 
 namespace terrix {

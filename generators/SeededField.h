@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/PatternRecords.h"
+#include "engine/core/PatternRecords.h"
 #include "generators/RandomSource.h"
 #include "generators/SeedText.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "engine/PatternHelpers.h"
+#include "engine/core/PatternHelpers.h"
 #include "generators/SeededField.h"
 
 namespace terrix {

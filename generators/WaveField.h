@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/PatternRecords.h"
-#include "engine/Real6.h"
+#include "engine/core/PatternRecords.h"
+#include "engine/core/Real6.h"
 #include "generators/RandomSource.h"
 #include "generators/SeedText.h"
 

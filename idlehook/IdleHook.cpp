@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "idlehook/SharedSegment.h"
-#include "platform/WindowSystem.h"
+#include "platform/system/WindowSystem.h"
 
 namespace terrix::idlehook {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/StringTable.h"
+#include "platform/system/StringTable.h"
 #include "shell/ProgramConfig.h"
 
 namespace terrix::shell {

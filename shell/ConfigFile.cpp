@@ -1,6 +1,6 @@
 #include "shell/ConfigFile.h"
 
-#include "platform/File.h"
+#include "platform/system/File.h"
 #include "shell/ConfigCodec.h"
 #include "shell/ProgramStrings.h"
 

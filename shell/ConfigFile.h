@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/StringTable.h"
-#include "platform/WindowSystem.h"
+#include "platform/system/StringTable.h"
+#include "platform/system/WindowSystem.h"
 #include "shell/ProgramConfig.h"
 
 namespace terrix::shell {

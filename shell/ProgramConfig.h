@@ -4,8 +4,8 @@
 
 #include <variant>
 
-#include "engine/PatternRecords.h"
-#include "engine/Settings.h"
+#include "engine/core/PatternRecords.h"
+#include "engine/core/Settings.h"
 #include "generators/SeedText.h"
 #include "shell/PatternList.h"
 

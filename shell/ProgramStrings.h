@@ -2,7 +2,7 @@
 // The string tables of the four programs: the texts of their message boxes and, in
 // Terrix2, the names of the default colour ramps.
 
-#include "platform/StringTable.h"
+#include "platform/system/StringTable.h"
 
 namespace terrix::shell {
 

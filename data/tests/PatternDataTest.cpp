@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/ScratchFolder.h"
 #include "editors/PatternFile.h"
-#include "engine/PatternHelpers.h"
+#include "engine/core/PatternHelpers.h"
 
 namespace terrix::editors {
 namespace {
@@ -111,20 +112,14 @@ TEST_F(PatternDataTest, TheDefaultPatternsAreColouredEverywhere) {
 }
 
 TEST_F(PatternDataTest, WritingTheCollectionsAgainGivesTheSameBytes) {
-    const auto dir =
-        std::filesystem::temp_directory_path() /
-        ("terrix-data-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir);
+    const platform::testing::ScratchFolder scratch("data");
+    const auto& dir = scratch.path();
     for (const auto& [name, items] :
          {std::pair{kProfileFileName, &profiles_}, std::pair{kStrataFileName, &strata_}}) {
         ASSERT_TRUE(WritePatternFile(types_, name, *items, {}, dir.string()));
-        auto contents = [](const std::filesystem::path& path) {
-            std::ifstream in(path, std::ios::binary);
-            return std::string(std::istreambuf_iterator<char>(in), {});
-        };
-        EXPECT_EQ(contents(dir / name), contents(std::filesystem::path(TERRIX_DATA_DIR) / name));
+        EXPECT_EQ(platform::testing::ReadWholeFile(dir / name),
+                  platform::testing::ReadWholeFile(std::filesystem::path(TERRIX_DATA_DIR) / name));
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "editors/PatternFile.h"
-#include "engine/PatternHelpers.h"
+#include "engine/core/PatternHelpers.h"
+#include "platform/testing/ScratchFolder.h"
 
 namespace {
 
@@ -19,17 +19,13 @@ using namespace terrix::editors;
 // Made once and removed at exit; kept on the heap so that it outlives the static
 // destructors that run before the exit handler.
 const std::string& FuzzDirectory() {
-    static const std::string* dir = [] {
-        const auto path = std::filesystem::temp_directory_path() /
-                          ("terrix-fuzz-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(path);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(FuzzDirectory(), ignored);
-        });
-        return new std::string(path.string());
+    static terrix::platform::testing::ScratchFolder* folder = [] {
+        auto* made = new terrix::platform::testing::ScratchFolder("fuzz");
+        std::atexit([] { delete folder; });
+        return made;
     }();
-    return *dir;
+    static const std::string dir = folder->dir();
+    return dir;
 }
 
 void Check(bool condition) {

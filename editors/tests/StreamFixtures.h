@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "editors/ObjectStream.h"
+#include "platform/testing/ScratchFolder.h"
 
 namespace terrix::editors::testing {
 
@@ -65,24 +66,14 @@ struct ReportLog {
 
 class StreamFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "terrix-stream-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     void Put(const std::string& name, const std::string& bytes) const {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+        scratch_.Put(name, bytes);
     }
-    std::string Contents(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    std::string dir() const { return dir_.string(); }
+    std::string Contents(const std::string& name) const { return scratch_.Contents(name); }
+    std::string dir() const { return scratch_.dir(); }
 
-    std::filesystem::path dir_;
+    platform::testing::ScratchFolder scratch_{"stream"};
+    const std::filesystem::path& dir_ = scratch_.path();
 };
 
 }  // namespace terrix::editors::testing

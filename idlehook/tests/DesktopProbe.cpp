@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "idlehook/IdleHook.h"
-#include "platform/WindowSystem.h"
+#include "platform/system/WindowSystem.h"
 #include "platform/desktop/DesktopBackend.h"
 
 extern char** environ;

@@ -10,8 +10,9 @@
 #include <string>
 
 #include "idlehook/IdleHook.h"
-#include "platform/WindowSystem.h"
+#include "platform/system/WindowSystem.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/testing/QueueDrain.h"
 
 using namespace terrix::platform;
 
@@ -33,9 +34,7 @@ int main() {
             std::cout << "ok" << std::endl;
         } else if (command == "key") {
             backend.KeyDown(backend.ClockMs(), 'A');
-            MSG msg;
-            while (system.PeekMessage(msg, HWND{}, 0, 0, PM_REMOVE)) {
-            }
+            terrix::platform::testing::DrainQueue(system);
             std::cout << "ok" << std::endl;
         } else if (command == "get") {
             std::cout << GETLASTEVENTTIME() << std::endl;

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "idlehook/IdleHook.h"
-#include "platform/WindowSystem.h"
+#include "platform/system/WindowSystem.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/testing/QueueDrain.h"
 
 namespace terrix::idlehook {
 namespace {
@@ -54,11 +55,7 @@ protected:
         gBelow = nullptr;
     }
 
-    void Pump() {
-        MSG msg;
-        while (system.PeekMessage(msg, HWND{}, 0, 0, PM_REMOVE)) {
-        }
-    }
+    void Pump() { platform::testing::DrainQueue(system); }
 
     HeadlessBackend backend;
     WindowSystem system;

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/CodePage.h"
+#include "platform/base/CodePage.h"
 
 namespace terrix::platform {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Backend.h"
+#include "platform/system/Backend.h"
 #include "platform/desktop/ForeignInput.h"
 
 namespace terrix::platform {

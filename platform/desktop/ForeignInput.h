@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Backend.h"
+#include "platform/system/Backend.h"
 
 namespace terrix::platform {
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "platform/Png.h"
+#include "platform/gdi/Png.h"
 
 namespace terrix::platform {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Backend.h"
-#include "platform/Framebuffer.h"
-#include "platform/WindowSystem.h"
+#include "platform/system/Backend.h"
+#include "platform/gdi/Framebuffer.h"
+#include "platform/system/WindowSystem.h"
 
 namespace terrix::platform {
 

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
-#include "platform/File.h"
+#include "platform/system/File.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/testing/ScratchFolder.h"
 #include "shell/ConfigCodec.h"
 #include "shell/ProgramStrings.h"
 #include "shell/tests/ConfigTestSupport.h"
@@ -21,20 +21,8 @@ using testing::WithLine;
 
 class ConfigFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("terrix-config-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    void Put(const std::string& name, const std::string& bytes) {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    }
-    std::string Contents(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    void Put(const std::string& name, const std::string& bytes) { scratch_.Put(name, bytes); }
+    std::string Contents(const std::string& name) const { return scratch_.Contents(name); }
     ConfigFile File(int program) {
         return ConfigFile(system_, ProgramStrings(program), dir_.string());
     }
@@ -51,7 +39,8 @@ class ConfigFileTest : public ::testing::Test {
         return backend_.messageBoxes();
     }
 
-    fs::path dir_;
+    platform::testing::ScratchFolder scratch_{"config"};
+    const fs::path& dir_ = scratch_.path();
     platform::HeadlessBackend backend_;
     platform::WindowSystem system_{backend_};
 };

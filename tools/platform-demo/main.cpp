@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/MessagePump.h"
-#include "platform/WindowSystem.h"
+#include "platform/classlib/MessagePump.h"
+#include "platform/system/WindowSystem.h"
 #include "platform/desktop/DesktopBackend.h"
 
 using namespace terrix::platform;

@@ -5,10 +5,10 @@
 #include <sstream>
 
 #include "editors/PatternFile.h"
-#include "engine/PatternHelpers.h"
-#include "platform/CodePage.h"
-#include "platform/File.h"
-#include "tools/terrix/PatternSource.h"
+#include "engine/core/PatternHelpers.h"
+#include "platform/base/CodePage.h"
+#include "platform/system/File.h"
+#include "tools/terrix/PatternTextFormat.h"
 #include "tools/terrix/StreamProblem.h"
 
 namespace terrix::tool {

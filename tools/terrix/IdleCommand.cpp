@@ -4,7 +4,7 @@
 #include <iomanip>
 
 #include "idlehook/IdleHook.h"
-#include "platform/WindowSystem.h"
+#include "platform/system/WindowSystem.h"
 #include "platform/desktop/DesktopBackend.h"
 
 namespace terrix::tool {

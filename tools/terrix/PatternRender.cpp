@@ -2,9 +2,9 @@
 
 #include <cassert>
 
-#include "engine/GridStrataRenderer.h"
-#include "engine/ProfileStrataRenderer.h"
-#include "platform/PlainWindow.h"
+#include "engine/render/GridStrataRenderer.h"
+#include "engine/render/ProfileStrataRenderer.h"
+#include "platform/classlib/PlainWindow.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace terrix::tool {

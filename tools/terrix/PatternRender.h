@@ -4,11 +4,11 @@
 #include <functional>
 #include <string>
 
-#include "engine/PatternRecords.h"
-#include "engine/Settings.h"
+#include "engine/core/PatternRecords.h"
+#include "engine/core/Settings.h"
 #include "generators/SeedText.h"
 #include "generators/WaveField.h"
-#include "platform/Framebuffer.h"
+#include "platform/gdi/Framebuffer.h"
 
 namespace terrix::tool {
 

@@ -1,6 +1,6 @@
 #include "tools/terrix/StreamProblem.h"
 
-#include "platform/File.h"
+#include "platform/system/File.h"
 
 namespace terrix::tool {
 

@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Png.h"
+#include "platform/gdi/Png.h"
+#include "platform/testing/ScratchFolder.h"
 #include "shell/ConfigCodec.h"
 #include "shell/ProgramStrings.h"
 #include "tools/terrix/tests/RunTerrix.h"
@@ -18,23 +19,15 @@ using ::testing::HasSubstr;
 
 class ConfigCommandTest : public ::testing::Test {
   protected:
-    // A folder of its own: ctest runs the tests of this file side by side.
-    ConfigCommandTest() {
-        std::string pattern = (fs::temp_directory_path() / "terrix-config-XXXXXX").string();
-        EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    ~ConfigCommandTest() override { fs::remove_all(dir_); }
-
     std::string Put(const std::string& name, const std::string& bytes) const {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-        return (dir_ / name).string();
+        return scratch_.Put(name, bytes);
     }
     static std::string Defaults(int program) {
         return shell::EncodeConfig(shell::DefaultConfig(program, shell::ProgramStrings(program)));
     }
 
-    fs::path dir_;
+    platform::testing::ScratchFolder scratch_{"config"};
+    const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(ConfigCommandTest, DefaultsAndNormalizeWriteWhatTheProgramWrites) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/ScratchFolder.h"
 #include "editors/PatternFile.h"
 #include "tools/terrix/tests/RunTerrix.h"
 
@@ -20,21 +21,14 @@ using ::testing::StartsWith;
 class DataCommandTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "terrix-data-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         editors::RegisterPatternTypes(types_);
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     std::string Put(const std::string& name, const std::string& text) const {
-        std::ofstream(dir_ / name, std::ios::binary) << text;
-        return (dir_ / name).string();
+        return scratch_.Put(name, text);
     }
     std::string Contents(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return scratch_.Contents(name);
     }
     // Builds from the two sources; the result of the tool.
     Result Build(const std::string& profiles, const std::string& strata) {
@@ -45,7 +39,8 @@ class DataCommandTest : public ::testing::Test {
         return editors::ReadPatternFile(types_, name, {}, dir_.string());
     }
 
-    std::filesystem::path dir_;
+    platform::testing::ScratchFolder scratch_{"data"};
+    const std::filesystem::path& dir_ = scratch_.path();
     editors::StreamTypeRegistry types_;
 };
 

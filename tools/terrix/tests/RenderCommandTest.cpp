@@ -7,7 +7,7 @@
 #include "editors/PatternFile.h"
 #include "editors/ProfileItem.h"
 #include "editors/StrataItem.h"
-#include "platform/Png.h"
+#include "platform/gdi/Png.h"
 #include "tools/terrix/tests/RunTerrix.h"
 
 namespace terrix::tool {

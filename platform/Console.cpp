@@ -1,9 +1,0 @@
-#include "platform/Console.h"
-
-#include <unistd.h>
-
-namespace terrix::platform {
-
-bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
-
-}  // namespace terrix::platform

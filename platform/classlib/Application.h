@@ -1,0 +1,50 @@
+#pragma once
+
+// The application object of the class library: it creates the main window and runs the
+// message loop until WM_QUIT.
+
+#include <memory>
+#include <string>
+
+#include "platform/base/Types.h"
+#include "platform/system/WindowSystem.h"
+
+namespace terrix::platform {
+
+class Window;
+
+class Application {
+public:
+    Application(WindowSystem& system, std::string name);
+    virtual ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    WindowSystem& system() { return system_; }
+    const std::string& name() const { return name_; }
+
+    // How the main window is first shown.
+    void SetShowCommand(int command) { showCommand_ = command; }
+    // Creates and shows the main window, then dispatches messages until WM_QUIT; returns the
+    // exit code the quit message carries, or 1 when the main window could not be created.
+    int Run();
+
+    Window* mainWindow() { return mainWindow_.get(); }
+    // Whether the application may close; asked when the main window is closed.
+    virtual bool CanClose();
+    // Creates the window of `window`; returns it, or null when creation failed.
+    Window* MakeWindow(Window& window);
+    // Destroys the main window object, which destroys its window and ends the loop.
+    void CloseMainWindow();
+
+protected:
+    virtual std::unique_ptr<Window> InitMainWindow() = 0;
+
+private:
+    WindowSystem& system_;
+    std::string name_;
+    int showCommand_ = SW_SHOWNORMAL;
+    std::unique_ptr<Window> mainWindow_;
+};
+
+}  // namespace terrix::platform

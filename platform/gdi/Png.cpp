@@ -1,0 +1,245 @@
+#include "platform/gdi/Png.h"
+
+#include <png.h>
+
+#include <bit>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace terrix::platform {
+namespace {
+
+// libpng reports errors by calling back and jumping out of the library. The functions that
+// set the jump point hold nothing with a destructor, so a jump skips no cleanup; the callers
+// own the file and the libpng structures.
+
+// Far larger than any screen, small enough that the pixels fit in memory.
+constexpr int kMaxSide = 16384;
+
+struct ErrorState {
+    char message[256] = {};
+};
+
+[[noreturn]] void OnError(png_structp png, png_const_charp message) {
+    auto* state = static_cast<ErrorState*>(png_get_error_ptr(png));
+    std::snprintf(state->message, sizeof state->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+void ReadData(png_structp png, png_bytep data, std::size_t length) {
+    auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
+    if (std::fread(data, 1, length, file) != length) {
+        png_error(png, std::ferror(file) ? std::strerror(errno) : "the file ends too soon");
+    }
+}
+
+void WriteData(png_structp png, png_bytep data, std::size_t length) {
+    auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
+    if (std::fwrite(data, 1, length, file) != length) {
+        png_error(png, std::strerror(errno));
+    }
+}
+
+void FlushData(png_structp png) {
+    if (std::fflush(static_cast<std::FILE*>(png_get_io_ptr(png))) != 0) {
+        png_error(png, std::strerror(errno));
+    }
+}
+
+struct FileCloser {
+    std::FILE* file = nullptr;
+    ~FileCloser() {
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+    }
+    // Closes now so that a failure to flush the last bytes is seen.
+    bool Close() {
+        const bool ok = std::fclose(file) == 0;
+        file = nullptr;
+        return ok;
+    }
+};
+
+struct WriteStructs {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~WriteStructs() { png_destroy_write_struct(&png, &info); }
+};
+
+struct ReadStructs {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~ReadStructs() { png_destroy_read_struct(&png, &info, nullptr); }
+};
+
+void WriteRows(png_structp png, png_infop info, const Framebuffer& pixels, const RECT& area,
+               png_bytep row) {
+    png_set_IHDR(png, info, static_cast<png_uint_32>(area.width()),
+                 static_cast<png_uint_32>(area.height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = area.top; y < area.bottom; ++y) {
+        const Pixel* source = pixels.row(y);
+        png_bytep out = row;
+        for (int x = area.left; x < area.right; ++x) {
+            const Pixel p = source[x];
+            *out++ = static_cast<png_byte>(p >> 16);
+            *out++ = static_cast<png_byte>(p >> 8);
+            *out++ = static_cast<png_byte>(p);
+        }
+        png_write_row(png, row);
+    }
+    png_write_end(png, info);
+}
+
+bool WriteImage(png_structp png, png_infop info, const Framebuffer& pixels, const RECT& area,
+                png_bytep row) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    WriteRows(png, info, pixels, area, row);
+    return true;
+}
+
+// Asks libpng for every image as four bytes a pixel laid out as a Pixel in memory.
+void ReadLayout(png_structp png, png_infop info, int& width, int& height) {
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_strip_alpha(png);
+    png_set_gray_to_rgb(png);
+    png_set_interlace_handling(png);
+    if constexpr (std::endian::native == std::endian::little) {
+        png_set_bgr(png);
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+    } else {
+        png_set_filler(png, 0, PNG_FILLER_BEFORE);
+    }
+    png_read_update_info(png, info);
+    const png_uint_32 w = png_get_image_width(png, info);
+    const png_uint_32 h = png_get_image_height(png, info);
+    if (png_get_bit_depth(png, info) != 8 || png_get_channels(png, info) != 4 ||
+        png_get_rowbytes(png, info) != static_cast<std::size_t>(w) * 4) {
+        png_error(png, "the pixel layout is not supported");
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+}
+
+bool ReadHeader(png_structp png, png_infop info, int& width, int& height) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    ReadLayout(png, info, width, height);
+    return true;
+}
+
+bool ReadRows(png_structp png, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_read_image(png, rows);
+    png_read_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, const Framebuffer& pixels, const RECT& area,
+              std::string& error) {
+    const auto fail = [&](const char* reason) {
+        error = "cannot write " + path + ": " + reason;
+        return false;
+    };
+    const RECT clipped = pixels.Clip(area);
+    if (clipped.empty()) {
+        return fail("the area to write is empty");
+    }
+    FileCloser file{std::fopen(path.c_str(), "wb")};
+    if (file.file == nullptr) {
+        return fail(std::strerror(errno));
+    }
+    const auto failAndRemove = [&](const char* reason) {
+        fail(reason);
+        if (file.file != nullptr) {
+            file.Close();
+        }
+        std::remove(path.c_str());
+        return false;
+    };
+
+    ErrorState state;
+    WriteStructs s;
+    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
+    if (s.png != nullptr) {
+        s.info = png_create_info_struct(s.png);
+    }
+    if (s.info == nullptr) {
+        return failAndRemove("out of memory");
+    }
+    png_set_write_fn(s.png, file.file, WriteData, FlushData);
+    std::vector<png_byte> row(static_cast<std::size_t>(clipped.width()) * 3);
+    if (!WriteImage(s.png, s.info, pixels, clipped, row.data())) {
+        return failAndRemove(state.message);
+    }
+    if (!file.Close()) {
+        return failAndRemove(std::strerror(errno));
+    }
+    return true;
+}
+
+bool ReadPng(const std::string& path, Framebuffer& out, std::string& error) {
+    const auto fail = [&](const char* reason) {
+        error = "cannot read " + path + ": " + reason;
+        return false;
+    };
+    FileCloser file{std::fopen(path.c_str(), "rb")};
+    if (file.file == nullptr) {
+        return fail(std::strerror(errno));
+    }
+    png_byte signature[8];
+    const std::size_t got = std::fread(signature, 1, sizeof signature, file.file);
+    if (std::ferror(file.file)) {
+        return fail(std::strerror(errno));
+    }
+    if (got != sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0) {
+        return fail("not a PNG file");
+    }
+
+    ErrorState state;
+    ReadStructs s;
+    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
+    if (s.png != nullptr) {
+        s.info = png_create_info_struct(s.png);
+    }
+    if (s.info == nullptr) {
+        return fail("out of memory");
+    }
+    png_set_read_fn(s.png, file.file, ReadData);
+    png_set_sig_bytes(s.png, sizeof signature);
+    png_set_user_limits(s.png, kMaxSide, kMaxSide);
+
+    int width = 0;
+    int height = 0;
+    if (!ReadHeader(s.png, s.info, width, height)) {
+        return fail(state.message);
+    }
+    Framebuffer image(width, height);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        rows[static_cast<std::size_t>(y)] = reinterpret_cast<png_bytep>(image.row(y));
+    }
+    if (!ReadRows(s.png, rows.data())) {
+        return fail(state.message);
+    }
+    out = std::move(image);
+    return true;
+}
+
+}  // namespace terrix::platform

@@ -1,0 +1,21 @@
+#pragma once
+
+// PNG files of framebuffer pixels: the headless screen's snapshots and the tools' pictures.
+
+#include <string>
+
+#include "platform/gdi/Framebuffer.h"
+#include "platform/base/Types.h"
+
+namespace terrix::platform {
+
+// Writes `area` of `pixels`, clipped to the buffer, as an 8-bit RGB image. On failure returns
+// false with a message naming the file and the reason; a partly written file is removed.
+bool WritePng(const std::string& path, const Framebuffer& pixels, const RECT& area,
+              std::string& error);
+
+// Reads an image of any colour type and depth into `out` as 8-bit RGB; an alpha channel is
+// dropped. On failure returns false with a message and leaves `out` as it was.
+bool ReadPng(const std::string& path, Framebuffer& out, std::string& error);
+
+}  // namespace terrix::platform

@@ -1,0 +1,120 @@
+#pragma once
+
+// What the window system needs from the machine it runs on: a screen to show top-level windows
+// on, input, a clock and a way to wait. The headless and the desktop backends implement it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/gdi/Framebuffer.h"
+#include "platform/base/Types.h"
+
+namespace terrix::platform {
+
+enum class InputKind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp };
+enum class MouseButton { Left, Right, Middle };
+
+// One event from the keyboard or the mouse, in screen coordinates.
+struct InputEvent {
+    InputKind kind = InputKind::MouseMove;
+    int x = 0;
+    int y = 0;
+    MouseButton button = MouseButton::Left;
+    WPARAM virtualKey = 0;
+    BYTE scanCode = 0;
+    // The Windows-1252 character a key down produces, 0 for none.
+    BYTE character = 0;
+    // Alt held: key messages become the system key messages.
+    bool alt = false;
+    bool shift = false;
+    bool control = false;
+    // When it happened, on the backend's clock; backends may leave it at the time of polling.
+    std::int64_t micros = 0;
+};
+
+struct TimeOfDay {
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    int hundredths = 0;
+};
+
+enum class ShowState { Normal, Maximized, Minimized };
+
+// How a top-level window is to be shown.
+struct TopLevelView {
+    HWND hwnd;
+    RECT screenRect;  // where its client area lies on the screen
+    ShowState state = ShowState::Normal;
+    bool popup = false;
+    const char* title = "";  // UTF-8
+};
+
+// A message box as the program asked for it: owner, texts in UTF-8, style.
+struct MessageBoxRequest {
+    HWND owner;
+    std::string text;
+    std::string caption;
+    UINT style = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // The whole screen in logical pixels: on the desktop the bounds of every monitor together.
+    virtual RECT ScreenRect() = 0;
+    // The display's refresh rate in Hz, or 0 when it reports none.
+    virtual int RefreshRate() = 0;
+
+    // A monotonic clock in microseconds. On the desktop it counts from the start of the
+    // system, so that every program reads the same time; the tick count is its milliseconds.
+    virtual std::int64_t NowMicros() = 0;
+    virtual TimeOfDay LocalTime() = 0;
+
+    // Blocks until the clock reaches `untilMicros` or input is available, whichever is first.
+    // A negative deadline means no deadline.
+    virtual void Wait(std::int64_t untilMicros) = 0;
+    // The next input event that has happened by now, if any.
+    virtual bool PollInput(InputEvent& event) = 0;
+
+    // Top-level windows. `pixels` stays valid until the window is hidden or destroyed, or
+    // shown again.
+    virtual void ShowTopLevel(const TopLevelView& view, Framebuffer& pixels) = 0;
+    virtual void HideTopLevel(HWND hwnd) = 0;
+    virtual void DestroyTopLevel(HWND hwnd) = 0;
+    virtual void RaiseTopLevel(HWND hwnd) = 0;
+    // Shows the changed area of a window's pixels on the screen.
+    virtual void Present(HWND hwnd, const Framebuffer& pixels, const RECT& changed) = 0;
+
+    // Keyboard and pointer grabs for a window that covers the screen.
+    virtual void Grab(HWND hwnd) = 0;
+    virtual void ReleaseGrab() = 0;
+
+    // Copies what the screen shows in `area` into `pixels` (sized to the area); false when the
+    // display does not allow it.
+    virtual bool CaptureScreen(const RECT& area, Framebuffer& pixels) = 0;
+
+    // A backend that answers message boxes itself (the headless one, from its script) returns
+    // the answer; the desktop returns nothing and the box waits for the user.
+    virtual std::optional<int> AnswerMessageBox(const MessageBoxRequest& request) = 0;
+
+    // Gives back the screen and the grabs before the program ends where it stands.
+    virtual void Teardown() = 0;
+
+    // Input anywhere on the display, also outside our windows, for the journal-record hooks.
+    // Watched only while a hook is installed; a backend without such a source has none.
+    virtual void WatchForeignInput(bool on) { (void)on; }
+    virtual bool PollForeignInput(InputEvent& event) {
+        (void)event;
+        return false;
+    }
+    // Names the source being watched, for people who want to know why the screen blanks.
+    virtual std::string ForeignInputSource() { return "none"; }
+    // Whether that source also sees the input to our own windows: then that input reaches
+    // the hooks through it alone, once.
+    virtual bool ForeignInputSeesOwnInput() { return false; }
+};
+
+}  // namespace terrix::platform

@@ -1,0 +1,9 @@
+#include "platform/system/Console.h"
+
+#include <unistd.h>
+
+namespace terrix::platform {
+
+bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+}  // namespace terrix::platform

@@ -1,0 +1,1137 @@
+#include "platform/system/WindowSystem.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/base/CodePage.h"
+#include "platform/gdi/Font.h"
+
+namespace terrix::platform {
+
+static_assert(sizeof(LPARAM) == 8, "key messages carry their character above bit 32");
+
+namespace {
+
+constexpr std::uint32_t kWindowIndexBits = 20;
+constexpr std::uint32_t kWindowIndexMask = (1u << kWindowIndexBits) - 1;
+constexpr int kDefaultWidth = 400;
+constexpr int kDefaultHeight = 300;
+
+RECT Intersect(const RECT& a, const RECT& b) {
+    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+}
+
+RECT Union(const RECT& a, const RECT& b) {
+    if (a.empty()) {
+        return b;
+    }
+    if (b.empty()) {
+        return a;
+    }
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+bool Contains(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+// Client coordinates go into lParam as two signed 16-bit words.
+LPARAM PackPoint(int x, int y) {
+    return MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(x)),
+                      static_cast<WORD>(static_cast<std::int16_t>(y)));
+}
+
+}  // namespace
+
+struct WindowSystem::WindowClass {
+    WNDCLASS wc;
+};
+
+struct WindowSystem::WindowRec {
+    HWND hwnd;
+    const WindowClass* cls = nullptr;
+    std::string title;
+    DWORD style = 0;
+    HWND parent;
+    std::vector<HWND> children;  // bottom first
+    RECT rect;                   // on the screen for a top-level window, else in the parent
+    RECT normalRect;             // a top-level window's place when not maximised
+    ShowState state = ShowState::Normal;
+    bool visible = false;
+    bool enabled = true;
+    bool destroying = false;
+    void* data = nullptr;
+    std::unique_ptr<Framebuffer> pixels;  // top-level windows only
+    DrawTarget target;
+    RECT invalid;
+    bool erase = false;
+
+    bool topLevel() const { return !parent; }
+};
+
+namespace {
+WindowSystem* gCurrentWindowSystem = nullptr;
+}  // namespace
+
+WindowSystem* CurrentWindowSystem() { return gCurrentWindowSystem; }
+
+WindowSystem::WindowSystem(Backend& backend) : backend_(backend) {
+    windows_.resize(1);  // index 0 is no window
+    windowGenerations_.resize(1, 1);
+    gCurrentWindowSystem = this;
+}
+
+WindowSystem::~WindowSystem() {
+    if (gCurrentWindowSystem == this) {
+        gCurrentWindowSystem = nullptr;
+    }
+    if (!hooks_.empty()) {
+        backend_.WatchForeignInput(false);
+    }
+    for (std::size_t i = windows_.size(); i-- > 1;) {
+        if (windows_[i] && windows_[i]->topLevel()) {
+            DestroyWindow(windows_[i]->hwnd);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Windows
+
+WindowSystem::WindowRec* WindowSystem::Find(HWND hwnd) {
+    const std::uint32_t index = hwnd.value & kWindowIndexMask;
+    if (index == 0 || index >= windows_.size() || !windows_[index] ||
+        windows_[index]->hwnd != hwnd) {
+        return nullptr;
+    }
+    return windows_[index].get();
+}
+
+const WindowSystem::WindowRec* WindowSystem::Find(HWND hwnd) const {
+    return const_cast<WindowSystem*>(this)->Find(hwnd);
+}
+
+const WindowSystem::WindowClass* WindowSystem::FindClass(std::string_view name) const {
+    for (const auto& c : classes_) {
+        if (c->wc.lpszClassName == name) {
+            return c.get();
+        }
+    }
+    return nullptr;
+}
+
+bool WindowSystem::RegisterClass(const WNDCLASS& wc) {
+    if (wc.lpszClassName.empty() || wc.lpfnWndProc == nullptr || FindClass(wc.lpszClassName)) {
+        return false;
+    }
+    classes_.push_back(std::make_unique<WindowClass>(WindowClass{wc}));
+    return true;
+}
+
+WindowSystem::WindowRec& WindowSystem::TopLevelOf(WindowRec& w) {
+    WindowRec* top = &w;
+    while (!top->topLevel()) {
+        top = Find(top->parent);
+        assert(top != nullptr);
+    }
+    return *top;
+}
+
+void WindowSystem::UpdateTargets(WindowRec& w) {
+    if (w.topLevel()) {
+        w.target.pixels = w.pixels.get();
+        w.target.origin = POINT{0, 0};
+        w.target.clip = RECT{0, 0, w.rect.width(), w.rect.height()};
+    } else {
+        const WindowRec* parent = Find(w.parent);
+        w.target.pixels = parent->target.pixels;
+        w.target.origin =
+            POINT{parent->target.origin.x + w.rect.left, parent->target.origin.y + w.rect.top};
+        const RECT own{w.target.origin.x, w.target.origin.y, w.target.origin.x + w.rect.width(),
+                       w.target.origin.y + w.rect.height()};
+        w.target.clip = Intersect(own, parent->target.clip);
+    }
+    for (HWND child : w.children) {
+        if (WindowRec* c = Find(child)) {
+            UpdateTargets(*c);
+        }
+    }
+}
+
+Pixel WindowSystem::BackgroundPixel(const WindowRec& w, bool& none) const {
+    Pixel p = 0;
+    none = !w.cls->wc.hbrBackground || !gdi_.BrushPixel(w.cls->wc.hbrBackground, p);
+    return p;
+}
+
+void WindowSystem::ResizeTopLevel(WindowRec& w, const RECT& screenRect) {
+    const bool sizeChanged = !w.pixels || screenRect.width() != w.rect.width() ||
+                             screenRect.height() != w.rect.height();
+    w.rect = screenRect;
+    if (!w.pixels) {
+        w.pixels = std::make_unique<Framebuffer>();
+    }
+    if (sizeChanged) {
+        bool none = false;
+        const Pixel background = BackgroundPixel(w, none);
+        w.pixels->Resize(screenRect.width(), screenRect.height(), none ? 0 : background);
+        InvalidateRect(w.hwnd, nullptr, !none);
+    }
+    UpdateTargets(w);
+}
+
+HWND WindowSystem::CreateWindow(std::string_view className, std::string_view title, DWORD style,
+                                int x, int y, int width, int height, HWND parent,
+                                void* createParam) {
+    const WindowClass* cls = FindClass(className);
+    if (cls == nullptr || (parent && !Find(parent))) {
+        return HWND{};
+    }
+    std::uint32_t index = 1;
+    while (index < windows_.size() && windows_[index]) {
+        ++index;
+    }
+    if (index == windows_.size()) {
+        assert(index <= kWindowIndexMask && "too many windows");
+        windows_.emplace_back();
+        windowGenerations_.push_back(1);
+    }
+    auto rec = std::make_unique<WindowRec>();
+    WindowRec& w = *rec;
+    w.hwnd = HWND{(static_cast<std::uint32_t>(windowGenerations_[index]) << kWindowIndexBits) |
+                  index};
+    w.cls = cls;
+    w.title = std::string(title);
+    w.style = style & ~WS_VISIBLE;
+    w.parent = parent;
+    w.enabled = (style & WS_DISABLED) == 0;
+    w.data = createParam;
+    if (x == CW_USEDEFAULT) {
+        x = 0;
+        y = 0;
+    }
+    if (width == CW_USEDEFAULT) {
+        width = kDefaultWidth;
+        height = kDefaultHeight;
+    }
+    const RECT rect{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    windows_[index] = std::move(rec);
+    if (parent) {
+        Find(parent)->children.push_back(w.hwnd);
+        w.rect = rect;
+        UpdateTargets(w);
+    } else {
+        w.normalRect = rect;
+        ResizeTopLevel(w, rect);
+    }
+    const HWND hwnd = w.hwnd;
+    if (SendMessage(hwnd, WM_CREATE, 0, 0) == -1) {
+        DestroyWindow(hwnd);
+        return HWND{};
+    }
+    if ((style & WS_VISIBLE) != 0 && IsWindow(hwnd)) {
+        ShowWindow(hwnd, SW_SHOW);
+    }
+    return IsWindow(hwnd) ? hwnd : HWND{};
+}
+
+bool WindowSystem::DestroyWindow(HWND hwnd) {
+    WindowRec* w = Find(hwnd);
+    if (w == nullptr || w->destroying) {
+        return false;
+    }
+    w->destroying = true;
+    if (w->visible) {
+        ShowWindow(hwnd, SW_HIDE);
+    }
+    SendMessage(hwnd, WM_DESTROY, 0, 0);
+    w = Find(hwnd);
+    const std::vector<HWND> children = w->children;
+    for (HWND child : children) {
+        DestroyWindow(child);
+    }
+    w = Find(hwnd);
+    if (w->topLevel()) {
+        backend_.DestroyTopLevel(hwnd);
+    } else if (WindowRec* parent = Find(w->parent)) {
+        std::erase(parent->children, hwnd);
+    }
+    std::erase_if(timers_, [&](const Timer& t) { return t.hwnd == hwnd; });
+    std::erase_if(queue_, [&](const MSG& m) { return m.hwnd == hwnd; });
+    if (capture_ == hwnd) {
+        ReleaseCapture();
+    }
+    if (focus_ == hwnd) {
+        focus_ = HWND{};
+    }
+    if (active_ == hwnd) {
+        active_ = HWND{};
+    }
+    gdi_.DetachTarget(&w->target);
+    const std::uint32_t index = hwnd.value & kWindowIndexMask;
+    windows_[index].reset();
+    windowGenerations_[index] = static_cast<std::uint16_t>((windowGenerations_[index] + 1) & 0xFFF);
+    if (windowGenerations_[index] == 0) {
+        windowGenerations_[index] = 1;
+    }
+    return true;
+}
+
+bool WindowSystem::IsWindow(HWND hwnd) const { return Find(hwnd) != nullptr; }
+
+void WindowSystem::ShowOnScreen(WindowRec& w) {
+    const std::string title = AnsiToUtf8(w.title);
+    TopLevelView view{w.hwnd, w.rect, w.state, (w.style & WS_POPUP) != 0, title.c_str()};
+    backend_.ShowTopLevel(view, *w.pixels);
+    std::erase(zOrder_, w.hwnd);
+    zOrder_.push_back(w.hwnd);
+    w.pixels->MarkAllChanged();
+}
+
+bool WindowSystem::ShowWindow(HWND hwnd, int command) {
+    WindowRec* w = Find(hwnd);
+    if (w == nullptr) {
+        return false;
+    }
+    const bool wasVisible = w->visible;
+    if (command == SW_HIDE) {
+        if (!wasVisible) {
+            return false;
+        }
+        w->visible = false;
+        if (capture_ && (capture_ == hwnd || IsChild(hwnd, capture_))) {
+            capture_ = HWND{};
+        }
+        if (grabbed_ == hwnd) {
+            backend_.ReleaseGrab();
+            grabbed_ = HWND{};
+        }
+        if (w->topLevel()) {
+            std::erase(zOrder_, hwnd);
+            backend_.HideTopLevel(hwnd);
+            if (active_ == hwnd) {
+                ActivateNextTopLevel(hwnd);
+            }
+        } else if (WindowRec* parent = Find(w->parent)) {
+            InvalidateRect(parent->hwnd, &w->rect, true);
+        }
+        if (focus_ && (focus_ == hwnd || IsChild(hwnd, focus_))) {
+            SetFocus(active_);
+        }
+        return true;
+    }
+    if (!w->topLevel()) {
+        w->visible = true;
+        InvalidateRect(hwnd, nullptr, true);
+        return wasVisible;
+    }
+    if (command == SW_SHOWMAXIMIZED) {
+        if (w->state != ShowState::Maximized) {
+            w->normalRect = w->rect;
+        }
+        w->state = ShowState::Maximized;
+        const RECT screen = backend_.ScreenRect();
+        ResizeTopLevel(*w, screen);
+        bool none = false;
+        BackgroundPixel(*w, none);
+        if (none && !backend_.CaptureScreen(screen, *w->pixels)) {
+            w->pixels->Fill(RECT{0, 0, screen.width(), screen.height()}, 0);
+        }
+    } else if (command == SW_SHOWMINIMIZED) {
+        w->state = ShowState::Minimized;
+    } else {
+        if (w->state == ShowState::Maximized) {
+            ResizeTopLevel(*w, w->normalRect);
+        }
+        w->state = ShowState::Normal;
+    }
+    w->visible = true;
+    ShowOnScreen(*w);
+    SetActiveWindow(hwnd);
+    if (command == SW_SHOWMAXIMIZED && (w->style & WS_POPUP) != 0) {
+        backend_.Grab(hwnd);
+        grabbed_ = hwnd;
+    }
+    return wasVisible;
+}
+
+bool WindowSystem::IsWindowVisible(HWND hwnd) const {
+    for (const WindowRec* w = Find(hwnd); w != nullptr; w = Find(w->parent)) {
+        if (!w->visible) {
+            return false;
+        }
+        if (w->topLevel()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool WindowSystem::IsIconic(HWND hwnd) const {
+    const WindowRec* w = Find(hwnd);
+    return w != nullptr && w->topLevel() && w->visible && w->state == ShowState::Minimized;
+}
+
+bool WindowSystem::IsChild(HWND parent, HWND hwnd) const {
+    for (const WindowRec* w = Find(hwnd); w != nullptr && w->parent; w = Find(w->parent)) {
+        if (w->parent == parent) {
+            return true;
+        }
+    }
+    return false;
+}
+
+HWND WindowSystem::FindWindow(std::string_view className, const char* title) const {
+    for (const auto& w : windows_) {
+        if (w && w->topLevel() && w->cls->wc.lpszClassName == className &&
+            (title == nullptr || w->title == title)) {
+            return w->hwnd;
+        }
+    }
+    return HWND{};
+}
+
+bool WindowSystem::BringWindowToTop(HWND hwnd) {
+    WindowRec* w = Find(hwnd);
+    if (w == nullptr) {
+        return false;
+    }
+    WindowRec& top = TopLevelOf(*w);
+    if (top.visible) {
+        std::erase(zOrder_, top.hwnd);
+        zOrder_.push_back(top.hwnd);
+        backend_.RaiseTopLevel(top.hwnd);
+    }
+    return true;
+}
+
+bool WindowSystem::GetClientRect(HWND hwnd, RECT& rect) const {
+    const WindowRec* w = Find(hwnd);
+    if (w == nullptr) {
+        return false;
+    }
+    rect = RECT{0, 0, w->rect.width(), w->rect.height()};
+    return true;
+}
+
+bool WindowSystem::GetWindowRect(HWND hwnd, RECT& rect) const {
+    const WindowRec* w = Find(hwnd);
+    if (w == nullptr) {
+        return false;
+    }
+    rect = w->rect;
+    return true;
+}
+
+bool WindowSystem::MoveWindow(HWND hwnd, int x, int y, int width, int height) {
+    WindowRec* w = Find(hwnd);
+    if (w == nullptr) {
+        return false;
+    }
+    const RECT rect{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    if (w->topLevel()) {
+        w->state = ShowState::Normal;
+        w->normalRect = rect;
+        ResizeTopLevel(*w, rect);
+        if (w->visible) {
+            ShowOnScreen(*w);
+        }
+    } else {
+        if (WindowRec* parent = Find(w->parent); parent != nullptr && w->visible) {
+            InvalidateRect(parent->hwnd, &w->rect, true);
+        }
+        w->rect = rect;
+        UpdateTargets(*w);
+        InvalidateRect(hwnd, nullptr, true);
+    }
+    return true;
+}
+
+HWND WindowSystem::GetParent(HWND hwnd) const {
+    const WindowRec* w = Find(hwnd);
+    return w != nullptr ? w->parent : HWND{};
+}
+
+std::string WindowSystem::GetWindowText(HWND hwnd) const {
+    const WindowRec* w = Find(hwnd);
+    return w != nullptr ? w->title : std::string();
+}
+
+bool WindowSystem::SetWindowText(HWND hwnd, std::string_view text) {
+    WindowRec* w = Find(hwnd);
+    if (w == nullptr) {
+        return false;
+    }
+    w->title = std::string(text);
+    return true;
+}
+
+std::string WindowSystem::GetClassName(HWND hwnd) const {
+    const WindowRec* w = Find(hwnd);
+    return w != nullptr ? w->cls->wc.lpszClassName : std::string();
+}
+
+DWORD WindowSystem::GetStyle(HWND hwnd) const {
+    const WindowRec* w = Find(hwnd);
+    return w != nullptr ? w->style | (w->visible ? WS_VISIBLE : 0) | (w->enabled ? 0 : WS_DISABLED)
+                        : 0;
+}
+
+bool WindowSystem::EnableWindow(HWND hwnd, bool enable) {
+    WindowRec* w = Find(hwnd);
+    if (w == nullptr) {
+        return false;
+    }
+    const bool wasDisabled = !w->enabled;
+    if (w->enabled != enable) {
+        w->enabled = enable;
+        if (!enable) {
+            if (capture_ && (capture_ == hwnd || IsChild(hwnd, capture_))) {
+                ReleaseCapture();
+            }
+            if (focus_ && (focus_ == hwnd || IsChild(hwnd, focus_))) {
+                SetFocus(HWND{});
+            }
+        }
+        SendMessage(hwnd, WM_ENABLE, enable ? 1 : 0, 0);
+    }
+    return wasDisabled;
+}
+
+bool WindowSystem::IsWindowEnabled(HWND hwnd) const {
+    const WindowRec* w = Find(hwnd);
+    return w != nullptr && w->enabled;
+}
+
+bool WindowSystem::IsEffectivelyEnabled(const WindowRec& w) const {
+    for (const WindowRec* p = &w; p != nullptr; p = Find(p->parent)) {
+        if (!p->enabled) {
+            return false;
+        }
+    }
+    return true;
+}
+
+HWND WindowSystem::SetActiveWindow(HWND hwnd) {
+    const HWND previous = active_;
+    WindowRec* w = Find(hwnd);
+    if (w == nullptr || !w->topLevel() || previous == hwnd) {
+        if (w != nullptr && w->topLevel() && !focus_) {
+            SetFocus(hwnd);
+        }
+        return previous;
+    }
+    active_ = hwnd;
+    if (previous && IsWindow(previous)) {
+        SendMessage(previous, WM_ACTIVATE, 0, 0);
+    }
+    SendMessage(hwnd, WM_ACTIVATE, 1, 0);
+    if (!focus_ || !(focus_ == hwnd || IsChild(hwnd, focus_))) {
+        SetFocus(hwnd);
+    }
+    return previous;
+}
+
+void WindowSystem::ActivateNextTopLevel(HWND leaving) {
+    active_ = HWND{};
+    for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {
+        if (*it != leaving) {
+            SetActiveWindow(*it);
+            return;
+        }
+    }
+    SetFocus(HWND{});
+}
+
+HWND WindowSystem::SetFocus(HWND hwnd) {
+    const HWND previous = focus_;
+    if (hwnd && !IsWindow(hwnd)) {
+        return previous;
+    }
+    if (previous == hwnd) {
+        return previous;
+    }
+    focus_ = hwnd;
+    if (previous && IsWindow(previous)) {
+        SendMessage(previous, WM_KILLFOCUS, 0, 0);
+    }
+    if (hwnd && focus_ == hwnd) {
+        SendMessage(hwnd, WM_SETFOCUS, 0, 0);
+    }
+    return previous;
+}
+
+HWND WindowSystem::SetCapture(HWND hwnd) {
+    const HWND previous = capture_;
+    if (IsWindow(hwnd)) {
+        capture_ = hwnd;
+    }
+    return previous;
+}
+
+void WindowSystem::ReleaseCapture() {
+    capture_ = HWND{};
+    if (grabbed_) {
+        backend_.ReleaseGrab();
+        grabbed_ = HWND{};
+    }
+}
+
+void WindowSystem::SetWindowData(HWND hwnd, void* data) {
+    if (WindowRec* w = Find(hwnd)) {
+        w->data = data;
+    }
+}
+
+void* WindowSystem::GetWindowData(HWND hwnd) const {
+    const WindowRec* w = Find(hwnd);
+    return w != nullptr ? w->data : nullptr;
+}
+
+LRESULT WindowSystem::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    (void)wParam;
+    (void)lParam;
+    switch (message) {
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            BeginPaint(hwnd, ps);
+            EndPaint(hwnd, ps);
+            return 0;
+        }
+        case WM_CLOSE:
+            DestroyWindow(hwnd);
+            return 0;
+        case WM_QUERYOPEN:
+            return 1;
+        case WM_ERASEBKGND:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+POINT WindowSystem::ScreenOrigin(const WindowRec& w) const {
+    const WindowRec* top = &w;
+    while (!top->topLevel()) {
+        top = Find(top->parent);
+    }
+    return POINT{top->rect.left + w.target.origin.x, top->rect.top + w.target.origin.y};
+}
+
+HWND WindowSystem::WindowAt(POINT screen) const {
+    for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {
+        const WindowRec* w = Find(*it);
+        if (w == nullptr || w->state == ShowState::Minimized || !Contains(w->rect, screen)) {
+            continue;
+        }
+        // Descend into the topmost visible child under the point.
+        for (bool descended = true; descended;) {
+            descended = false;
+            for (auto c = w->children.rbegin(); c != w->children.rend(); ++c) {
+                const WindowRec* child = Find(*c);
+                if (child == nullptr || !child->visible) {
+                    continue;
+                }
+                const POINT origin = ScreenOrigin(*child);
+                const RECT area{origin.x, origin.y, origin.x + child->rect.width(),
+                                origin.y + child->rect.height()};
+                if (Contains(area, screen)) {
+                    w = child;
+                    descended = true;
+                    break;
+                }
+            }
+        }
+        return w->hwnd;
+    }
+    return HWND{};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+bool WindowSystem::InvalidateRect(HWND hwnd, const RECT* rect, bool erase) {
+    WindowRec* w = Find(hwnd);
+    if (w == nullptr) {
+        return false;
+    }
+    const RECT client{0, 0, w->rect.width(), w->rect.height()};
+    const RECT area = rect != nullptr ? Intersect(*rect, client) : client;
+    if (area.empty()) {
+        return true;
+    }
+    w->invalid = Union(w->invalid, area);
+    w->erase = w->erase || erase;
+    return true;
+}
+
+bool WindowSystem::ValidateRect(HWND hwnd, const RECT* rect) {
+    WindowRec* w = Find(hwnd);
+    if (w == nullptr) {
+        return false;
+    }
+    // The invalid area is kept as one rectangle: validating part of it validates it only when
+    // the part covers it.
+    if (rect == nullptr || Intersect(*rect, w->invalid) == w->invalid) {
+        w->invalid = RECT{};
+        w->erase = false;
+    }
+    return true;
+}
+
+bool WindowSystem::UpdateWindow(HWND hwnd) {
+    WindowRec* w = Find(hwnd);
+    if (w == nullptr) {
+        return false;
+    }
+    if (!w->invalid.empty() && IsWindowVisible(hwnd)) {
+        SendMessage(hwnd, WM_PAINT, 0, 0);
+    }
+    return true;
+}
+
+HDC WindowSystem::BeginPaint(HWND hwnd, PAINTSTRUCT& ps) {
+    WindowRec* w = Find(hwnd);
+    ps = PAINTSTRUCT{};
+    if (w == nullptr) {
+        return HDC{};
+    }
+    ps.rcPaint = w->invalid;
+    ps.fErase = w->erase ? TRUE : FALSE;
+    if (w->erase) {
+        bool none = false;
+        const Pixel background = BackgroundPixel(*w, none);
+        if (!none && !w->invalid.empty()) {
+            RECT r = w->invalid;
+            r.left += w->target.origin.x;
+            r.right += w->target.origin.x;
+            r.top += w->target.origin.y;
+            r.bottom += w->target.origin.y;
+            w->target.pixels->Fill(Intersect(r, w->target.clip), background);
+        }
+    }
+    w->invalid = RECT{};
+    w->erase = false;
+    ps.hdc = GetDC(hwnd);
+    return ps.hdc;
+}
+
+void WindowSystem::EndPaint(HWND hwnd, const PAINTSTRUCT& ps) {
+    if (ps.hdc) {
+        ReleaseDC(hwnd, ps.hdc);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+bool WindowSystem::PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd && !IsWindow(hwnd)) {
+        return false;
+    }
+    queue_.push_back(MSG{hwnd, message, wParam, lParam, GetTickCount()});
+    return true;
+}
+
+LRESULT WindowSystem::SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WindowRec* w = Find(hwnd);
+    if (w == nullptr) {
+        return 0;
+    }
+    return w->cls->wc.lpfnWndProc(hwnd, message, wParam, lParam);
+}
+
+bool WindowSystem::Matches(const MSG& msg, HWND filter, UINT first, UINT last) const {
+    if (filter && msg.hwnd != filter && !IsChild(filter, msg.hwnd)) {
+        return false;
+    }
+    return (first == 0 && last == 0) || (msg.message >= first && msg.message <= last);
+}
+
+bool WindowSystem::TakeMessage(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
+    for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+        if (Matches(*it, filter, first, last)) {
+            msg = *it;
+            if (remove) {
+                queue_.erase(it);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool WindowSystem::TakePaint(MSG& msg, HWND filter, UINT first, UINT last) {
+    for (const auto& w : windows_) {
+        if (!w || w->invalid.empty() || !IsWindowVisible(w->hwnd)) {
+            continue;
+        }
+        const MSG paint{w->hwnd, WM_PAINT, 0, 0, GetTickCount()};
+        if (Matches(paint, filter, first, last)) {
+            msg = paint;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool WindowSystem::TakeTimer(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
+    const std::int64_t now = backend_.NowMicros();
+    Timer* due = nullptr;
+    for (Timer& t : timers_) {
+        if (t.dueMicros <= now && (due == nullptr || t.dueMicros < due->dueMicros) &&
+            Matches(MSG{t.hwnd, WM_TIMER, 0, 0, 0}, filter, first, last)) {
+            due = &t;
+        }
+    }
+    if (due == nullptr) {
+        return false;
+    }
+    msg = MSG{due->hwnd, WM_TIMER, static_cast<WPARAM>(due->id), 0, TickAt(now)};
+    if (remove) {
+        // Ticks that were missed are not made up for: one message, then the next period.
+        due->dueMicros += due->periodMicros;
+        if (due->dueMicros <= now) {
+            due->dueMicros = now + due->periodMicros;
+        }
+    }
+    return true;
+}
+
+std::int64_t WindowSystem::NextTimerDue() const {
+    std::int64_t next = -1;
+    for (const Timer& t : timers_) {
+        if (next < 0 || t.dueMicros < next) {
+            next = t.dueMicros;
+        }
+    }
+    return next;
+}
+
+bool WindowSystem::PeekMessage(MSG& msg, HWND filter, UINT first, UINT last, UINT flags) {
+    PresentChanged();
+    PollInput();
+    const bool remove = (flags & PM_REMOVE) != 0;
+    if (TakeMessage(msg, filter, first, last, remove)) {
+        return true;
+    }
+    if (quitPending_ && !filter && Matches(MSG{HWND{}, WM_QUIT, 0, 0, 0}, filter, first, last)) {
+        msg = MSG{HWND{}, WM_QUIT, static_cast<WPARAM>(quitCode_), 0, GetTickCount()};
+        if (remove) {
+            quitPending_ = false;
+        }
+        return true;
+    }
+    return TakePaint(msg, filter, first, last) || TakeTimer(msg, filter, first, last, remove);
+}
+
+bool WindowSystem::GetMessage(MSG& msg, HWND filter, UINT first, UINT last) {
+    while (!PeekMessage(msg, filter, first, last, PM_REMOVE)) {
+        backend_.Wait(NextTimerDue());
+    }
+    return msg.message != WM_QUIT;
+}
+
+bool WindowSystem::TranslateMessage(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) {
+        return false;
+    }
+    const auto character = static_cast<WPARAM>((static_cast<std::uint64_t>(msg.lParam) >> 32) & 0xFF);
+    if (character == 0) {
+        return false;
+    }
+    // The character comes straight after its key, ahead of anything queued since.
+    queue_.push_front(MSG{msg.hwnd, msg.message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, character,
+                          msg.lParam & 0xFFFFFFFF, msg.time});
+    return true;
+}
+
+LRESULT WindowSystem::DispatchMessage(const MSG& msg) {
+    if (!msg.hwnd) {
+        return 0;
+    }
+    return SendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+}
+
+void WindowSystem::PostQuitMessage(int exitCode) {
+    quitPending_ = true;
+    quitCode_ = exitCode;
+}
+
+void WindowSystem::ExitProgram(int exitCode) {
+    if (grabbed_) {
+        backend_.ReleaseGrab();
+        grabbed_ = HWND{};
+    }
+    backend_.Teardown();
+    std::fflush(nullptr);
+    std::exit(exitCode);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input and presentation
+
+void WindowSystem::PollInput() {
+    InputEvent event;
+    while (backend_.PollInput(event)) {
+        HandleInput(event);
+    }
+    while (backend_.PollForeignInput(event)) {
+        RecordForeignInput(RecordOf(event, TickAt(event.micros)));
+    }
+}
+
+EVENTMSG WindowSystem::RecordOf(const InputEvent& e, DWORD time) {
+    static constexpr UINT kDown[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+    const auto b = static_cast<std::size_t>(e.button);
+    EVENTMSG record{0, static_cast<UINT>(e.x), static_cast<UINT>(e.y), time};
+    switch (e.kind) {
+        case InputKind::MouseMove:
+            record.message = WM_MOUSEMOVE;
+            break;
+        case InputKind::ButtonDown:
+            record.message = kDown[b];
+            break;
+        case InputKind::ButtonUp:
+            record.message = kDown[b] + 1;
+            break;
+        case InputKind::KeyDown:
+        case InputKind::KeyUp:
+            record.message = e.kind == InputKind::KeyDown ? WM_KEYDOWN : WM_KEYUP;
+            record.paramL = static_cast<UINT>(e.virtualKey | (e.scanCode << 8));
+            record.paramH = 1;
+            break;
+    }
+    return record;
+}
+
+void WindowSystem::RecordForeignInput(const EVENTMSG& record) {
+    if (!hooks_.empty()) {
+        EVENTMSG copy = record;  // a hook may write to what it is handed
+        hooks_.back().proc(HC_ACTION, 0, reinterpret_cast<LPARAM>(&copy));
+    }
+}
+
+void WindowSystem::HandleInput(const InputEvent& e) {
+    const DWORD time = TickAt(e.micros);
+    MSG msg{HWND{}, 0, 0, 0, time};
+    EVENTMSG record{0, 0, 0, time};
+    const bool mouse = e.kind == InputKind::MouseMove || e.kind == InputKind::ButtonDown ||
+                       e.kind == InputKind::ButtonUp;
+    if (mouse) {
+        static constexpr WPARAM kButtonBits[] = {MK_LBUTTON, MK_RBUTTON, MK_MBUTTON};
+        static constexpr UINT kDown[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+        const auto b = static_cast<std::size_t>(e.button);
+        if (e.kind == InputKind::MouseMove) {
+            msg.message = WM_MOUSEMOVE;
+        } else if (e.kind == InputKind::ButtonDown) {
+            msg.message = kDown[b];
+            mouseButtons_ |= kButtonBits[b];
+        } else {
+            msg.message = kDown[b] + 1;
+            mouseButtons_ &= static_cast<WPARAM>(~kButtonBits[b]);
+        }
+        record.paramL = static_cast<UINT>(e.x);
+        record.paramH = static_cast<UINT>(e.y);
+        msg.wParam = static_cast<WPARAM>(mouseButtons_ | (e.shift ? MK_SHIFT : 0) |
+                                         (e.control ? MK_CONTROL : 0));
+    } else {
+        const bool down = e.kind == InputKind::KeyDown;
+        msg.message = e.alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+        msg.wParam = e.virtualKey;
+        std::uint64_t bits = 1 | (static_cast<std::uint64_t>(e.scanCode) << 16);
+        if (e.alt) {
+            bits |= 1ull << 29;
+        }
+        if (!down) {
+            bits |= (1ull << 30) | (1ull << 31);
+        } else {
+            bits |= static_cast<std::uint64_t>(e.character) << 32;
+        }
+        msg.lParam = static_cast<LPARAM>(bits);
+        record.paramL = static_cast<UINT>(e.virtualKey | (e.scanCode << 8));
+        record.paramH = 1;
+    }
+    record.message = msg.message;
+
+    // Every event passes the journal-record hooks, with its time, before it is queued;
+    // unless the source of input anywhere on the display hands it to them already.
+    if (!hooks_.empty() && !backend_.ForeignInputSeesOwnInput()) {
+        hooks_.back().proc(HC_ACTION, 0, reinterpret_cast<LPARAM>(&record));
+    }
+
+    HWND target;
+    if (mouse) {
+        target = capture_ ? capture_ : WindowAt(POINT{e.x, e.y});
+    } else {
+        target = focus_ ? focus_ : active_;
+    }
+    const WindowRec* w = Find(target);
+    if (w == nullptr || (target != capture_ && !IsEffectivelyEnabled(*w))) {
+        return;
+    }
+    if (mouse) {
+        const POINT origin = ScreenOrigin(*w);
+        msg.lParam = PackPoint(e.x - origin.x, e.y - origin.y);
+    }
+    msg.hwnd = target;
+    queue_.push_back(msg);
+}
+
+void WindowSystem::PresentChanged() {
+    bool changed = false;
+    for (HWND hwnd : zOrder_) {
+        const WindowRec* w = Find(hwnd);
+        changed = changed || (w != nullptr && w->pixels->changed());
+    }
+    if (!changed) {
+        return;
+    }
+    // At most one frame per display refresh: what is drawn between two pumps waits for the
+    // next frame, and input that arrives meanwhile is queued.
+    std::int64_t now = backend_.NowMicros();
+    while (now < nextFrameMicros_) {
+        PollInput();
+        backend_.Wait(nextFrameMicros_);
+        now = backend_.NowMicros();
+    }
+    for (HWND hwnd : zOrder_) {
+        WindowRec* w = Find(hwnd);
+        if (w != nullptr && w->pixels->changed()) {
+            const RECT area = w->pixels->TakeChanged();
+            backend_.Present(hwnd, *w->pixels, area);
+        }
+    }
+    const int rate = backend_.RefreshRate() > 0 ? backend_.RefreshRate() : 60;
+    nextFrameMicros_ = now + 1'000'000 / rate;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Timers and the clock
+
+UINT WindowSystem::SetTimer(HWND hwnd, UINT id, UINT periodMs) {
+    if (hwnd && !IsWindow(hwnd)) {
+        return 0;
+    }
+    const std::int64_t period = std::max<std::int64_t>(periodMs, 1) * 1000;
+    const std::int64_t now = backend_.NowMicros();
+    if (!hwnd) {
+        id = nextThreadTimerId_++;
+    }
+    for (Timer& t : timers_) {
+        if (t.hwnd == hwnd && t.id == id) {
+            t.periodMicros = period;
+            t.dueMicros = now + period;
+            return id;
+        }
+    }
+    if (static_cast<int>(timers_.size()) >= timerLimit_) {
+        return 0;
+    }
+    timers_.push_back(Timer{hwnd, id, period, now + period});
+    return id;
+}
+
+bool WindowSystem::KillTimer(HWND hwnd, UINT id) {
+    return std::erase_if(timers_, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; }) > 0;
+}
+
+DWORD WindowSystem::TickAt(std::int64_t micros) const {
+    return static_cast<DWORD>(static_cast<std::uint64_t>(micros / 1000));
+}
+
+DWORD WindowSystem::GetTickCount() { return TickAt(backend_.NowMicros()); }
+
+TimeOfDay WindowSystem::GetTimeOfDay() { return backend_.LocalTime(); }
+
+// ---------------------------------------------------------------------------------------------
+// Hooks
+
+HHOOK WindowSystem::SetWindowsHook(int kind, HOOKPROC proc) {
+    if (kind != WH_JOURNALRECORD || proc == nullptr) {
+        return HHOOK{};
+    }
+    const HHOOK previous{hooks_.empty() ? 0 : hooks_.back().link};
+    hooks_.push_back(Hook{nextHookLink_++, proc});
+    if (hooks_.size() == 1) {
+        backend_.WatchForeignInput(true);
+    }
+    return previous;
+}
+
+bool WindowSystem::UnhookWindowsHook(int kind, HOOKPROC proc) {
+    if (kind != WH_JOURNALRECORD) {
+        return false;
+    }
+    for (auto it = hooks_.rbegin(); it != hooks_.rend(); ++it) {
+        if (it->proc == proc) {
+            hooks_.erase(std::next(it).base());
+            if (hooks_.empty()) {
+                backend_.WatchForeignInput(false);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+LRESULT WindowSystem::DefHookProc(int code, WPARAM wParam, LPARAM lParam, HHOOK* next) {
+    if (next == nullptr || !*next) {
+        return 0;
+    }
+    // The link names the hook below the caller; if that one has gone, the next one still
+    // installed below it takes the call.
+    for (auto it = hooks_.rbegin(); it != hooks_.rend(); ++it) {
+        if (it->link <= next->value) {
+            return it->proc(code, wParam, lParam);
+        }
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+HDC WindowSystem::GetDC(HWND hwnd) {
+    WindowRec* w = Find(hwnd);
+    if (w == nullptr) {
+        return HDC{};
+    }
+    return gdi_.OpenContext(&w->target);
+}
+
+int WindowSystem::ReleaseDC(HWND hwnd, HDC dc) {
+    (void)hwnd;
+    return gdi_.CloseContext(dc) ? 1 : 0;
+}
+
+UINT WindowSystem::GetSystemPaletteEntries(HDC dc, UINT start, UINT count,
+                                           PALETTEENTRY* entries) const {
+    (void)dc;
+    UINT copied = 0;
+    for (UINT i = start; i < 16 && copied < count; ++i, ++copied) {
+        entries[copied] = kStandardPalette[i];
+    }
+    return copied;
+}
+
+Framebuffer* WindowSystem::MutablePixelsOf(HWND hwnd, RECT* area) {
+    return const_cast<Framebuffer*>(PixelsOf(hwnd, area));
+}
+
+const Framebuffer* WindowSystem::PixelsOf(HWND hwnd, RECT* area) const {
+    const WindowRec* w = Find(hwnd);
+    if (w == nullptr) {
+        return nullptr;
+    }
+    if (area != nullptr) {
+        *area = w->target.clip;
+    }
+    return w->target.pixels;
+}
+
+}  // namespace terrix::platform

@@ -1,0 +1,212 @@
+#pragma once
+
+// The window system of one program: window classes and windows, the message queue, timers,
+// the tick count, mouse capture and focus, the journal-record hook chain, drawing, message
+// boxes and the clock. Everything runs on the thread that owns it; the backend is polled
+// inside PeekMessage and GetMessage.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/system/Backend.h"
+#include "platform/gdi/Framebuffer.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/base/Types.h"
+
+namespace terrix::platform {
+
+class Font;
+
+struct WNDCLASS {
+    std::string lpszClassName;
+    WNDPROC lpfnWndProc = nullptr;
+    HICON hIcon;
+    HCURSOR hCursor;
+    // NULL_BRUSH (or none) leaves the area unerased: a window shows what was beneath it.
+    HBRUSH hbrBackground;
+};
+
+struct PAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase = FALSE;
+    RECT rcPaint;
+};
+
+class WindowSystem {
+public:
+    explicit WindowSystem(Backend& backend);
+    ~WindowSystem();
+    WindowSystem(const WindowSystem&) = delete;
+    WindowSystem& operator=(const WindowSystem&) = delete;
+
+    Backend& backend() { return backend_; }
+
+    // Classes and windows. Texts are Windows-1252 bytes.
+    bool RegisterClass(const WNDCLASS& wc);
+    HWND CreateWindow(std::string_view className, std::string_view title, DWORD style, int x,
+                      int y, int width, int height, HWND parent, void* createParam = nullptr);
+    bool DestroyWindow(HWND hwnd);
+    bool IsWindow(HWND hwnd) const;
+    // Returns whether the window was visible before.
+    bool ShowWindow(HWND hwnd, int command);
+    bool IsWindowVisible(HWND hwnd) const;
+    bool IsIconic(HWND hwnd) const;
+    HWND FindWindow(std::string_view className, const char* title = nullptr) const;
+    bool BringWindowToTop(HWND hwnd);
+    bool GetClientRect(HWND hwnd, RECT& rect) const;
+    // The client area's place on the screen (top-level) or in its parent (child).
+    bool GetWindowRect(HWND hwnd, RECT& rect) const;
+    bool MoveWindow(HWND hwnd, int x, int y, int width, int height);
+    HWND GetParent(HWND hwnd) const;
+    std::string GetWindowText(HWND hwnd) const;
+    bool SetWindowText(HWND hwnd, std::string_view text);
+    bool IsChild(HWND parent, HWND hwnd) const;
+    std::string GetClassName(HWND hwnd) const;
+    DWORD GetStyle(HWND hwnd) const;
+    bool EnableWindow(HWND hwnd, bool enable);
+    bool IsWindowEnabled(HWND hwnd) const;
+    HWND SetActiveWindow(HWND hwnd);
+    HWND GetActiveWindow() const { return active_; }
+    HWND SetFocus(HWND hwnd);
+    HWND GetFocus() const { return focus_; }
+    HWND SetCapture(HWND hwnd);
+    void ReleaseCapture();
+    HWND GetCapture() const { return capture_; }
+    // The object a class library keeps behind a window.
+    void SetWindowData(HWND hwnd, void* data);
+    void* GetWindowData(HWND hwnd) const;
+    LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Painting: an invalid area leads to a later WM_PAINT.
+    bool InvalidateRect(HWND hwnd, const RECT* rect, bool erase);
+    bool ValidateRect(HWND hwnd, const RECT* rect);
+    bool UpdateWindow(HWND hwnd);
+    HDC BeginPaint(HWND hwnd, PAINTSTRUCT& ps);
+    void EndPaint(HWND hwnd, const PAINTSTRUCT& ps);
+
+    // Messages.
+    bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    bool PeekMessage(MSG& msg, HWND filter, UINT first, UINT last, UINT flags);
+    // Waits for a message; false when it is WM_QUIT.
+    bool GetMessage(MSG& msg, HWND filter, UINT first, UINT last);
+    bool TranslateMessage(const MSG& msg);
+    LRESULT DispatchMessage(const MSG& msg);
+    void PostQuitMessage(int exitCode);
+    // Ends the program where it stands: the backend gives back the screen and the grabs
+    // first. For a pump that takes WM_QUIT outside the main loop.
+    [[noreturn]] void ExitProgram(int exitCode);
+
+    // Timers and the clock.
+    UINT SetTimer(HWND hwnd, UINT id, UINT periodMs);
+    bool KillTimer(HWND hwnd, UINT id);
+    // How many timers a program may have running at once.
+    void SetTimerLimit(int limit) { timerLimit_ = limit; }
+    DWORD GetTickCount();
+    TimeOfDay GetTimeOfDay();
+
+    // The journal-record hook chain. SetWindowsHook returns the link to the hook that was
+    // installed before, which the new hook hands to DefHookProc to pass a call on.
+    HHOOK SetWindowsHook(int kind, HOOKPROC proc);
+    bool UnhookWindowsHook(int kind, HOOKPROC proc);
+    LRESULT DefHookProc(int code, WPARAM wParam, LPARAM lParam, HHOOK* next);
+    // Input that happened outside this program: it runs the hook chain and is not queued.
+    void RecordForeignInput(const EVENTMSG& record);
+
+    // Drawing.
+    HDC GetDC(HWND hwnd);
+    int ReleaseDC(HWND hwnd, HDC dc);
+    HGDIOBJ GetStockObject(int which) const { return gdi_.GetStockObject(which); }
+    HBRUSH CreateSolidBrush(COLORREF colour) { return gdi_.CreateSolidBrush(colour); }
+    HPEN CreatePen(int style, int width, COLORREF colour) {
+        return gdi_.CreatePen(style, width, colour);
+    }
+    HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) { return gdi_.SelectObject(dc, object); }
+    bool DeleteObject(HGDIOBJ object) { return gdi_.DeleteObject(object); }
+    bool Rectangle(HDC dc, int left, int top, int right, int bottom) {
+        return gdi_.Rectangle(dc, left, top, right, bottom);
+    }
+    UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* entries) const;
+    GdiCounts LiveGdi() const { return gdi_.Live(); }
+
+    // A modal message box; returns the button that answered it.
+    int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT style);
+
+    // The pixels behind a window: a top-level window's own buffer, or its top-level's for a
+    // child, with the window's area in it. For snapshots and tests.
+    const Framebuffer* PixelsOf(HWND hwnd, RECT* area = nullptr) const;
+    // How many posted and input messages wait in the queue.
+    std::size_t QueuedCount() const { return queue_.size(); }
+
+private:
+    struct WindowClass;
+    struct WindowRec;
+    struct Timer {
+        HWND hwnd;
+        UINT id = 0;
+        std::int64_t periodMicros = 0;
+        std::int64_t dueMicros = 0;
+    };
+    struct Hook {
+        std::uint32_t link = 0;  // what SetWindowsHook handed out for it
+        HOOKPROC proc = nullptr;
+    };
+
+    WindowRec* Find(HWND hwnd);
+    const WindowRec* Find(HWND hwnd) const;
+    const WindowClass* FindClass(std::string_view name) const;
+    WindowRec& TopLevelOf(WindowRec& w);
+    void UpdateTargets(WindowRec& w);
+    void ResizeTopLevel(WindowRec& w, const RECT& screenRect);
+    void ShowOnScreen(WindowRec& w);
+    void ActivateNextTopLevel(HWND leaving);
+    bool IsEffectivelyEnabled(const WindowRec& w) const;
+    HWND WindowAt(POINT screen) const;
+    POINT ScreenOrigin(const WindowRec& w) const;
+
+    Pixel BackgroundPixel(const WindowRec& w, bool& none) const;
+    Framebuffer* MutablePixelsOf(HWND hwnd, RECT* area);
+    int RunMessageBox(const MessageBoxRequest& request, std::string_view title);
+    void PollInput();
+    void HandleInput(const InputEvent& event);
+    static EVENTMSG RecordOf(const InputEvent& event, DWORD time);
+    void PresentChanged();
+    bool TakeMessage(MSG& msg, HWND filter, UINT first, UINT last, bool remove);
+    bool TakePaint(MSG& msg, HWND filter, UINT first, UINT last);
+    bool TakeTimer(MSG& msg, HWND filter, UINT first, UINT last, bool remove);
+    std::int64_t NextTimerDue() const;
+    DWORD TickAt(std::int64_t micros) const;
+    bool Matches(const MSG& msg, HWND filter, UINT first, UINT last) const;
+
+    Backend& backend_;
+    Gdi gdi_;
+    std::vector<std::unique_ptr<WindowClass>> classes_;
+    std::vector<std::unique_ptr<WindowRec>> windows_;  // slot per index; null when free
+    std::vector<std::uint16_t> windowGenerations_;
+    std::vector<HWND> zOrder_;                         // visible top-level windows, top last
+    std::deque<MSG> queue_;
+    std::vector<Timer> timers_;
+    int timerLimit_ = 32;
+    UINT nextThreadTimerId_ = 1;
+    std::vector<Hook> hooks_;  // in order of installation
+    std::uint32_t nextHookLink_ = 1;
+    HWND active_;
+    HWND focus_;
+    HWND capture_;
+    HWND grabbed_;
+    bool quitPending_ = false;
+    int quitCode_ = 0;
+    WPARAM mouseButtons_ = 0;
+    std::int64_t nextFrameMicros_ = 0;
+    std::unique_ptr<Font> font_;  // opened with the first message box that is drawn
+};
+
+// The window system of this process, or null: a process has one, which registers itself while
+// it exists. The hook library finds through it the system it installs into.
+WindowSystem* CurrentWindowSystem();
+
+}  // namespace terrix::platform
