@@ -67,8 +67,12 @@ void RendererScan(benchmark::State& state, bool shadowing) {
     }
 }
 
-void RendererScanUnshaded(benchmark::State& state) { RendererScan(state, false); }
-void RendererScanShaded(benchmark::State& state) { RendererScan(state, true); }
+void RendererScanUnshaded(benchmark::State& state) {
+    RendererScan(state, false);
+}
+void RendererScanShaded(benchmark::State& state) {
+    RendererScan(state, true);
+}
 BENCHMARK(RendererScanUnshaded)->Unit(benchmark::kMillisecond);
 BENCHMARK(RendererScanShaded)->Unit(benchmark::kMillisecond);
 

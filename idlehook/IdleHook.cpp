@@ -14,8 +14,8 @@ using platform::EVENTMSG;
 using platform::HHOOK;
 using platform::LPARAM;
 using platform::LRESULT;
-using platform::WPARAM;
 using platform::WindowSystem;
+using platform::WPARAM;
 
 // What the library keeps per process: a hook procedure's link means something only here.
 struct Library {
@@ -56,7 +56,9 @@ using terrix::idlehook::TheLibrary;
 
 extern "C" {
 
-std::uint32_t GETLASTEVENTTIME() { return TheLibrary().segment.LastEventTime(); }
+std::uint32_t GETLASTEVENTTIME() {
+    return TheLibrary().segment.LastEventTime();
+}
 
 void INSTALLHOOK() {
     auto& lib = TheLibrary();

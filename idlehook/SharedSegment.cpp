@@ -24,7 +24,7 @@ bool Alive(std::int32_t pid) {
 
 // Holds the segment's file lock; the kernel lets go of it when a process dies.
 class FileLock {
-public:
+  public:
     explicit FileLock(int fd) : fd_(fd) {
         while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
         }
@@ -33,7 +33,7 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-private:
+  private:
     int fd_;
 };
 
@@ -83,14 +83,12 @@ void SharedSegment::Attach() {
     }
     FileLock lock(fd);
     struct stat st {};
-    if (fstat(fd, &st) != 0 ||
-        (st.st_size < static_cast<off_t>(sizeof(SegmentLayout)) &&
-         ftruncate(fd, static_cast<off_t>(sizeof(SegmentLayout))) != 0)) {
+    if (fstat(fd, &st) != 0 || (st.st_size < static_cast<off_t>(sizeof(SegmentLayout)) &&
+                                ftruncate(fd, static_cast<off_t>(sizeof(SegmentLayout))) != 0)) {
         close(fd);
         return;
     }
-    void* memory =
-        mmap(nullptr, sizeof(SegmentLayout), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    void* memory = mmap(nullptr, sizeof(SegmentLayout), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (memory == MAP_FAILED) {
         close(fd);
         return;
@@ -136,9 +134,13 @@ void SharedSegment::PruneDead() {
     }
 }
 
-std::uint32_t SharedSegment::LastEventTime() const { return layout_->lastEventTime.load(); }
+std::uint32_t SharedSegment::LastEventTime() const {
+    return layout_->lastEventTime.load();
+}
 
-void SharedSegment::SetLastEventTime(std::uint32_t time) { layout_->lastEventTime.store(time); }
+void SharedSegment::SetLastEventTime(std::uint32_t time) {
+    layout_->lastEventTime.store(time);
+}
 
 void SharedSegment::SetInstalled(bool installed) {
     if (fd_ < 0) {

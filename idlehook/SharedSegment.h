@@ -28,7 +28,7 @@ struct SegmentLayout {
 };
 
 class SharedSegment {
-public:
+  public:
     // Attaches this process to the segment named for the user and the display, creating or
     // starting it afresh when no attached process is alive. When shared memory is not to be
     // had, the data is this process's own.
@@ -47,7 +47,7 @@ public:
     // else one per user and display.
     static std::string Name();
 
-private:
+  private:
     void Attach();
     // Frees the slots of processes that have ended, crashed ones too.
     void PruneDead();

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds Terrix with warnings as errors and runs every test, then runs the
+# Checks the formatting, builds Terrix with warnings as errors and runs every test, then runs the
 # unit and desktop tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # and fuzzes the pattern file reader and the configuration file readers for a short while.
 set -euo pipefail
@@ -7,6 +7,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 terrix_require_packages
 jobs=$(nproc)
+
+"$TERRIX_ROOT/scripts/format.sh" --check
 
 terrix_build "$TERRIX_ROOT/build" -DTERRIX_WERROR=ON
 (cd "$TERRIX_ROOT/build" && ctest --output-on-failure -j "$jobs")

@@ -44,8 +44,9 @@ std::string ConfigFileName(int program) {
 std::string UnreadableFileText(const std::string& fileName, int line, const std::string& what,
                                const std::string& keptAs, int keepError) {
     std::string text = fileName + (line > 0 ? ", line " + std::to_string(line) : std::string()) +
-                       ": " + what + ".\n\nThe program goes on with its default settings and "
-                                     "patterns. ";
+                       ": " + what +
+                       ".\n\nThe program goes on with its default settings and "
+                       "patterns. ";
     if (keepError == 0)
         return text + "The file has been kept as " + keptAs + ".";
     return text + "The file could not be kept under another name (" +
@@ -55,8 +56,7 @@ std::string UnreadableFileText(const std::string& fileName, int line, const std:
 
 std::string UnwritableFileText(const std::string& fileName, int error) {
     return "The settings and patterns could not be saved in " + fileName + ": " +
-           std::string(platform::DescribeFileError(error)) +
-           ".\n\nThe file is as it was before.";
+           std::string(platform::DescribeFileError(error)) + ".\n\nThe file is as it was before.";
 }
 
 ConfigFile::ConfigFile(platform::WindowSystem& system, const platform::StringTable& strings,
@@ -102,8 +102,7 @@ bool ConfigFile::WriteConfig(const ProgramConfig& config) {
     if (platform::ReplaceFile(name, EncodeConfig(config), error, directory_))
         return true;
     system_.MessageBox(platform::HWND{}, UnwritableFileText(name, error),
-                       Caption(strings_, kErrorString),
-                       platform::MB_OK | platform::MB_ICONSTOP);
+                       Caption(strings_, kErrorString), platform::MB_OK | platform::MB_ICONSTOP);
     return false;
 }
 

@@ -40,8 +40,7 @@ struct PatternRec {
     std::int16_t strata = 0;
     CommentText comment;
     bool operator==(const PatternRec& other) const {
-        return seed.text == other.seed.text && strata == other.strata &&
-               comment == other.comment;
+        return seed.text == other.seed.text && strata == other.strata && comment == other.comment;
     }
 };
 

@@ -6,10 +6,10 @@
 
 namespace terrix::shell {
 
-inline constexpr platform::UINT kInvalidValueString = 1;  // "Invalid value, please try again."
-inline constexpr platform::UINT kErrorString = 2;         // "ERROR"
-inline constexpr platform::UINT kWarningString = 3;       // "WARNING"
-inline constexpr platform::UINT kListFullString = 4;      // Terrix1 and Terrix2
+inline constexpr platform::UINT kInvalidValueString = 1;    // "Invalid value, please try again."
+inline constexpr platform::UINT kErrorString = 2;           // "ERROR"
+inline constexpr platform::UINT kWarningString = 3;         // "WARNING"
+inline constexpr platform::UINT kListFullString = 4;        // Terrix1 and Terrix2
 inline constexpr platform::UINT kListFullDeleteString = 6;  // Terrix3 and Terrix4
 inline constexpr platform::UINT kFirstRampNameString = 16;  // Terrix2: 16 to 23
 

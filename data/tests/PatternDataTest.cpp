@@ -4,15 +4,15 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 #include <fstream>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "platform/testing/ScratchFolder.h"
 #include "editors/PatternFile.h"
 #include "engine/core/PatternHelpers.h"
+#include "platform/testing/ScratchFolder.h"
 
 namespace terrix::editors {
 namespace {

@@ -236,9 +236,9 @@ TEST_F(PatternFileTest, HostileFilesGiveAPartialCollectionAndOneMessage) {
     }
     // Just outside the range, a top byte is nobody's business; and a scheme whose first lies
     // above its last colours nothing, which is allowed.
-    for (const std::string& file : {oneScheme(StrataBytes(2, -3, 3, colourWithTopByte(4))),
-                                    oneScheme(StrataBytes(2, 3, 2)),
-                                    oneScheme(StrataBytes(2, 126, -126))}) {
+    for (const std::string& file :
+         {oneScheme(StrataBytes(2, -3, 3, colourWithTopByte(4))), oneScheme(StrataBytes(2, 3, 2)),
+          oneScheme(StrataBytes(2, 126, -126))}) {
         const ItemCollection fine = Read(file);
         EXPECT_EQ(Ids(fine), (std::vector<int>{1, 2}));
         EXPECT_TRUE(log_.errors.empty());

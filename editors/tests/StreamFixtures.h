@@ -66,9 +66,7 @@ struct ReportLog {
 
 class StreamFileTest : public ::testing::Test {
   protected:
-    void Put(const std::string& name, const std::string& bytes) const {
-        scratch_.Put(name, bytes);
-    }
+    void Put(const std::string& name, const std::string& bytes) const { scratch_.Put(name, bytes); }
     std::string Contents(const std::string& name) const { return scratch_.Contents(name); }
     std::string dir() const { return scratch_.dir(); }
 

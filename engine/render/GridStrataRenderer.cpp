@@ -9,7 +9,9 @@ namespace terrix {
 
 namespace {
 constexpr COLORREF kWhite = 0x00FFFFFF;
-constexpr std::size_t Index(int h) { return static_cast<std::size_t>(h - kLowestStratum); }
+constexpr std::size_t Index(int h) {
+    return static_cast<std::size_t>(h - kLowestStratum);
+}
 }  // namespace
 
 std::array<COLORREF, kStratumCount> GridColourTable(const ColourRec& colours) {
@@ -29,8 +31,7 @@ std::array<COLORREF, kStratumCount> GridColourTable(const ColourRec& colours) {
     }
     // Downwards: height first - 1 takes the colour of height -1, with period -first.
     for (int j = first - 1; j >= kLowestStratum; --j) {
-        table[Index(j)] =
-            first <= -1 && last >= -1 ? table[Index(j - first)] : table[Index(first)];
+        table[Index(j)] = first <= -1 && last >= -1 ? table[Index(j - first)] : table[Index(first)];
     }
     return table;
 }
@@ -59,8 +60,8 @@ void GridStrataRenderer::Prepare(const SeedText& seed, const ColourRec& colours)
     SetUp(colours);
 }
 
-void GridStrataRenderer::Prepare(const SeedText& seed, const ColourRec& colours,
-                                 WaveFunction wave, bool& ok) {
+void GridStrataRenderer::Prepare(const SeedText& seed, const ColourRec& colours, WaveFunction wave,
+                                 bool& ok) {
     assert(grid_ && "Open comes before Prepare");
     seed_ = seed;
     running_ = true;

@@ -14,7 +14,7 @@
 namespace terrix {
 
 class GridStrataRenderer final : public StrataRenderer {
-public:
+  public:
     // `random` is the program's one random source.
     GridStrataRenderer(platform::WindowSystem& system, const Settings& settings,
                        RandomSource& random);
@@ -35,7 +35,7 @@ public:
     const HeightGrid* grid() const { return grid_.get(); }
     std::int8_t maxHeight() const { return maxHeight_; }
 
-protected:
+  protected:
     int PeriodWidth() const override { return width_; }
     int PeriodHeight() const override { return height_; }
     int HeightAt(int x, int y) const override {
@@ -45,7 +45,7 @@ protected:
     COLORREF ShadeCell(COLORREF colour, int x, int y, int h) const override;
     void BetweenScans() override;
 
-private:
+  private:
     enum class Field { Seeded, Waves };
 
     void SetUp(const ColourRec& colours);

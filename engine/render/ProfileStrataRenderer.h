@@ -7,12 +7,12 @@
 namespace terrix {
 
 class ProfileStrataRenderer final : public StrataRenderer {
-public:
+  public:
     using StrataRenderer::StrataRenderer;
 
     void Prepare(const ProfileRec& xProfile, const ProfileRec& yProfile, const ColourRec& colours);
 
-protected:
+  protected:
     int PeriodWidth() const override { return x_.period; }
     int PeriodHeight() const override { return y_.period; }
     int HeightAt(int x, int y) const override {
@@ -23,7 +23,7 @@ protected:
     // AlternateScan: the inversions that make every second scan the inverse of the first.
     void BetweenScans() override;
 
-private:
+  private:
     ProfileTable x_;
     ProfileTable y_;
     std::array<COLORREF, kStratumCount> colourTable_{};

@@ -57,7 +57,9 @@ void StrataRenderer::Close() {
     dc_ = HDC{};
 }
 
-void StrataRenderer::PumpMessages() { platform::PumpMessages(system_); }
+void StrataRenderer::PumpMessages() {
+    platform::PumpMessages(system_);
+}
 
 void StrataRenderer::PaintPixel(int x, int y, COLORREF colour) {
     const HBRUSH brush = system_.CreateSolidBrush(colour);
@@ -101,8 +103,9 @@ bool StrataRenderer::ShadowPass() {
         for (int x = 0; x < width; ++x) {
             const int h = HeightAt(x, y);
             const COLORREF c = ShadeCell(ColourOfHeight(h), x, y, h);
-            const auto cell = static_cast<std::size_t>(x) * static_cast<std::size_t>(shadow_->height) +
-                              static_cast<std::size_t>(y);
+            const auto cell =
+                static_cast<std::size_t>(x) * static_cast<std::size_t>(shadow_->height) +
+                static_cast<std::size_t>(y);
             shadow_->red[cell] = RedOf(c);
             shadow_->green[cell] = GreenOf(c);
             shadow_->blue[cell] = BlueOf(c);

@@ -27,7 +27,7 @@ struct ShadowBuffers {
 using ShadowAllocator = std::function<std::unique_ptr<ShadowBuffers>(int width, int height)>;
 
 class StrataRenderer {
-public:
+  public:
     StrataRenderer(platform::WindowSystem& system, const Settings& settings);
     virtual ~StrataRenderer();
     StrataRenderer(const StrataRenderer&) = delete;
@@ -56,7 +56,7 @@ public:
     bool HasShadowBuffers() const { return shadow_ != nullptr; }
     void SetShadowAllocator(ShadowAllocator allocator) { allocate_ = std::move(allocator); }
 
-protected:
+  protected:
     // One period of the field: its size, the height of a cell and its colour before shading.
     virtual int PeriodWidth() const = 0;
     virtual int PeriodHeight() const = 0;
@@ -71,7 +71,7 @@ protected:
     const Settings& settings_;
     bool running_ = false;
 
-private:
+  private:
     bool ShadowPass();
     bool DrawPass(bool shaded);
     void PaintPixel(int x, int y, COLORREF colour);

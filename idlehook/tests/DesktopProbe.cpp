@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "idlehook/IdleHook.h"
-#include "platform/system/WindowSystem.h"
 #include "platform/desktop/DesktopBackend.h"
+#include "platform/system/WindowSystem.h"
 
 extern char** environ;
 
@@ -159,8 +159,8 @@ int main(int argc, char** argv) {
         const DWORD done = system.GetTickCount();
         const DWORD seen = PumpUntilMoved(system, before, kGiveUpMs);
         const bool ok = seen != before && seen - sent <= done - sent + kWithinMs;
-        std::printf("  %s: sent at %u..%u, last event time %u: %s\n", action.what, sent, done,
-                    seen, ok ? "ok" : "FAILED");
+        std::printf("  %s: sent at %u..%u, last event time %u: %s\n", action.what, sent, done, seen,
+                    ok ? "ok" : "FAILED");
         failures += ok ? 0 : 1;
     }
     failures += ClickIntoOwnWindow(system) ? 0 : 1;

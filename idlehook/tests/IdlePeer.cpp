@@ -10,8 +10,8 @@
 #include <string>
 
 #include "idlehook/IdleHook.h"
-#include "platform/system/WindowSystem.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/system/WindowSystem.h"
 #include "platform/testing/QueueDrain.h"
 
 using namespace terrix::platform;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "idlehook/IdleHook.h"
-#include "platform/system/WindowSystem.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/system/WindowSystem.h"
 #include "platform/testing/QueueDrain.h"
 
 namespace terrix::idlehook {
@@ -18,14 +18,14 @@ using namespace platform;
 
 // This process's own segment, so that tests running in parallel do not meet.
 class OwnSegment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         name_ = "/terrix-idlehook-test-" + std::to_string(getpid());
         setenv("TERRIX_IDLEHOOK_SEGMENT", name_.c_str(), 1);
     }
     void TearDown() override { shm_unlink(name_.c_str()); }
 
-private:
+  private:
     std::string name_;
 };
 [[maybe_unused]] const auto* const kOwnSegment =
@@ -45,10 +45,12 @@ LRESULT BelowHook(int code, WPARAM, LPARAM lParam) {
     return kBelowResult;
 }
 
-LRESULT AboveHook(int, WPARAM, LPARAM) { return 0; }
+LRESULT AboveHook(int, WPARAM, LPARAM) {
+    return 0;
+}
 
 class JournalProcTest : public ::testing::Test {
-protected:
+  protected:
     JournalProcTest() : system(backend) { gBelow = &below; }
     ~JournalProcTest() override {
         REMOVEHOOK();
@@ -71,7 +73,9 @@ struct CodeCase {
     LRESULT result;
 };
 
-void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const CodeCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class JournalProcCodeTest : public JournalProcTest,
                             public ::testing::WithParamInterface<CodeCase> {};
@@ -150,7 +154,9 @@ TEST_F(JournalProcTest, ASecondInstallationRestartsTheIdleTimeWithoutHookingTwic
     system.UnhookWindowsHook(WH_JOURNALRECORD, BelowHook);
 }
 
-TEST(IdleHookExitTest, WepReturnsOne) { EXPECT_EQ(WEP(0), 1); }
+TEST(IdleHookExitTest, WepReturnsOne) {
+    EXPECT_EQ(WEP(0), 1);
+}
 
 }  // namespace
 }  // namespace terrix::idlehook

@@ -19,7 +19,7 @@ namespace {
 
 // One running peer, spoken to through pipes.
 class Peer {
-public:
+  public:
     Peer() {
         int in[2];
         int out[2];
@@ -85,18 +85,17 @@ public:
         pid_ = -1;
     }
 
-private:
+  private:
     pid_t pid_ = -1;
     int to_ = -1;
     int from_ = -1;
 };
 
 class TwoProcessTest : public ::testing::Test {
-protected:
+  protected:
     TwoProcessTest() {
         static int count = 0;
-        name_ = "/terrix-idlehook-test-" + std::to_string(getpid()) + "-" +
-                std::to_string(++count);
+        name_ = "/terrix-idlehook-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
         setenv("TERRIX_IDLEHOOK_SEGMENT", name_.c_str(), 1);
     }
     ~TwoProcessTest() override { shm_unlink(name_.c_str()); }

@@ -3,8 +3,8 @@
 // The vocabulary of the window system: handles, the message record, rectangles and the
 // numbers of messages, show commands, keys and styles.
 
-#include <cstdint>
 #include <compare>
+#include <cstdint>
 #include <functional>
 
 namespace terrix::platform {
@@ -89,7 +89,9 @@ struct EVENTMSG {
     DWORD time = 0;
 };
 
-constexpr WORD LOWORD(LPARAM l) { return static_cast<WORD>(static_cast<std::uintptr_t>(l) & 0xFFFF); }
+constexpr WORD LOWORD(LPARAM l) {
+    return static_cast<WORD>(static_cast<std::uintptr_t>(l) & 0xFFFF);
+}
 constexpr WORD HIWORD(LPARAM l) {
     return static_cast<WORD>((static_cast<std::uintptr_t>(l) >> 16) & 0xFFFF);
 }

@@ -7,11 +7,17 @@ namespace terrix::platform {
 Application::Application(WindowSystem& system, std::string name)
     : system_(system), name_(std::move(name)) {}
 
-Application::~Application() { mainWindow_.reset(); }
+Application::~Application() {
+    mainWindow_.reset();
+}
 
-bool Application::CanClose() { return !mainWindow_ || mainWindow_->CanClose(); }
+bool Application::CanClose() {
+    return !mainWindow_ || mainWindow_->CanClose();
+}
 
-Window* Application::MakeWindow(Window& window) { return window.Create() ? &window : nullptr; }
+Window* Application::MakeWindow(Window& window) {
+    return window.Create() ? &window : nullptr;
+}
 
 void Application::CloseMainWindow() {
     // Reset first, so that nothing reaches the object while it is being destroyed.

@@ -14,7 +14,7 @@ namespace terrix::platform {
 class Window;
 
 class Application {
-public:
+  public:
     Application(WindowSystem& system, std::string name);
     virtual ~Application();
     Application(const Application&) = delete;
@@ -37,10 +37,10 @@ public:
     // Destroys the main window object, which destroys its window and ends the loop.
     void CloseMainWindow();
 
-protected:
+  protected:
     virtual std::unique_ptr<Window> InitMainWindow() = 0;
 
-private:
+  private:
     WindowSystem& system_;
     std::string name_;
     int showCommand_ = SW_SHOWNORMAL;

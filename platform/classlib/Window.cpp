@@ -22,7 +22,9 @@ Window::~Window() {
     }
 }
 
-Window::ClassInfo Window::GetClassInfo() const { return ClassInfo{}; }
+Window::ClassInfo Window::GetClassInfo() const {
+    return ClassInfo{};
+}
 
 bool Window::Create() {
     if (handle_) {
@@ -41,9 +43,9 @@ bool Window::Create() {
         info.background ? info.background : HBRUSH{system_.GetStockObject(WHITE_BRUSH)};
     // A class is registered by the first window of it; later ones find it there.
     system_.RegisterClass(wc);
-    const HWND hwnd = system_.CreateWindow(
-        info.name, title_, attributes_.style, attributes_.x, attributes_.y, attributes_.width,
-        attributes_.height, parent_ != nullptr ? parent_->handle() : HWND{}, this);
+    const HWND hwnd = system_.CreateWindow(info.name, title_, attributes_.style, attributes_.x,
+                                           attributes_.y, attributes_.width, attributes_.height,
+                                           parent_ != nullptr ? parent_->handle() : HWND{}, this);
     if (!hwnd) {
         handle_ = HWND{};
         return false;

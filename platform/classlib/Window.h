@@ -16,7 +16,7 @@ namespace terrix::platform {
 class Application;
 
 class Window {
-public:
+  public:
     using Handler = std::function<LRESULT(WPARAM, LPARAM)>;
 
     // `parent` may be null. The title is Windows-1252 bytes.
@@ -45,7 +45,7 @@ public:
     };
     Attributes& attributes() { return attributes_; }
 
-protected:
+  protected:
     struct ClassInfo {
         std::string name = "TerrixWindow";
         HICON icon;
@@ -61,7 +61,7 @@ protected:
     // Registers the handler of one message; a later registration replaces an earlier one.
     void OnMessage(UINT message, Handler handler);
 
-private:
+  private:
     friend class Application;
     static LRESULT Procedure(WindowSystem& system, HWND hwnd, UINT message, WPARAM wParam,
                              LPARAM lParam);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/Backend.h"
 #include "platform/desktop/ForeignInput.h"
+#include "platform/system/Backend.h"
 
 namespace terrix::platform {
 

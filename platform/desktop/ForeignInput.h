@@ -13,7 +13,7 @@
 namespace terrix::platform {
 
 class ForeignInput {
-public:
+  public:
     // In the order they are tried: RECORD sees every device event; XInput2 raw events miss
     // absolute pointer moves made by a program; the screen saver's idle counter is no stream
     // of events, only the time of the latest one.
@@ -40,7 +40,7 @@ public:
     // The X connections; opaque outside the .cpp.
     struct Connection;
 
-private:
+  private:
     ForeignInput(std::unique_ptr<Connection> connection, Source source);
     void Fetch(std::int64_t nowMicros);
     void Add(InputKind kind, std::int64_t micros, int detail = 0, int x = 0, int y = 0);

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "platform/base/CodePage.h"
-#include "platform/gdi/Font.h"
 #include "platform/dialogs/MessageBoxLook.h"
+#include "platform/gdi/Font.h"
 #include "platform/system/WindowSystem.h"
 
 namespace terrix::platform {

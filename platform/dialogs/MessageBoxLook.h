@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Types.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Framebuffer.h"
-#include "platform/base/Types.h"
 
 namespace terrix::platform {
 

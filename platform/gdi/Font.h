@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gdi/Framebuffer.h"
 #include "platform/base/Types.h"
+#include "platform/gdi/Framebuffer.h"
 
 struct _TTF_Font;  // SDL_ttf's font, named as SDL_ttf declares it
 

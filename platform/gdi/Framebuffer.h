@@ -23,7 +23,7 @@ constexpr COLORREF ColourOfPixel(Pixel p) {
 }
 
 class Framebuffer {
-public:
+  public:
     Framebuffer() = default;
     Framebuffer(int width, int height, Pixel fill = 0) { Resize(width, height, fill); }
 
@@ -32,7 +32,9 @@ public:
     Pixel* data() { return pixels_.data(); }
     const Pixel* data() const { return pixels_.data(); }
     Pixel* row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * Stride(); }
-    const Pixel* row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * Stride(); }
+    const Pixel* row(int y) const {
+        return pixels_.data() + static_cast<std::size_t>(y) * Stride();
+    }
     Pixel at(int x, int y) const { return row(y)[x]; }
 
     // Resizing keeps no old contents; the whole new area is marked changed.
@@ -84,7 +86,7 @@ public:
         return r;
     }
 
-private:
+  private:
     std::size_t Stride() const { return static_cast<std::size_t>(width_); }
 
     int width_ = 0;

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gdi/Framebuffer.h"
 #include "platform/base/Types.h"
+#include "platform/gdi/Framebuffer.h"
 
 namespace terrix::platform {
 
@@ -31,7 +31,7 @@ struct GdiCounts {
 };
 
 class Gdi {
-public:
+  public:
     Gdi();
 
     HGDIOBJ GetStockObject(int which) const;
@@ -58,7 +58,7 @@ public:
 
     GdiCounts Live() const;
 
-private:
+  private:
     // Handles of table entries are a generation above a slot index; brush handles have the
     // top bit set, a flag for stock and for null brushes, and the pixel in the low 24 bits.
     static constexpr std::uint32_t kIndexBits = 24;
@@ -196,8 +196,8 @@ inline bool Gdi::Rectangle(HDC dc, int left, int top, int right, int bottom) {
         // One pixel: the renderer's case.
         const int x = left + target.origin.x;
         const int y = top + target.origin.y;
-        if (!brushNull && x >= target.clip.left && x < target.clip.right &&
-            y >= target.clip.top && y < target.clip.bottom) {
+        if (!brushNull && x >= target.clip.left && x < target.clip.right && y >= target.clip.top &&
+            y < target.clip.bottom) {
             target.pixels->row(y)[x] = brushPixel;
             target.pixels->MarkChangedRows(y, y + 1);
         }

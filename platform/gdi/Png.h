@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/gdi/Framebuffer.h"
 #include "platform/base/Types.h"
+#include "platform/gdi/Framebuffer.h"
 
 namespace terrix::platform {
 

@@ -90,8 +90,9 @@ std::optional<int> HeadlessBackend::Run(const std::function<int()>& program) {
 
 TimeOfDay HeadlessBackend::LocalTime() {
     constexpr std::int64_t kDay = 24LL * 60 * 60 * 100;
-    const std::int64_t start = ((timeOfDay_.hours * 60LL + timeOfDay_.minutes) * 60 +
-                                timeOfDay_.seconds) * 100 + timeOfDay_.hundredths;
+    const std::int64_t start =
+        ((timeOfDay_.hours * 60LL + timeOfDay_.minutes) * 60 + timeOfDay_.seconds) * 100 +
+        timeOfDay_.hundredths;
     const std::int64_t now = (start + nowMicros_ / 10'000) % kDay;
     return TimeOfDay{static_cast<int>(now / 360'000), static_cast<int>(now / 6000 % 60),
                      static_cast<int>(now / 100 % 60), static_cast<int>(now % 100)};
@@ -133,7 +134,9 @@ void HeadlessBackend::HideTopLevel(HWND hwnd) {
     }
 }
 
-void HeadlessBackend::DestroyTopLevel(HWND hwnd) { HideTopLevel(hwnd); }
+void HeadlessBackend::DestroyTopLevel(HWND hwnd) {
+    HideTopLevel(hwnd);
+}
 
 void HeadlessBackend::RaiseTopLevel(HWND hwnd) {
     auto it = std::find_if(shown_.begin(), shown_.end(),
@@ -143,7 +146,9 @@ void HeadlessBackend::RaiseTopLevel(HWND hwnd) {
     }
 }
 
-void HeadlessBackend::Present(HWND, const Framebuffer&, const RECT&) { ++presents_; }
+void HeadlessBackend::Present(HWND, const Framebuffer&, const RECT&) {
+    ++presents_;
+}
 
 Framebuffer HeadlessBackend::Screen() const {
     Framebuffer screen(width_, height_, 0);
@@ -176,8 +181,8 @@ bool HeadlessBackend::SnapshotScreen(const std::string& path, std::string& error
     return WritePng(path, screen, RECT{0, 0, width_, height_}, error);
 }
 
-bool HeadlessBackend::SnapshotWindow(const WindowSystem& system, HWND hwnd,
-                                     const std::string& path, std::string& error) {
+bool HeadlessBackend::SnapshotWindow(const WindowSystem& system, HWND hwnd, const std::string& path,
+                                     std::string& error) {
     RECT area;
     const Framebuffer* pixels = system.PixelsOf(hwnd, &area);
     if (pixels == nullptr) {

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/Backend.h"
 #include "platform/gdi/Framebuffer.h"
+#include "platform/system/Backend.h"
 #include "platform/system/WindowSystem.h"
 
 namespace terrix::platform {
 
 // Thrown out of a wait that would take the clock past the end of the script.
 class ScriptEnded : public std::exception {
-public:
+  public:
     const char* what() const noexcept override { return "the input script has ended"; }
 };
 
@@ -31,7 +31,7 @@ struct KeyModifiers {
 };
 
 class HeadlessBackend final : public Backend {
-public:
+  public:
     explicit HeadlessBackend(int screenWidth = 640, int screenHeight = 480);
 
     // The clock, in milliseconds; the tick count reads the same value, so starting near 2^32
@@ -100,7 +100,7 @@ public:
     std::optional<int> AnswerMessageBox(const MessageBoxRequest& request) override;
     void Teardown() override;
 
-private:
+  private:
     struct Scripted {
         std::int64_t micros = 0;
         InputEvent event;

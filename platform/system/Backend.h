@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/gdi/Framebuffer.h"
 #include "platform/base/Types.h"
+#include "platform/gdi/Framebuffer.h"
 
 namespace terrix::platform {
 
@@ -60,7 +60,7 @@ struct MessageBoxRequest {
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     // The whole screen in logical pixels: on the desktop the bounds of every monitor together.

@@ -284,8 +284,7 @@ bool ReplaceFile(std::string_view name, std::string_view bytes, int& error,
 
 bool RenameFile(std::string_view name, std::string_view newName, int& error,
                 const std::string& directory) {
-    if (name.substr(0, name.find('\0')).empty() ||
-        newName.substr(0, newName.find('\0')).empty()) {
+    if (name.substr(0, name.find('\0')).empty() || newName.substr(0, newName.find('\0')).empty()) {
         error = kInvalidName;
         return false;
     }

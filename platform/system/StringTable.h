@@ -13,7 +13,7 @@
 namespace terrix::platform {
 
 class StringTable {
-public:
+  public:
     StringTable() = default;
     StringTable(std::initializer_list<std::pair<const UINT, std::string>> entries)
         : strings_(entries) {}
@@ -24,7 +24,7 @@ public:
         return it != strings_.end() ? &it->second : nullptr;
     }
 
-private:
+  private:
     std::map<UINT, std::string> strings_;
 };
 

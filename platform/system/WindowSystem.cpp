@@ -77,7 +77,9 @@ namespace {
 WindowSystem* gCurrentWindowSystem = nullptr;
 }  // namespace
 
-WindowSystem* CurrentWindowSystem() { return gCurrentWindowSystem; }
+WindowSystem* CurrentWindowSystem() {
+    return gCurrentWindowSystem;
+}
 
 WindowSystem::WindowSystem(Backend& backend) : backend_(backend) {
     windows_.resize(1);  // index 0 is no window
@@ -169,8 +171,8 @@ Pixel WindowSystem::BackgroundPixel(const WindowRec& w, bool& none) const {
 }
 
 void WindowSystem::ResizeTopLevel(WindowRec& w, const RECT& screenRect) {
-    const bool sizeChanged = !w.pixels || screenRect.width() != w.rect.width() ||
-                             screenRect.height() != w.rect.height();
+    const bool sizeChanged =
+        !w.pixels || screenRect.width() != w.rect.width() || screenRect.height() != w.rect.height();
     w.rect = screenRect;
     if (!w.pixels) {
         w.pixels = std::make_unique<Framebuffer>();
@@ -202,8 +204,8 @@ HWND WindowSystem::CreateWindow(std::string_view className, std::string_view tit
     }
     auto rec = std::make_unique<WindowRec>();
     WindowRec& w = *rec;
-    w.hwnd = HWND{(static_cast<std::uint32_t>(windowGenerations_[index]) << kWindowIndexBits) |
-                  index};
+    w.hwnd =
+        HWND{(static_cast<std::uint32_t>(windowGenerations_[index]) << kWindowIndexBits) | index};
     w.cls = cls;
     w.title = std::string(title);
     w.style = style & ~WS_VISIBLE;
@@ -281,7 +283,9 @@ bool WindowSystem::DestroyWindow(HWND hwnd) {
     return true;
 }
 
-bool WindowSystem::IsWindow(HWND hwnd) const { return Find(hwnd) != nullptr; }
+bool WindowSystem::IsWindow(HWND hwnd) const {
+    return Find(hwnd) != nullptr;
+}
 
 void WindowSystem::ShowOnScreen(WindowRec& w) {
     const std::string title = AnsiToUtf8(w.title);
@@ -840,7 +844,8 @@ bool WindowSystem::TranslateMessage(const MSG& msg) {
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) {
         return false;
     }
-    const auto character = static_cast<WPARAM>((static_cast<std::uint64_t>(msg.lParam) >> 32) & 0xFF);
+    const auto character =
+        static_cast<WPARAM>((static_cast<std::uint64_t>(msg.lParam) >> 32) & 0xFF);
     if (character == 0) {
         return false;
     }
@@ -1044,9 +1049,13 @@ DWORD WindowSystem::TickAt(std::int64_t micros) const {
     return static_cast<DWORD>(static_cast<std::uint64_t>(micros / 1000));
 }
 
-DWORD WindowSystem::GetTickCount() { return TickAt(backend_.NowMicros()); }
+DWORD WindowSystem::GetTickCount() {
+    return TickAt(backend_.NowMicros());
+}
 
-TimeOfDay WindowSystem::GetTimeOfDay() { return backend_.LocalTime(); }
+TimeOfDay WindowSystem::GetTimeOfDay() {
+    return backend_.LocalTime();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Hooks

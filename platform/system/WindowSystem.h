@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/system/Backend.h"
+#include "platform/base/Types.h"
 #include "platform/gdi/Framebuffer.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/base/Types.h"
+#include "platform/system/Backend.h"
 
 namespace terrix::platform {
 
@@ -37,7 +37,7 @@ struct PAINTSTRUCT {
 };
 
 class WindowSystem {
-public:
+  public:
     explicit WindowSystem(Backend& backend);
     ~WindowSystem();
     WindowSystem(const WindowSystem&) = delete;
@@ -47,8 +47,8 @@ public:
 
     // Classes and windows. Texts are Windows-1252 bytes.
     bool RegisterClass(const WNDCLASS& wc);
-    HWND CreateWindow(std::string_view className, std::string_view title, DWORD style, int x,
-                      int y, int width, int height, HWND parent, void* createParam = nullptr);
+    HWND CreateWindow(std::string_view className, std::string_view title, DWORD style, int x, int y,
+                      int width, int height, HWND parent, void* createParam = nullptr);
     bool DestroyWindow(HWND hwnd);
     bool IsWindow(HWND hwnd) const;
     // Returns whether the window was visible before.
@@ -142,7 +142,7 @@ public:
     // How many posted and input messages wait in the queue.
     std::size_t QueuedCount() const { return queue_.size(); }
 
-private:
+  private:
     struct WindowClass;
     struct WindowRec;
     struct Timer {
@@ -187,7 +187,7 @@ private:
     std::vector<std::unique_ptr<WindowClass>> classes_;
     std::vector<std::unique_ptr<WindowRec>> windows_;  // slot per index; null when free
     std::vector<std::uint16_t> windowGenerations_;
-    std::vector<HWND> zOrder_;                         // visible top-level windows, top last
+    std::vector<HWND> zOrder_;  // visible top-level windows, top last
     std::deque<MSG> queue_;
     std::vector<Timer> timers_;
     int timerLimit_ = 32;

@@ -9,8 +9,8 @@
 #include <map>
 #include <vector>
 
-#include "platform/system/WindowSystem.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/system/WindowSystem.h"
 #include "platform/testing/QueueDrain.h"
 
 namespace terrix::platform::testing {
@@ -23,7 +23,7 @@ struct Received {
 };
 
 class HeadlessTest : public ::testing::Test {
-protected:
+  protected:
     HeadlessTest() : HeadlessTest(640, 480) {}
     HeadlessTest(int width, int height) : backend(width, height), system(backend) {
         WNDCLASS wc;

@@ -26,7 +26,9 @@ ScratchFolder::~ScratchFolder() {
     fs::remove_all(path_, ignored);
 }
 
-std::string ScratchFolder::Path(std::string_view name) const { return (path_ / name).string(); }
+std::string ScratchFolder::Path(std::string_view name) const {
+    return (path_ / name).string();
+}
 
 std::string ScratchFolder::Put(std::string_view name, std::string_view bytes) const {
     std::ofstream(path_ / name, std::ios::binary) << bytes;

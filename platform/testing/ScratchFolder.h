@@ -10,7 +10,7 @@
 namespace terrix::platform::testing {
 
 class ScratchFolder {
-public:
+  public:
     // `label` shows in the folder's name, to tell whose folder is left behind after a crash.
     explicit ScratchFolder(std::string_view label = "test");
     ~ScratchFolder();
@@ -29,7 +29,7 @@ public:
     // The bytes of the file `name`, or empty when it cannot be read.
     std::string Contents(std::string_view name) const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

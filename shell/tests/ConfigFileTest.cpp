@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/system/File.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/system/File.h"
 #include "platform/testing/ScratchFolder.h"
 #include "shell/ConfigCodec.h"
 #include "shell/ProgramStrings.h"

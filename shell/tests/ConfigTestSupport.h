@@ -27,8 +27,8 @@ inline std::string WithLine(const std::string& file, int number, const std::stri
 }
 
 inline bool SameSettings(const Settings& a, const Settings& b) {
-    return a.delay == b.delay && a.shadowing == b.shadowing &&
-           a.invertColours == b.invertColours && a.invertContours == b.invertContours;
+    return a.delay == b.delay && a.shadowing == b.shadowing && a.invertColours == b.invertColours &&
+           a.invertContours == b.invertContours;
 }
 inline bool SameProfile(const ProfileRec& a, const ProfileRec& b) {
     return a.heights == b.heights && a.lastIndex == b.lastIndex && a.kind == b.kind;

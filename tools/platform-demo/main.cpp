@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/classlib/MessagePump.h"
-#include "platform/system/WindowSystem.h"
 #include "platform/desktop/DesktopBackend.h"
+#include "platform/system/WindowSystem.h"
 
 using namespace terrix::platform;
 

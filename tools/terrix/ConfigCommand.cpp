@@ -60,11 +60,13 @@ ConfigCommands AddConfigCommands(CLI::App& app, ConfigArguments& a) {
     c.defaults = c.config->add_subcommand(
         "defaults", "Print the file that program N writes when it ends with its defaults.");
     c.check = c.config->add_subcommand(
-        "check", "Exit 0 when program N can read FILE; otherwise print FILE:LINE: what is "
-                 "wrong, and exit 1.");
+        "check",
+        "Exit 0 when program N can read FILE; otherwise print FILE:LINE: what is "
+        "wrong, and exit 1.");
     c.normalize = c.config->add_subcommand(
-        "normalize", "Print the file that program N writes back after reading FILE (its "
-                     "defaults when FILE cannot be read, and then exit 1).");
+        "normalize",
+        "Print the file that program N writes back after reading FILE (its "
+        "defaults when FILE cannot be read, and then exit 1).");
     for (CLI::App* command : {c.defaults, c.check, c.normalize}) {
         command->add_option("--program", a.program, "The program, 1 to 4")
             ->required()

@@ -25,8 +25,8 @@ struct ConfigCommands {
 // Adds `config defaults`, `config check` and `config normalize` to the tool.
 ConfigCommands AddConfigCommands(CLI::App& app, ConfigArguments& arguments);
 // Runs whichever was chosen: 0 done, 1 an unreadable file, 2 bad arguments (one line on `err`).
-int RunConfig(const ConfigCommands& commands, const ConfigArguments& arguments,
-              std::ostream& out, std::ostream& err);
+int RunConfig(const ConfigCommands& commands, const ConfigArguments& arguments, std::ostream& out,
+              std::ostream& err);
 
 // Reads the configuration file at `path` for `program`; on failure `problem` says why: a
 // file that cannot be opened, or "PATH:LINE: what is wrong".

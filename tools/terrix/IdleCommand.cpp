@@ -4,8 +4,8 @@
 #include <iomanip>
 
 #include "idlehook/IdleHook.h"
-#include "platform/system/WindowSystem.h"
 #include "platform/desktop/DesktopBackend.h"
+#include "platform/system/WindowSystem.h"
 
 namespace terrix::tool {
 namespace {
@@ -17,14 +17,17 @@ constexpr int kExitNoDisplay = 2;
 // An interrupt ends the loop at the next line, so that the hook is removed on the way out.
 volatile std::sig_atomic_t gInterrupted = 0;
 
-extern "C" void OnInterrupt(int) { gInterrupted = 1; }
+extern "C" void OnInterrupt(int) {
+    gInterrupted = 1;
+}
 
 }  // namespace
 
 CLI::App* AddIdleCommand(CLI::App& app, IdleArguments& arguments) {
     CLI::App* command = app.add_subcommand(
-        "idle", "Show every second how long no key, button or pointer input has reached the "
-                "display (needs a display)");
+        "idle",
+        "Show every second how long no key, button or pointer input has reached the "
+        "display (needs a display)");
     command
         ->add_option("--source", arguments.source,
                      "Try this input source first: record, xinput2 or screensaver")
@@ -61,8 +64,8 @@ int RunIdle(const IdleArguments& arguments, std::ostream& out, std::ostream& err
             continue;
         }
         const platform::DWORD idleMs = system.GetTickCount() - GETLASTEVENTTIME();
-        out << "idle " << std::fixed << std::setprecision(1)
-            << static_cast<double>(idleMs) / 1000.0 << " s" << std::endl;
+        out << "idle " << std::fixed << std::setprecision(1) << static_cast<double>(idleMs) / 1000.0
+            << " s" << std::endl;
         if (arguments.lines > 0 && ++shown >= arguments.lines) {
             break;
         }

@@ -9,7 +9,7 @@
 namespace terrix::tool {
 
 struct IdleArguments {
-    std::string source;  // the first input source to try; empty: the best there is
+    std::string source;   // the first input source to try; empty: the best there is
     long long lines = 0;  // stop after this many idle lines; 0: until interrupted
 };
 

@@ -105,8 +105,8 @@ const CLI::Validator& ColourValidator() {
 
 // Reads one pattern file; what went wrong, if anything, is a line for the user. A file with
 // a bad item still gives the others.
-void ReadItems(const std::string& directory, std::string_view name,
-               editors::ItemCollection& items, std::string& problem) {
+void ReadItems(const std::string& directory, std::string_view name, editors::ItemCollection& items,
+               std::string& problem) {
     editors::StreamTypeRegistry types;
     editors::RegisterPatternTypes(types);
     StreamProblem stream;
@@ -171,9 +171,9 @@ std::string RenderProblem(const RenderArguments& a, const CLI::App& command) {
         {"--wave", {false, false, false, false, true}},
     };
     if (command.count("--config") > 0) {
-        for (const char* option : {"--x-profile", "--y-profile", "--strata", "--from", "--to",
-                                   "--seed", "--wave", "--shadowing", "--invert-colours",
-                                   "--invert-contours", "--data"}) {
+        for (const char* option :
+             {"--x-profile", "--y-profile", "--strata", "--from", "--to", "--seed", "--wave",
+              "--shadowing", "--invert-colours", "--invert-contours", "--data"}) {
             if (command.count(option) > 0)
                 return std::string(option) + ": --config takes it from the file";
         }
@@ -194,8 +194,7 @@ std::string RenderProblem(const RenderArguments& a, const CLI::App& command) {
     return {};
 }
 
-int RunRender(const RenderArguments& a, std::ostream& out, std::ostream& err,
-              bool showProgress) {
+int RunRender(const RenderArguments& a, std::ostream& out, std::ostream& err, bool showProgress) {
     auto fail = [&](const std::string& problem) {
         err << "terrix: " << problem << '\n';
         return kExitBadArguments;

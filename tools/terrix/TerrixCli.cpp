@@ -121,7 +121,8 @@ std::string OneLine(std::string text) {
 }  // namespace
 
 int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    CLI::App app{"Terrix pattern tool: seeds, height grids and pictures of the patterns.", "terrix"};
+    CLI::App app{"Terrix pattern tool: seeds, height grids and pictures of the patterns.",
+                 "terrix"};
     app.require_subcommand(1);
 
     std::string seedArgument;  // in the code page once parsed

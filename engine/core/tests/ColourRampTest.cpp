@@ -25,7 +25,8 @@ TEST(BuildRamp, SpreadsTheColoursOverTheSummedRangeWithHalvesToEven) {
     EXPECT_EQ(Reds(c), (std::vector<int>{0, 64, 128, 191, 255}));
     const ColourRec narrow = BuildRamp(Profile(2, {-1, 1}), Profile(2, {0}), {0, 0, 0, 253, 0, 0});
     EXPECT_EQ(Reds(narrow), (std::vector<int>{0, 126, 253}));
-    const ColourRec other = BuildRamp(Profile(2, {0, 2}), Profile(2, {0}), {10, 20, 30, 50, 60, 70});
+    const ColourRec other =
+        BuildRamp(Profile(2, {0, 2}), Profile(2, {0}), {10, 20, 30, 50, 60, 70});
     EXPECT_EQ(other.colour(1), MakeColour(30, 40, 50));
 }
 
@@ -35,11 +36,11 @@ TEST(BuildRamp, OneHeightIsTheFromColourAndAWideFieldKeepsItsWholeRamp) {
     EXPECT_EQ(flat.last, 8);
     EXPECT_EQ(flat.colour(8), MakeColour(1, 2, 3));
     // Heights -300..300: the table holds -126..126 of the ramp over the whole range.
-    const ColourRec wide = BuildRamp(Profile(2, {-150, 150}), Profile(2, {-150, 150}),
-                                     {0, 0, 0, 255, 0, 0});
+    const ColourRec wide =
+        BuildRamp(Profile(2, {-150, 150}), Profile(2, {-150, 150}), {0, 0, 0, 255, 0, 0});
     EXPECT_EQ(wide.first, -126);
     EXPECT_EQ(wide.last, 126);
-    EXPECT_EQ(RedOf(wide.colour(0)), 128);   // 127.5 to even
+    EXPECT_EQ(RedOf(wide.colour(0)), 128);    // 127.5 to even
     EXPECT_EQ(RedOf(wide.colour(126)), 181);  // 255 * 426 / 600 = 181.05
 }
 

@@ -48,7 +48,7 @@ TEST(GridColourTable, RepeatsTheBandsBeyondTheSchemeAndNeverReadsUnsetEntries) {
 }
 
 class GridRendererTest : public RendererTest {
-protected:
+  protected:
     // The colours of a grid's cells repeated over a canvas of the given size.
     static Rows Tiled(const HeightGrid& grid, const ColourRec& scheme, int width, int height,
                       bool inverted = false) {
@@ -127,7 +127,8 @@ TEST_F(GridRendererTest, InvertedContoursNegateTheGrowingGridItself) {
         GrowGrid(expected, scratch, maxHeight);
         for (int x = 0; x < expected.width; ++x) {
             for (int y = 0; y < expected.height; ++y) {
-                auto& cell = expected.cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+                auto& cell =
+                    expected.cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
                 cell = static_cast<std::int8_t>(-cell);
             }
         }

@@ -27,7 +27,7 @@ Rows Expected(const std::vector<std::vector<int>>& heights, int first, int last)
 }
 
 class ProfileRendererTest : public RendererTest {
-protected:
+  protected:
     // Draws `scans` scans and returns the picture after each draw pass.
     std::vector<Rows> Scans(HWND canvas, const ProfileRec& x, const ProfileRec& y,
                             const ColourRec& colours, int scans) {
@@ -51,7 +51,8 @@ protected:
 // X repeats 0, 1, 2; Y is point symmetric: 1, -1.
 const ProfileRec kX = Profile(2, {0, 1, 2});
 const ProfileRec kY = Profile(1, {1});
-const std::vector<std::vector<int>> kHeights = {{1, 2, 3, 1, 2}, {-1, 0, 1, -1, 0}, {1, 2, 3, 1, 2}};
+const std::vector<std::vector<int>> kHeights = {
+    {1, 2, 3, 1, 2}, {-1, 0, 1, -1, 0}, {1, 2, 3, 1, 2}};
 
 TEST_F(ProfileRendererTest, DrawsTheSumOfTheProfilesWithWhiteOutsideTheScheme) {
     const HWND canvas = MakeCanvas(5, 3);
@@ -78,7 +79,7 @@ TEST_F(ProfileRendererTest, EverySecondScanIsInverted) {
             for (int h : hs) {
                 const int shown = c.contours ? -h : h;
                 const bool inScheme = shown >= -1 && shown <= 2;
-                row.push_back(!inScheme ? kWhite
+                row.push_back(!inScheme   ? kWhite
                               : c.colours ? InvertColour(ColourOf(shown))
                                           : ColourOf(shown));
             }

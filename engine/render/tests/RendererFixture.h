@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "engine/core/PatternRecords.h"
-#include "engine/core/tests/RecordBuilders.h"
 #include "engine/core/Settings.h"
-#include "platform/system/WindowSystem.h"
+#include "engine/core/tests/RecordBuilders.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/system/WindowSystem.h"
 
 namespace terrix::testing {
 
 class RendererTest : public ::testing::Test {
-protected:
+  protected:
     RendererTest() : system(backend) {
         platform::WNDCLASS wc;
         wc.lpszClassName = "Canvas";
@@ -61,7 +61,9 @@ protected:
 };
 
 // A colour per height that no other height has and that is never black or white.
-inline COLORREF ColourOf(int h) { return MakeColour(static_cast<std::uint8_t>(h + 128), 40, 90); }
+inline COLORREF ColourOf(int h) {
+    return MakeColour(static_cast<std::uint8_t>(h + 128), 40, 90);
+}
 
 inline ColourRec Scheme(int first, int last) {
     ColourRec c;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/classlib/Application.h"
-#include "platform/system/StringTable.h"
 #include "platform/classlib/Window.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/system/StringTable.h"
 
 namespace terrix::platform::testing {
 namespace {
@@ -13,7 +13,7 @@ struct Trace {
 };
 
 class TickingWindow : public Window {
-public:
+  public:
     TickingWindow(Application& app, Trace& trace) : Window(app, nullptr, "Ticking"), trace_(trace) {
         OnMessage(WM_CREATE, [this](WPARAM, LPARAM) {
             trace_.events.push_back(handle() ? "create with handle" : "create without handle");
@@ -30,7 +30,7 @@ public:
     }
     ~TickingWindow() override { trace_.events.push_back("destroyed"); }
 
-protected:
+  protected:
     ClassInfo GetClassInfo() const override {
         ClassInfo info;
         info.name = "Ticking";
@@ -41,21 +41,22 @@ protected:
         trace_.events.push_back(system().SetTimer(handle(), 4, 500) != 0 ? "timer" : "no timer");
     }
 
-private:
+  private:
     Trace& trace_;
     int ticks_ = 0;
 };
 
 class TickingApp : public Application {
-public:
-    TickingApp(WindowSystem& system, Trace& trace) : Application(system, "Ticking"), trace_(trace) {}
+  public:
+    TickingApp(WindowSystem& system, Trace& trace)
+        : Application(system, "Ticking"), trace_(trace) {}
 
-protected:
+  protected:
     std::unique_ptr<Window> InitMainWindow() override {
         return std::make_unique<TickingWindow>(*this, trace_);
     }
 
-private:
+  private:
     Trace& trace_;
 };
 
@@ -70,7 +71,7 @@ TEST(ApplicationTest, RunsTheLoopUntilClosingTheMainWindowPostsQuit) {
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0);
     EXPECT_EQ(trace.events, (std::vector<std::string>{"create with handle", "timer", "tick 4",
-                                                       "tick 4", "destroyed"}));
+                                                      "tick 4", "destroyed"}));
     EXPECT_EQ(backend.ClockMs(), 1000);
     EXPECT_EQ(app.mainWindow(), nullptr);
     EXPECT_FALSE(system.FindWindow("Ticking"));

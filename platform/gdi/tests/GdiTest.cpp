@@ -12,7 +12,7 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr Pixel kWhite = 0xFFFFFF;
 
 class GdiTest : public HeadlessTest {
-protected:
+  protected:
     GdiTest() {
         window = MakeWindow(WS_POPUP, RECT{0, 0, 8, 6});
         dc = system.GetDC(window);
@@ -28,9 +28,9 @@ protected:
             std::string row;
             for (int x = area.left; x < area.right; ++x) {
                 const Pixel p = fb->at(x, y);
-                row += p == kWhite                 ? '.'
-                       : p == PixelOf(kRed)        ? 'R'
-                       : p == PixelOf(kBlue)       ? 'B'
+                row += p == kWhite                  ? '.'
+                       : p == PixelOf(kRed)         ? 'R'
+                       : p == PixelOf(kBlue)        ? 'B'
                        : p == PixelOf(RGB(0, 0, 0)) ? 'K'
                                                     : '?';
             }
@@ -43,8 +43,8 @@ protected:
     void Draw(RECT r, bool withPen, bool withBrush) {
         const HGDIOBJ pen = withPen ? HGDIOBJ{system.CreatePen(PS_SOLID, 1, kBlue)}
                                     : system.GetStockObject(NULL_PEN);
-        const HGDIOBJ brush = withBrush ? HGDIOBJ{system.CreateSolidBrush(kRed)}
-                                        : system.GetStockObject(NULL_BRUSH);
+        const HGDIOBJ brush =
+            withBrush ? HGDIOBJ{system.CreateSolidBrush(kRed)} : system.GetStockObject(NULL_BRUSH);
         const HGDIOBJ oldPen = system.SelectObject(dc, pen);
         const HGDIOBJ oldBrush = system.SelectObject(dc, brush);
         EXPECT_TRUE(system.Rectangle(dc, r.left, r.top, r.right, r.bottom));
@@ -67,6 +67,7 @@ struct Coverage {
 };
 
 TEST_F(GdiTest, RectangleCoverage) {
+    // clang-format off
     const Coverage cases[] = {
         {"null pen, 2x2 paints one pixel", {3, 2, 5, 4}, false, true,
          {"........", "........", "...R....", "........", "........", "........"}},
@@ -84,6 +85,7 @@ TEST_F(GdiTest, RectangleCoverage) {
          {"........", "........", "........", "........", "........", "........"}},
     };
     for (const Coverage& c : cases) {
+        // clang-format on
         SCOPED_TRACE(c.name);
         RECT all{0, 0, 8, 6};
         system.SelectObject(dc, system.GetStockObject(NULL_PEN));

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <csignal>
 #include <unistd.h>
+#include <csignal>
 
 #include <array>
 #include <cstdlib>
@@ -176,7 +176,7 @@ TEST_F(FileTest, ReplaceFileThatStopsHalfwayLeavesTheOldFileAndNoTrace) {
     // bytes, as a full disk would.
     Put("terrix2.ini", "the old file");
     const std::string bytes(5000, 'x');
-    rlimit saved {};
+    rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit limited = saved;

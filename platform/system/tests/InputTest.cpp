@@ -28,7 +28,7 @@ LRESULT LowerHook(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 class InputTest : public HeadlessTest {
-protected:
+  protected:
     InputTest() {
         log.system = &system;
         gLog = &log;

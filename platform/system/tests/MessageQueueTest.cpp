@@ -25,8 +25,8 @@ TEST_F(MessageQueueTest, PostedMessagesComeFirstInOrderThenPaintThenTimers) {
     for (const Received& r : received) {
         order.push_back(r.message);
     }
-    EXPECT_EQ(order, (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_USER + 3, WM_PAINT,
-                                        WM_TIMER}));
+    EXPECT_EQ(order,
+              (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_USER + 3, WM_PAINT, WM_TIMER}));
     EXPECT_EQ(received[0].hwnd, b);
     EXPECT_EQ(received[1].hwnd, a);
 }

@@ -6,7 +6,7 @@ namespace terrix::platform::testing {
 namespace {
 
 class TimerTest : public HeadlessTest {
-protected:
+  protected:
     // The clock times (ms) and ids of the ticks seen while running until `endMs`.
     std::vector<std::pair<std::int64_t, WPARAM>> TicksUntil(std::int64_t endMs) {
         std::vector<std::pair<std::int64_t, WPARAM>> ticks;

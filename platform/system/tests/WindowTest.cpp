@@ -97,8 +97,8 @@ TEST_F(WindowTest, FindWindowAndBringWindowToTop) {
     system.RegisterClass(wc);
     EXPECT_FALSE(system.RegisterClass(wc));
     EXPECT_FALSE(system.FindWindow("Terrix9"));
-    const HWND icon = system.CreateWindow("Terrix9", "Terrix9", WS_OVERLAPPEDWINDOW,
-                                          CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, HWND{});
+    const HWND icon = system.CreateWindow("Terrix9", "Terrix9", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                          0, CW_USEDEFAULT, 0, HWND{});
     const HWND cover = MakeWindow(WS_POPUP, RECT{0, 0, 640, 480});
     EXPECT_EQ(system.FindWindow("Terrix9"), icon);
     EXPECT_FALSE(system.FindWindow("Terrix9", "other title"));
@@ -162,8 +162,7 @@ TEST_F(WindowTest, MessageBoxesAreLoggedAndAnsweredFromTheScript) {
     const HWND owner = MakeWindow();
     backend.AnswerMessageBoxes({IDCANCEL});
     backend.SetClockMs(1234);
-    EXPECT_EQ(system.MessageBox(owner, "No more timers", "ERROR", MB_OK | MB_ICONSTOP),
-              IDCANCEL);
+    EXPECT_EQ(system.MessageBox(owner, "No more timers", "ERROR", MB_OK | MB_ICONSTOP), IDCANCEL);
     EXPECT_EQ(system.MessageBox(HWND{}, "Caf\xE9", "Stream Error", MB_OK | MB_ICONEXCLAMATION),
               IDOK);
     const auto& log = backend.messageBoxes();
@@ -204,7 +203,7 @@ TEST_F(WindowTest, AMessageBoxOfItsOwnRunsModallyUntilEnterOrEscape) {
     ASSERT_GE(seen.size(), 2u);
     EXPECT_FALSE(seen[0].ownerEnabled);
     EXPECT_EQ(seen[0].centre, PixelOf(RGB(192, 192, 192)));  // the face of the box
-    EXPECT_TRUE(Of(WM_LBUTTONDOWN).empty());                  // the owner got no click
+    EXPECT_TRUE(Of(WM_LBUTTONDOWN).empty());                 // the owner got no click
     EXPECT_EQ(system.MessageBox(HWND{}, "Second", "WARNING", MB_OK), IDOK);
     EXPECT_GE(backend.ClockMs(), 300);
     EXPECT_EQ(backend.messageBoxes().size(), 2u);

@@ -91,10 +91,9 @@ TEST_F(ConfigCommandTest, RenderDrawsTheFilesPatternWithItsOptions) {
     // the file's own options decide the shadows.
     const std::string out = (dir_ / "config.png").string();
     auto rowOf = [&](const std::string& shadowing) {
-        const std::string file =
-            Put("terrix2.ini", "5\r\n" + shadowing + Defaults(2).substr(4));
-        const Result r = Terrix({"render", "--program", "2", "--config", file, "--size", "4x1",
-                                 "--output", out});
+        const std::string file = Put("terrix2.ini", "5\r\n" + shadowing + Defaults(2).substr(4));
+        const Result r = Terrix(
+            {"render", "--program", "2", "--config", file, "--size", "4x1", "--output", out});
         EXPECT_EQ(r.code, 0) << r.err;
         platform::Framebuffer picture;
         std::string error;
@@ -109,12 +108,12 @@ TEST_F(ConfigCommandTest, RenderDrawsTheFilesPatternWithItsOptions) {
     EXPECT_EQ(rowOf("0"), (std::vector<COLORREF>{kWhite, kRed, kRed, kWhite}));
     EXPECT_NE(rowOf("1"), rowOf("0"));
 
-    const Result taken = Terrix({"render", "--program", "2", "--config", (dir_ / "terrix2.ini").string(),
-                                 "--shadowing", "--output", out});
+    const Result taken = Terrix({"render", "--program", "2", "--config",
+                                 (dir_ / "terrix2.ini").string(), "--shadowing", "--output", out});
     EXPECT_EQ(taken.code, 2);
     EXPECT_THAT(taken.err, HasSubstr("--shadowing: --config takes it from the file"));
-    const Result bad = Terrix({"render", "--program", "1", "--config",
-                               Put("bad.ini", "x"), "--output", out});
+    const Result bad =
+        Terrix({"render", "--program", "1", "--config", Put("bad.ini", "x"), "--output", out});
     EXPECT_EQ(bad.code, 2);
     EXPECT_THAT(bad.err, HasSubstr("bad.ini:1: the delay 'x' is not a whole number"));
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/ScratchFolder.h"
 #include "editors/PatternFile.h"
+#include "platform/testing/ScratchFolder.h"
 #include "tools/terrix/tests/RunTerrix.h"
 
 namespace terrix::tool {
@@ -20,16 +20,12 @@ using ::testing::StartsWith;
 
 class DataCommandTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        editors::RegisterPatternTypes(types_);
-    }
+    void SetUp() override { editors::RegisterPatternTypes(types_); }
 
     std::string Put(const std::string& name, const std::string& text) const {
         return scratch_.Put(name, text);
     }
-    std::string Contents(const std::string& name) const {
-        return scratch_.Contents(name);
-    }
+    std::string Contents(const std::string& name) const { return scratch_.Contents(name); }
     // Builds from the two sources; the result of the tool.
     Result Build(const std::string& profiles, const std::string& strata) {
         return Terrix({"data", "build", "--profiles", Put("profiles.txt", profiles), "--strata",

@@ -17,11 +17,13 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-COLORREF ColourOf(int h) { return MakeColour(static_cast<std::uint8_t>(100 + h), 7, 9); }
+COLORREF ColourOf(int h) {
+    return MakeColour(static_cast<std::uint8_t>(100 + h), 7, 9);
+}
 
 // Data files of two profiles and one scheme, in a folder of their own.
 class RenderCommandTest : public ::testing::Test {
-protected:
+  protected:
     // A folder of each run's own: CTest runs the tests of this file side by side, and other
     // builds may run them at the same time.
     RenderCommandTest()
@@ -84,10 +86,10 @@ protected:
 
 TEST_F(RenderCommandTest, DrawsTheProfilesInTheirSchemeAndBuildsARampForProgram2) {
     constexpr COLORREF kWhite = 0xFFFFFF;
-    EXPECT_EQ(RowOf({"render", "--program", "1", "--x-profile", "1", "--y-profile", "2",
-                     "--strata", "1", "--size", "7x1"}),
-              (std::vector<COLORREF>{kWhite, ColourOf(-1), ColourOf(0), ColourOf(1), kWhite,
-                                     kWhite, ColourOf(-1)}));
+    EXPECT_EQ(RowOf({"render", "--program", "1", "--x-profile", "1", "--y-profile", "2", "--strata",
+                     "1", "--size", "7x1"}),
+              (std::vector<COLORREF>{kWhite, ColourOf(-1), ColourOf(0), ColourOf(1), kWhite, kWhite,
+                                     ColourOf(-1)}));
     // The ramp spreads black to red over the heights -2..2, halves going to even.
     std::vector<COLORREF> reds;
     for (int red : {0, 64, 128, 191, 255}) {
@@ -97,16 +99,17 @@ TEST_F(RenderCommandTest, DrawsTheProfilesInTheirSchemeAndBuildsARampForProgram2
                      "0,0,0", "--to", "255,0,0", "--size", "5x1"}),
               reds);
     // The second scan with inverted contours shows the heights negated.
-    EXPECT_EQ(RowOf({"render", "--program", "1", "--x-profile", "1", "--y-profile", "2",
-                     "--strata", "1", "--size", "5x1", "--scans", "2", "--invert-contours"}),
+    EXPECT_EQ(RowOf({"render", "--program", "1", "--x-profile", "1", "--y-profile", "2", "--strata",
+                     "1", "--size", "5x1", "--scans", "2", "--invert-contours"}),
               (std::vector<COLORREF>{kWhite, ColourOf(1), ColourOf(0), ColourOf(-1), kWhite}));
 }
 
 TEST_F(RenderCommandTest, BadArgumentsAndMissingDataGiveOneLineAndWriteNothing) {
     const std::string out = (dir / "never.png").string();
     const std::string data = dir.string();
-    const std::vector<std::string> p1 = {"render", "--program", "1", "--x-profile", "1",
-                                         "--y-profile", "2", "--strata", "1", "--data", data};
+    const std::vector<std::string> p1 = {"render", "--program",   "1", "--x-profile",
+                                         "1",      "--y-profile", "2", "--strata",
+                                         "1",      "--data",      data};
     auto with = [&](std::vector<std::string> base, std::vector<std::string> more) {
         base.insert(base.end(), more.begin(), more.end());
         return base;
@@ -126,16 +129,15 @@ TEST_F(RenderCommandTest, BadArgumentsAndMissingDataGiveOneLineAndWriteNothing) 
         {{"render", "--program", "2", "--x-profile", "1", "--y-profile", "2", "--from", "1,2",
           "--to", "0,0,0", "--output", out},
          "--from"},
-        {{"render", "--program", "4", "--seed", "abc", "--strata", "1", "--output", out},
-         "--wave"},
+        {{"render", "--program", "4", "--seed", "abc", "--strata", "1", "--output", out}, "--wave"},
         {{"render", "--program", "1", "--x-profile", "9", "--y-profile", "2", "--strata", "1",
           "--data", data, "--output", out},
          "there is no profile 9"},
-        {{"render", "--program", "3", "--seed", "abc", "--strata", "4", "--data", data,
-          "--output", out},
+        {{"render", "--program", "3", "--seed", "abc", "--strata", "4", "--data", data, "--output",
+          out},
          "there is no colour scheme 4"},
-        {{"render", "--program", "3", "--seed", "abc", "--strata", "1", "--data",
-          data + "/missing", "--output", out},
+        {{"render", "--program", "3", "--seed", "abc", "--strata", "1", "--data", data + "/missing",
+          "--output", out},
          "stracoll.dat"},
         {with(p1, {"--output", data + "/no/such/folder/x.png"}), "--output"},
     };
