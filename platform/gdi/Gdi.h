@@ -1,9 +1,10 @@
 #pragma once
 
-// Brushes, pens and device contexts, drawing into window framebuffers. The renderer paints
-// every pixel with a brush of its own, so that path is inline and allocates nothing: a solid
-// brush is a value (its colour is in its handle) and only its count is kept; pens and
-// contexts live in slot tables with free lists.
+// Brushes, pens and device contexts, drawing into window framebuffers. Each kind lives in a
+// handle table of its own, so a deleted object, a value never handed out and a handle of
+// another kind are refused. The renderer paints every pixel with a brush of its own, so that
+// path is inline and allocates nothing: the tables reuse freed slots, and a context keeps what
+// it draws with beside the handles selected into it.
 
 #include <algorithm>
 #include <cassert>
@@ -13,6 +14,7 @@
 
 #include "platform/base/Types.h"
 #include "platform/gdi/Framebuffer.h"
+#include "platform/gdi/HandleTable.h"
 
 namespace terrix::platform {
 
@@ -35,6 +37,7 @@ class Gdi {
     Gdi();
 
     HGDIOBJ GetStockObject(int which) const;
+    // A new brush or pen, or 0 when the table of its kind is full.
     HBRUSH CreateSolidBrush(COLORREF colour);
     HPEN CreatePen(int style, int width, COLORREF colour);
     // Returns the object it replaced, or 0 when the context or the object is not valid.
@@ -53,120 +56,98 @@ class Gdi {
     HDC OpenContext(const DrawTarget* target);
     bool CloseContext(HDC dc);
     bool IsContextOf(HDC dc, const DrawTarget* target) const;
+    // Where a context draws; null when it is not valid or its window has gone.
+    const DrawTarget* TargetOf(HDC dc) const;
     // A window that goes away leaves its contexts drawing nowhere until they are released.
     void DetachTarget(const DrawTarget* target);
 
     GdiCounts Live() const;
 
   private:
-    // Handles of table entries are a generation above a slot index; brush handles have the
-    // top bit set, a flag for stock and for null brushes, and the pixel in the low 24 bits.
-    static constexpr std::uint32_t kIndexBits = 24;
-    static constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
-    static constexpr std::uint32_t kBrushBit = 1u << 31;
-    static constexpr std::uint32_t kNullBrushBit = 1u << 30;
-    static constexpr std::uint32_t kStockBrushBit = 1u << 29;
-    static constexpr std::uint32_t kBrushFlags = kBrushBit | kNullBrushBit | kStockBrushBit;
-    static constexpr std::uint32_t kNoHandle = 0xFFFFFFFF;  // held by slot 0, never handed out
+    // The kinds in the top bits of a handle.
+    static constexpr std::uint32_t kBrushKind = 1;
+    static constexpr std::uint32_t kPenKind = 2;
+    static constexpr std::uint32_t kContextKind = 3;
 
-    static constexpr bool IsBrush(std::uint32_t h) { return (h & kBrushBit) != 0; }
-    static constexpr bool IsValidBrush(std::uint32_t h) {
-        return IsBrush(h) && (h & ~(kBrushFlags | kIndexMask)) == 0;
-    }
-
-    // A slot holds the handle that names it, 0 while free; its generation goes into the next
-    // handle, so a stale handle never matches.
-    struct Pen {
-        std::uint32_t handle = 0;
+    struct Brush {
         Pixel pixel = 0;
-        std::uint32_t nextFree = 0;
-        std::uint32_t selections = 0;  // contexts it is selected into
-        std::uint32_t generation = 0;
-        bool stock = false;
         bool null = false;
+        bool stock = false;
     };
+    struct Pen {
+        Pixel pixel = 0;
+        bool null = false;
+        bool stock = false;
+        std::uint32_t selections = 0;  // contexts it is selected into
+    };
+    // The handles selected, and what they draw with: a brush deleted while selected goes on
+    // painting, and Rectangle reads nothing but the context.
     struct Context {
-        std::uint32_t handle = 0;
-        std::uint32_t brush = 0;  // the brush's handle
-        std::uint32_t pen = 0;    // the pen's slot
-        std::uint32_t nextFree = 0;
-        std::uint32_t generation = 0;
         const DrawTarget* target = nullptr;
+        std::uint32_t brush = 0;
+        Pixel brushPixel = 0;
+        bool brushNull = false;
+        std::uint32_t pen = 0;
+        Pixel penPixel = 0;
+        bool penNull = false;
     };
 
-    template <typename Slot>
-    static Slot* SlotAt(std::vector<Slot>& slots, std::uint32_t handle) {
-        const std::uint32_t index = handle & kIndexMask;
-        if (index >= slots.size() || slots[index].handle != handle) {
-            return nullptr;
-        }
-        return &slots[index];
-    }
-    template <typename Slot>
-    static std::uint32_t TakeSlot(std::vector<Slot>& slots, std::uint32_t& freeList);
-    template <typename Slot>
-    static void FreeSlot(std::vector<Slot>& slots, std::uint32_t& freeList, Slot& slot);
-
-    Pen* PenAt(std::uint32_t h) { return SlotAt(pens_, h); }
-    const Pen* PenAt(std::uint32_t h) const { return const_cast<Gdi*>(this)->PenAt(h); }
-    Context* ContextAt(HDC h) { return SlotAt(contexts_, h.value); }
-    const Context* ContextAt(HDC h) const { return const_cast<Gdi*>(this)->ContextAt(h); }
-
-    HGDIOBJ NewPen(bool null, Pixel pixel, bool stock);
     static void FillClipped(const DrawTarget& target, RECT r, Pixel pixel);
 
-    std::vector<Pen> pens_;
-    std::uint32_t freePens_ = 0;
-    std::vector<Context> contexts_;
-    std::uint32_t freeContexts_ = 0;
-    // Not an int: stores of pixels must not be thought to touch it.
-    std::int64_t liveBrushes_ = 0;
+    HandleTable<Brush> brushes_{kBrushKind, 16};
+    HandleTable<Pen> pens_{kPenKind, 16};
+    HandleTable<Context> contexts_{kContextKind, 16};
     HGDIOBJ stock_[NULL_PEN + 1];
+    int stockCount_ = 0;
 };
 
 inline HBRUSH Gdi::CreateSolidBrush(COLORREF colour) {
-    ++liveBrushes_;
-    return HBRUSH{HGDIOBJ{kBrushBit | PixelOf(colour & 0xFFFFFF)}};
+    return HBRUSH{HGDIOBJ{brushes_.Add(Brush{PixelOf(colour & 0xFFFFFF), false, false})}};
 }
 
 inline HGDIOBJ Gdi::SelectObject(HDC dc, HGDIOBJ object) {
-    Context* c = ContextAt(dc);
+    Context* c = contexts_.Find(dc.value);
     if (c == nullptr) {
         return HGDIOBJ{};
     }
-    if (IsBrush(object.value)) {
-        if (!IsValidBrush(object.value)) {
+    const std::uint32_t h = object.value;
+    if (HandleTable<Brush>::KindOf(h) == kBrushKind) {
+        const Brush* brush = brushes_.Find(h);
+        if (brush == nullptr) {
             return HGDIOBJ{};
         }
-        return HGDIOBJ{std::exchange(c->brush, object.value)};
+        c->brushPixel = brush->pixel;
+        c->brushNull = brush->null;
+        return HGDIOBJ{std::exchange(c->brush, h)};
     }
-    Pen* pen = PenAt(object.value);
+    Pen* pen = pens_.Find(h);
     if (pen == nullptr) {
         return HGDIOBJ{};
     }
-    Pen& previous = pens_[c->pen];
-    --previous.selections;
+    // The selected pen cannot have been deleted: deletion refuses it.
+    Pen* previous = pens_.Find(c->pen);
+    assert(previous != nullptr);
+    --previous->selections;
     ++pen->selections;
-    c->pen = object.value & kIndexMask;
-    return HGDIOBJ{previous.handle};
+    c->penPixel = pen->pixel;
+    c->penNull = pen->null;
+    return HGDIOBJ{std::exchange(c->pen, h)};
 }
 
 inline bool Gdi::DeleteObject(HGDIOBJ object) {
     const std::uint32_t h = object.value;
-    if (IsBrush(h)) {
-        if (!IsValidBrush(h)) {
+    if (HandleTable<Brush>::KindOf(h) == kBrushKind) {
+        const Brush* brush = brushes_.Find(h);
+        if (brush == nullptr) {
             return false;
         }
-        if ((h & kStockBrushBit) != 0) {
-            return true;  // stock objects stay; deleting one is harmless
+        // Stock objects stay; deleting one is harmless.
+        if (!brush->stock) {
+            brushes_.Remove(h);
         }
-        if (liveBrushes_ == 0) {
-            return false;
-        }
-        --liveBrushes_;
         return true;
     }
-    Pen* pen = PenAt(h);
+    const Pen* pen = pens_.Find(h);
     if (pen == nullptr) {
         return false;
     }
@@ -176,12 +157,12 @@ inline bool Gdi::DeleteObject(HGDIOBJ object) {
     if (pen->selections != 0) {
         return false;
     }
-    FreeSlot(pens_, freePens_, *pen);
+    pens_.Remove(h);
     return true;
 }
 
 inline bool Gdi::Rectangle(HDC dc, int left, int top, int right, int bottom) {
-    const Context* c = ContextAt(dc);
+    const Context* c = contexts_.Find(dc.value);
     if (c == nullptr) {
         return false;
     }
@@ -189,16 +170,13 @@ inline bool Gdi::Rectangle(HDC dc, int left, int top, int right, int bottom) {
         return true;
     }
     const DrawTarget& target = *c->target;
-    const bool brushNull = (c->brush & kNullBrushBit) != 0;
-    const Pixel brushPixel = c->brush & kIndexMask;
-    const Pen& pen = pens_[c->pen];
-    if (pen.null && right - left == 2 && bottom - top == 2) {
+    if (c->penNull && right - left == 2 && bottom - top == 2) {
         // One pixel: the renderer's case.
         const int x = left + target.origin.x;
         const int y = top + target.origin.y;
-        if (!brushNull && x >= target.clip.left && x < target.clip.right && y >= target.clip.top &&
-            y < target.clip.bottom) {
-            target.pixels->row(y)[x] = brushPixel;
+        if (!c->brushNull && x >= target.clip.left && x < target.clip.right &&
+            y >= target.clip.top && y < target.clip.bottom) {
+            target.pixels->row(y)[x] = c->brushPixel;
             target.pixels->MarkChangedRows(y, y + 1);
         }
         return true;
@@ -209,29 +187,20 @@ inline bool Gdi::Rectangle(HDC dc, int left, int top, int right, int bottom) {
     if (top > bottom) {
         std::swap(top, bottom);
     }
-    if (pen.null) {
-        if (!brushNull) {
-            FillClipped(target, RECT{left, top, right - 1, bottom - 1}, brushPixel);
+    if (c->penNull) {
+        if (!c->brushNull) {
+            FillClipped(target, RECT{left, top, right - 1, bottom - 1}, c->brushPixel);
         }
         return true;
     }
-    if (!brushNull) {
-        FillClipped(target, RECT{left + 1, top + 1, right - 1, bottom - 1}, brushPixel);
+    if (!c->brushNull) {
+        FillClipped(target, RECT{left + 1, top + 1, right - 1, bottom - 1}, c->brushPixel);
     }
-    FillClipped(target, RECT{left, top, right, top + 1}, pen.pixel);
-    FillClipped(target, RECT{left, bottom - 1, right, bottom}, pen.pixel);
-    FillClipped(target, RECT{left, top, left + 1, bottom}, pen.pixel);
-    FillClipped(target, RECT{right - 1, top, right, bottom}, pen.pixel);
+    FillClipped(target, RECT{left, top, right, top + 1}, c->penPixel);
+    FillClipped(target, RECT{left, bottom - 1, right, bottom}, c->penPixel);
+    FillClipped(target, RECT{left, top, left + 1, bottom}, c->penPixel);
+    FillClipped(target, RECT{right - 1, top, right, bottom}, c->penPixel);
     return true;
-}
-
-template <typename Slot>
-void Gdi::FreeSlot(std::vector<Slot>& slots, std::uint32_t& freeList, Slot& slot) {
-    const auto index = static_cast<std::uint32_t>(&slot - slots.data());
-    slot.handle = 0;
-    slot.generation = (slot.generation + 1) & 0x7F;
-    slot.nextFree = freeList;
-    freeList = index;
 }
 
 // The standard 16-colour palette, in the order of the system palette's first 16 entries.

@@ -126,7 +126,7 @@ TEST_F(GdiTest, DeleteObjectRefusesSelectedAndStalePens) {
     EXPECT_FALSE(system.SelectObject(HDC{}, system.GetStockObject(BLACK_PEN)));
 }
 
-TEST_F(GdiTest, ABrushIsItsColourAndOnlyItsCountIsKept) {
+TEST_F(GdiTest, ABrushDeletedWhileSelectedGoesOnPaintingItsColour) {
     const HBRUSH red = system.CreateSolidBrush(kRed);
     const HBRUSH alsoRed = system.CreateSolidBrush(kRed);
     EXPECT_EQ(system.LiveGdi().objects, 2);
@@ -142,6 +142,79 @@ TEST_F(GdiTest, ABrushIsItsColourAndOnlyItsCountIsKept) {
     EXPECT_FALSE(system.DeleteObject(alsoRed));
     EXPECT_FALSE(system.DeleteObject(HGDIOBJ{0x80000000u | 0x01000000u}));
     EXPECT_FALSE(system.SelectObject(dc, HGDIOBJ{0x80000000u | 0x01000000u}));
+}
+
+// Every kind of object lives in a table of its own, so a handle names one object of one kind
+// or nothing.
+TEST_F(GdiTest, AHandleThatNamesNoLiveObjectIsRefused) {
+    const HBRUSH kept = system.CreateSolidBrush(kBlue);
+    const HBRUSH brush = system.CreateSolidBrush(kRed);
+    const HPEN pen = system.CreatePen(PS_SOLID, 1, kRed);
+    const HGDIOBJ stale = HGDIOBJ{brush};
+    ASSERT_TRUE(system.DeleteObject(brush));
+    // The next brush may take the deleted one's place; the old handle still names nothing.
+    const HBRUSH next = system.CreateSolidBrush(kRed);
+    struct Case {
+        const char* name;
+        HGDIOBJ handle;
+    };
+    const Case cases[] = {
+        {"deleted brush", stale},
+        {"a brush's colour with the brush bit", HGDIOBJ{0x80000000u | PixelOf(kRed)}},
+        {"another generation of a stock brush's slot",
+         HGDIOBJ{system.GetStockObject(WHITE_BRUSH).value ^ (1u << 18)}},
+        {"a device context", HGDIOBJ{dc.value}},
+        {"a pen's handle one slot on", HGDIOBJ{HGDIOBJ{pen}.value + 1}},
+        {"all bits", HGDIOBJ{0xFFFFFFFFu}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(system.SelectObject(dc, c.handle));
+        EXPECT_FALSE(system.DeleteObject(c.handle));
+    }
+    EXPECT_EQ(system.LiveGdi().objects, 3);
+    EXPECT_TRUE(system.DeleteObject(next));
+    EXPECT_TRUE(system.DeleteObject(pen));
+    EXPECT_TRUE(system.DeleteObject(kept));
+    EXPECT_EQ(system.LiveGdi().objects, 0);
+}
+
+TEST_F(GdiTest, ALeakAndADoubleDeleteDoNotCancelOut) {
+    const HBRUSH leaked = system.CreateSolidBrush(kRed);
+    const HBRUSH brush = system.CreateSolidBrush(kBlue);
+    EXPECT_TRUE(system.DeleteObject(brush));
+    EXPECT_FALSE(system.DeleteObject(brush));
+    EXPECT_EQ(system.LiveGdi().objects, 1);
+    const HPEN pen = system.CreatePen(PS_SOLID, 1, kBlue);
+    EXPECT_TRUE(system.DeleteObject(pen));
+    EXPECT_FALSE(system.DeleteObject(pen));
+    EXPECT_EQ(system.LiveGdi().objects, 1);
+    EXPECT_TRUE(system.DeleteObject(leaked));
+    EXPECT_EQ(system.LiveGdi().objects, 0);
+}
+
+TEST_F(GdiTest, AFullTableRefusesNewObjectsUntilOneIsDeleted) {
+    std::vector<HBRUSH> brushes;
+    for (HBRUSH b = system.CreateSolidBrush(kRed); b; b = system.CreateSolidBrush(kRed)) {
+        brushes.push_back(b);
+        ASSERT_LT(brushes.size(), 1u << 20);
+    }
+    EXPECT_GT(brushes.size(), 100'000u);
+    EXPECT_EQ(system.LiveGdi().objects, static_cast<int>(brushes.size()));
+    // Pens have a table of their own.
+    const HPEN pen = system.CreatePen(PS_SOLID, 1, kBlue);
+    EXPECT_TRUE(pen);
+    EXPECT_TRUE(system.DeleteObject(brushes[5]));
+    const HBRUSH again = system.CreateSolidBrush(kBlue);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, brushes[5]);
+    EXPECT_FALSE(system.CreateSolidBrush(kBlue));
+    brushes[5] = again;
+    for (const HBRUSH b : brushes) {
+        ASSERT_TRUE(system.DeleteObject(b));
+    }
+    EXPECT_TRUE(system.DeleteObject(pen));
+    EXPECT_EQ(system.LiveGdi().objects, 0);
 }
 
 TEST_F(GdiTest, ThePerPixelPatternLeaksNothing) {
