@@ -12,7 +12,7 @@ const PALETTEENTRY kStandardPalette[16] = {
 Gdi::Gdi() {
     const auto brush = [&](Pixel pixel, bool null) {
         ++stockCount_;
-        return HGDIOBJ{brushes_.Add(Brush{pixel, null, true})};
+        return HGDIOBJ{brushes_.Add(Brush{pixel | kStockBrush | (null ? kNullBrush : 0)})};
     };
     const auto pen = [&](Pixel pixel, bool null) {
         ++stockCount_;
@@ -42,10 +42,10 @@ HPEN Gdi::CreatePen(int style, int width, COLORREF colour) {
 
 bool Gdi::BrushPixel(HGDIOBJ brush, Pixel& pixel) const {
     const Brush* b = brushes_.Find(brush.value);
-    if (b == nullptr || b->null) {
+    if (b == nullptr || (b->bits & kNullBrush) != 0) {
         return false;
     }
-    pixel = b->pixel;
+    pixel = static_cast<Pixel>(b->bits & kPixelBits);
     return true;
 }
 
@@ -67,9 +67,9 @@ void Gdi::FillClipped(const DrawTarget& target, RECT r, Pixel pixel) {
 HDC Gdi::OpenContext(const DrawTarget* target) {
     // A fresh context draws with the white brush and the black pen.
     Pen* pen = pens_.Find(stock_[BLACK_PEN].value);
-    const std::uint32_t h =
-        contexts_.Add(Context{target, stock_[WHITE_BRUSH].value, 0xFFFFFF, false,
-                              stock_[BLACK_PEN].value, pen->pixel, pen->null});
+    const std::uint32_t h = contexts_.Add(
+        Context{target, std::uint64_t{stock_[WHITE_BRUSH].value} << 32 | 0xFFFFFF | kStockBrush,
+                stock_[BLACK_PEN].value, pen->pixel, pen->null});
     if (h != 0) {
         ++pen->selections;
     }

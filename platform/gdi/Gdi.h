@@ -69,11 +69,13 @@ class Gdi {
     static constexpr std::uint32_t kPenKind = 2;
     static constexpr std::uint32_t kContextKind = 3;
 
+    // A brush is its pixel and two flags in one word: creating one is one store.
     struct Brush {
-        Pixel pixel = 0;
-        bool null = false;
-        bool stock = false;
+        std::uint64_t bits = 0;
     };
+    static constexpr std::uint64_t kPixelBits = 0xFFFFFF;
+    static constexpr std::uint64_t kNullBrush = 1u << 24;
+    static constexpr std::uint64_t kStockBrush = 1u << 25;
     struct Pen {
         Pixel pixel = 0;
         bool null = false;
@@ -84,9 +86,9 @@ class Gdi {
     // painting, and Rectangle reads nothing but the context.
     struct Context {
         const DrawTarget* target = nullptr;
-        std::uint32_t brush = 0;
-        Pixel brushPixel = 0;
-        bool brushNull = false;
+        // The brush's handle in the high half, its bits in the low half: one word, written and
+        // read whole, so the store of SelectObject reaches Rectangle's load directly.
+        std::uint64_t brush = 0;
         std::uint32_t pen = 0;
         Pixel penPixel = 0;
         bool penNull = false;
@@ -102,7 +104,7 @@ class Gdi {
 };
 
 inline HBRUSH Gdi::CreateSolidBrush(COLORREF colour) {
-    return HBRUSH{HGDIOBJ{brushes_.Add(Brush{PixelOf(colour & 0xFFFFFF), false, false})}};
+    return HBRUSH{HGDIOBJ{brushes_.Add(Brush{PixelOf(colour & 0xFFFFFF)})}};
 }
 
 inline HGDIOBJ Gdi::SelectObject(HDC dc, HGDIOBJ object) {
@@ -116,9 +118,9 @@ inline HGDIOBJ Gdi::SelectObject(HDC dc, HGDIOBJ object) {
         if (brush == nullptr) {
             return HGDIOBJ{};
         }
-        c->brushPixel = brush->pixel;
-        c->brushNull = brush->null;
-        return HGDIOBJ{std::exchange(c->brush, h)};
+        const std::uint64_t previous =
+            std::exchange(c->brush, std::uint64_t{h} << 32 | brush->bits);
+        return HGDIOBJ{static_cast<std::uint32_t>(previous >> 32)};
     }
     Pen* pen = pens_.Find(h);
     if (pen == nullptr) {
@@ -142,7 +144,7 @@ inline bool Gdi::DeleteObject(HGDIOBJ object) {
             return false;
         }
         // Stock objects stay; deleting one is harmless.
-        if (!brush->stock) {
+        if ((brush->bits & kStockBrush) == 0) {
             brushes_.Remove(h);
         }
         return true;
@@ -170,13 +172,15 @@ inline bool Gdi::Rectangle(HDC dc, int left, int top, int right, int bottom) {
         return true;
     }
     const DrawTarget& target = *c->target;
+    const bool brushNull = (c->brush & kNullBrush) != 0;
+    const auto brushPixel = static_cast<Pixel>(c->brush & kPixelBits);
     if (c->penNull && right - left == 2 && bottom - top == 2) {
         // One pixel: the renderer's case.
         const int x = left + target.origin.x;
         const int y = top + target.origin.y;
-        if (!c->brushNull && x >= target.clip.left && x < target.clip.right &&
-            y >= target.clip.top && y < target.clip.bottom) {
-            target.pixels->row(y)[x] = c->brushPixel;
+        if (!brushNull && x >= target.clip.left && x < target.clip.right && y >= target.clip.top &&
+            y < target.clip.bottom) {
+            target.pixels->row(y)[x] = brushPixel;
             target.pixels->MarkChangedRows(y, y + 1);
         }
         return true;
@@ -188,13 +192,13 @@ inline bool Gdi::Rectangle(HDC dc, int left, int top, int right, int bottom) {
         std::swap(top, bottom);
     }
     if (c->penNull) {
-        if (!c->brushNull) {
-            FillClipped(target, RECT{left, top, right - 1, bottom - 1}, c->brushPixel);
+        if (!brushNull) {
+            FillClipped(target, RECT{left, top, right - 1, bottom - 1}, brushPixel);
         }
         return true;
     }
-    if (!c->brushNull) {
-        FillClipped(target, RECT{left + 1, top + 1, right - 1, bottom - 1}, c->brushPixel);
+    if (!brushNull) {
+        FillClipped(target, RECT{left + 1, top + 1, right - 1, bottom - 1}, brushPixel);
     }
     FillClipped(target, RECT{left, top, right, top + 1}, c->penPixel);
     FillClipped(target, RECT{left, bottom - 1, right, bottom}, c->penPixel);

@@ -1,9 +1,10 @@
 #pragma once
 
 // The objects of one kind, in slots named by handles. A handle carries the kind, the slot's
-// index and the slot's generation, which moves on each time the slot is freed: a handle of
-// another kind, of a deleted object or one never handed out names nothing. Adding reuses
-// freed slots first, so a program that deletes what it creates allocates nothing.
+// generation and its index; the generation moves on each time the slot is freed, so a handle of
+// another kind, of a deleted object or one never handed out names nothing. Adding reuses the
+// slot freed last, so a program that deletes what it creates allocates nothing, and the
+// renderer's brush per pixel costs a few stores.
 
 #include <cassert>
 #include <cstdint>
@@ -29,26 +30,27 @@ class HandleTable {
 
     // The new object's handle, or 0 when the table is full.
     std::uint32_t Add(const Object& object) {
-        std::uint32_t index = free_;
-        if (index != kNone) {
-            free_ = slots_[index].nextFree;
-        } else if (size_ < kCapacity) {
-            index = static_cast<std::uint32_t>(size_);
-            slots_.emplace_back();
-            size_ = slots_.size();
+        std::uint64_t handle = spare_;
+        if (handle != 0) {
+            spare_ = 0;
+        } else if (free_ != kNone) {
+            handle = slots_[free_].handle;
+            free_ = slots_[free_].nextFree;
         } else {
-            return 0;
+            handle = Grow();
+            if (handle == 0) {
+                return 0;
+            }
         }
-        Slot& slot = slots_[index];
-        slot.handle = kind_ | (slot.generation << kIndexBits) | index;
+        Slot& slot = slots_[handle & kIndexMask];
+        slot.handle = handle | kLive;
         slot.object = object;
-        ++live_;
-        return slot.handle;
+        return static_cast<std::uint32_t>(handle);
     }
 
     Object* Find(std::uint32_t handle) {
-        const std::uint32_t index = handle & kIndexMask;
-        if (handle == 0 || index >= size_ || slots_[index].handle != handle) {
+        const std::size_t index = handle & kIndexMask;
+        if (index >= size_ || slots_[index].handle != (handle | kLive)) {
             return nullptr;
         }
         return &slots_[index].object;
@@ -59,23 +61,43 @@ class HandleTable {
 
     // Frees the slot of a handle that Find found.
     void Remove(std::uint32_t handle) {
-        const std::uint32_t index = handle & kIndexMask;
-        assert(index < size_ && slots_[index].handle == handle);
+        const std::size_t index = handle & kIndexMask;
         Slot& slot = slots_[index];
-        slot.handle = 0;
-        slot.generation = (slot.generation + 1) & kGenerationMask;
-        slot.nextFree = free_;
-        free_ = index;
-        --live_;
+        // The next generation; past the last one, the carry into the kind is dropped.
+        const std::uint64_t next =
+            kind_ | (((handle & ~kKindMask) + (1u << kIndexBits)) & ~kKindMask);
+        slot.handle = next;
+        if (spare_ == 0) {
+            spare_ = next;
+        } else {
+            slot.nextFree = free_;
+            free_ = index;
+        }
     }
 
-    int live() const { return static_cast<int>(live_); }
+    // A new slot at the end, or 0 when there is no room; out of line, so that the path that
+    // reuses slots stays small.
+    [[gnu::noinline]] std::uint64_t Grow() {
+        if (size_ == kCapacity) {
+            return 0;
+        }
+        slots_.push_back(Slot{0, Object{}, kNone});
+        return size_++ | kind_;
+    }
+
+    int live() const {
+        int count = 0;
+        for (const Slot& slot : slots_) {
+            count += (slot.handle & kLive) != 0 ? 1 : 0;
+        }
+        return count;
+    }
 
     // Calls `f(object)` for every live object.
     template <typename F>
     void ForEach(F f) {
         for (Slot& slot : slots_) {
-            if (slot.handle != 0) {
+            if ((slot.handle & kLive) != 0) {
                 f(slot.object);
             }
         }
@@ -83,23 +105,26 @@ class HandleTable {
 
   private:
     static constexpr std::uint32_t kIndexMask = kCapacity - 1;
-    static constexpr std::uint32_t kGenerationMask = (1u << kGenerationBits) - 1;
-    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    static constexpr std::uint32_t kKindMask = ~0u << kKindShift;
+    static constexpr std::size_t kNone = ~std::size_t{0};
+    // Set above the handle in a live slot; a free slot keeps the next handle without it.
+    static constexpr std::uint64_t kLive = std::uint64_t{1} << 32;
 
+    // The handle in a slot is wider than a pixel, like the links, so that the compiler knows
+    // storing a pixel does not change them and need not read them again.
     struct Slot {
-        std::uint32_t handle = 0;  // 0 while free, which no lookup matches
-        std::uint32_t generation = 0;
-        std::uint32_t nextFree = kNone;
-        Object object{};
+        std::uint64_t handle;
+        Object object;
+        std::size_t nextFree;
     };
 
     std::vector<Slot> slots_;
-    // Not 32 bits wide, like the pixels: the compiler may then keep it in a register while
-    // pixels are stored.
     std::size_t size_ = 0;
-    std::uint32_t free_ = kNone;
-    std::uint32_t kind_;
-    std::ptrdiff_t live_ = 0;
+    std::size_t free_ = kNone;
+    // The handle the next Add hands out, 0 for none: the slot freed last, kept out of the free
+    // list so that deleting and creating one object after another go through one word.
+    std::uint64_t spare_ = 0;
+    std::uint64_t kind_;
 };
 
 }  // namespace terrix::platform
