@@ -1,11 +1,15 @@
 #include "platform/classlib/Application.h"
 
 #include "platform/classlib/Window.h"
+#include "platform/dialogs/MessageBox.h"
 
 namespace terrix::platform {
 
 Application::Application(WindowSystem& system, std::string name)
-    : system_(system), name_(std::move(name)) {}
+    : system_(system), name_(std::move(name)) {
+    // A program's message boxes are the platform's own.
+    InstallMessageBox(system_);
+}
 
 Application::~Application() {
     mainWindow_.reset();

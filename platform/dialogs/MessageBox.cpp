@@ -1,153 +1,109 @@
-// The message box: a small window of its own with the icon, the text and an OK button, run
-// modally with its own message loop until Enter, Escape or a click on OK answers it.
+#include "platform/dialogs/MessageBox.h"
 
 #include <cstdio>
+#include <string>
 
-#include "platform/base/CodePage.h"
+#include "platform/controls/ButtonBehaviour.h"
 #include "platform/dialogs/MessageBoxLook.h"
-#include "platform/gdi/Font.h"
-#include "platform/system/WindowSystem.h"
+#include "platform/dialogs/RunModal.h"
+#include "platform/gdi/Painter.h"
+#include "platform/gdi/StylePainter.h"
 
 namespace terrix::platform {
-
 namespace {
 
 constexpr const char* kBoxClass = "#MessageBox";
-constexpr int kFontSize = 13;
 
 struct BoxState {
+    BoxState(WindowSystem& system, const MessageBoxRequest& r, const Font& f)
+        : request(r), font(f), ok(system) {}
+
+    const MessageBoxRequest& request;
+    const Font& font;
     MessageBoxLayout layout;
-    const MessageBoxRequest* request = nullptr;
-    bool pressed = false;
+    StylePainter look;
+    ButtonBehaviour ok;
     bool answered = false;
 };
 
-bool Inside(const RECT& r, LPARAM lParam) {
-    const int x = static_cast<std::int16_t>(LOWORD(lParam));
-    const int y = static_cast<std::int16_t>(HIWORD(lParam));
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+LRESULT BoxProcedure(WindowSystem& system, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* box = static_cast<BoxState*>(system.GetWindowData(hwnd));
+    if (box == nullptr) {
+        return system.DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    const ButtonBehaviour::Outcome ok = box->ok.OnMessage(hwnd, message, wParam, lParam);
+    if (ok == ButtonBehaviour::Outcome::Clicked) {
+        box->answered = true;
+    }
+    if (ok != ButtonBehaviour::Outcome::None) {
+        system.InvalidateRect(hwnd, nullptr, false);
+    }
+    switch (message) {
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            system.BeginPaint(hwnd, ps);
+            Painter painter(system.TargetOf(ps.hdc));
+            DrawMessageBox(painter, box->look, box->font, box->layout, box->request.caption,
+                           box->request.style, box->ok.pushed(), true);
+            system.EndPaint(hwnd, ps);
+            return 0;
+        }
+        case WM_KEYDOWN:
+            // The OK button is the default one and the only one: it answers both.
+            if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
+                box->answered = true;
+            }
+            return 0;
+        case WM_KEYUP:
+        case WM_LBUTTONDOWN:
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+            return 0;
+        case WM_CLOSE:
+            box->answered = true;
+            return 0;
+        default:
+            return system.DefWindowProc(hwnd, message, wParam, lParam);
+    }
 }
 
 }  // namespace
 
-int WindowSystem::MessageBox(HWND owner, std::string_view text, std::string_view caption,
-                             UINT style) {
-    const MessageBoxRequest request{owner, AnsiToUtf8(text), AnsiToUtf8(caption), style};
-    if (const auto answer = backend_.AnswerMessageBox(request)) {
-        return *answer;
-    }
-    return RunMessageBox(request, caption);
+void InstallMessageBox(WindowSystem& system) {
+    system.SetMessageBoxRunner(&RunMessageBox);
 }
 
-int WindowSystem::RunMessageBox(const MessageBoxRequest& request, std::string_view title) {
-    if (!font_) {
-        std::string error;
-        font_ = Font::Open(kFontSize, error);
-        if (!font_) {
-            // Without a font the box could show nothing: say it where it can still be read.
-            std::fprintf(stderr, "%s: %s (%s)\n", request.caption.c_str(), request.text.c_str(),
-                         error.c_str());
-            return IDOK;
-        }
+int RunMessageBox(WindowSystem& system, const MessageBoxRequest& request, std::string_view title) {
+    std::string error;
+    const Font* font = system.DialogFont(error);
+    if (font == nullptr) {
+        // Without a font the box could show nothing: say it where it can still be read.
+        std::fprintf(stderr, "%s: %s (%s)\n", request.caption.c_str(), request.text.c_str(),
+                     error.c_str());
+        return IDOK;
     }
-    BoxState state;
-    state.layout = LayOutMessageBox(*font_, request.caption, request.text, request.style);
-    state.request = &request;
+    BoxState state(system, request, *font);
+    state.layout = LayOutMessageBox(*font, request.caption, request.text, request.style);
+    state.ok.SetArea(state.layout.okButton);
 
-    if (!FindClass(kBoxClass)) {
-        WNDCLASS wc;
-        wc.lpszClassName = kBoxClass;
-        wc.lpfnWndProc = [this](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-            auto* box = static_cast<BoxState*>(GetWindowData(hwnd));
-            if (box == nullptr) {
-                return DefWindowProc(hwnd, message, wParam, lParam);
-            }
-            auto redraw = [&] { InvalidateRect(hwnd, nullptr, false); };
-            switch (message) {
-                case WM_PAINT: {
-                    PAINTSTRUCT ps;
-                    BeginPaint(hwnd, ps);
-                    if (Framebuffer* pixels = MutablePixelsOf(hwnd, nullptr)) {
-                        DrawMessageBox(*pixels, *font_, box->layout, box->request->caption,
-                                       box->request->style, box->pressed, true);
-                    }
-                    EndPaint(hwnd, ps);
-                    return LRESULT{0};
-                }
-                case WM_KEYDOWN:
-                    if (wParam == VK_RETURN || wParam == VK_ESCAPE || wParam == VK_SPACE) {
-                        box->answered = true;
-                    }
-                    return LRESULT{0};
-                case WM_LBUTTONDOWN:
-                    if (Inside(box->layout.okButton, lParam)) {
-                        box->pressed = true;
-                        SetCapture(hwnd);
-                        redraw();
-                    }
-                    return LRESULT{0};
-                case WM_MOUSEMOVE:
-                    if (GetCapture() == hwnd &&
-                        box->pressed != Inside(box->layout.okButton, lParam)) {
-                        box->pressed = !box->pressed;
-                        redraw();
-                    }
-                    return LRESULT{0};
-                case WM_LBUTTONUP:
-                    if (GetCapture() == hwnd) {
-                        ReleaseCapture();
-                        box->answered = box->pressed;
-                        box->pressed = false;
-                        redraw();
-                    }
-                    return LRESULT{0};
-                case WM_CLOSE:
-                    box->answered = true;
-                    return LRESULT{0};
-                default:
-                    return DefWindowProc(hwnd, message, wParam, lParam);
-            }
-        };
-        RegisterClass(wc);
-    }
+    // A class is registered by the first box of a window system; later ones find it there.
+    WNDCLASS wc;
+    wc.lpszClassName = kBoxClass;
+    wc.lpfnWndProc = [&system](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        return BoxProcedure(system, hwnd, message, wParam, lParam);
+    };
+    system.RegisterClass(wc);
 
     // Centred on the screen, above everything else of the program.
-    const RECT screen = backend_.ScreenRect();
+    const RECT screen = system.backend().ScreenRect();
     const int x = screen.left + (screen.width() - state.layout.width) / 2;
     const int y = screen.top + (screen.height() - state.layout.height) / 2;
-    const HWND box = CreateWindow(kBoxClass, title, WS_POPUP, x, y, state.layout.width,
-                                  state.layout.height, HWND{}, &state);
+    const HWND box = system.CreateWindow(kBoxClass, title, WS_POPUP, x, y, state.layout.width,
+                                         state.layout.height, HWND{}, &state);
     if (!box) {
         return IDOK;
     }
-    const HWND owner = IsWindow(request.owner) ? request.owner : HWND{};
-    const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
-    if (ownerWasEnabled) {
-        EnableWindow(owner, false);
-    }
-    ShowWindow(box, SW_SHOWNORMAL);
-
-    MSG msg;
-    bool quit = false;
-    while (!state.answered) {
-        if (!GetMessage(msg, HWND{}, 0, 0)) {
-            quit = true;
-            break;
-        }
-        TranslateMessage(msg);
-        DispatchMessage(msg);
-    }
-    if (ownerWasEnabled && IsWindow(owner)) {
-        EnableWindow(owner, true);
-    }
-    DestroyWindow(box);
-    if (owner && IsWindowVisible(owner)) {
-        SetActiveWindow(owner);
-    }
-    if (quit) {
-        // The quit message belongs to the loop that the box interrupted.
-        PostQuitMessage(static_cast<int>(msg.wParam));
-    }
+    RunModal(system, box, request.owner, [&] { return state.answered; });
     return IDOK;
 }
 

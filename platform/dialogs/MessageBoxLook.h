@@ -1,7 +1,7 @@
 #pragma once
 
-// How a message box looks: its layout from the texts and the style, and its drawing onto the
-// box's own framebuffer, the same on every backend.
+// How a message box looks: its layout from the texts and the style, and its drawing through a
+// Painter in the look of StylePainter, the same on every backend.
 
 #include <string>
 #include <string_view>
@@ -9,7 +9,8 @@
 
 #include "platform/base/Types.h"
 #include "platform/gdi/Font.h"
-#include "platform/gdi/Framebuffer.h"
+#include "platform/gdi/Painter.h"
+#include "platform/gdi/StylePainter.h"
 
 namespace terrix::platform {
 
@@ -31,8 +32,9 @@ struct MessageBoxLayout {
 MessageBoxLayout LayOutMessageBox(const Font& font, std::string_view captionUtf8,
                                   std::string_view textUtf8, UINT style);
 
-// Draws the whole box at the top left of `fb`, clipped to it, and marks what it drew.
-void DrawMessageBox(Framebuffer& fb, const Font& font, const MessageBoxLayout& layout,
-                    std::string_view captionUtf8, UINT style, bool okPressed, bool okFocused);
+// Draws the whole box with its top left at the painter's (0, 0).
+void DrawMessageBox(Painter& painter, const StylePainter& look, const Font& font,
+                    const MessageBoxLayout& layout, std::string_view captionUtf8, UINT style,
+                    bool okPressed, bool okFocused);
 
 }  // namespace terrix::platform

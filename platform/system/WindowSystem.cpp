@@ -7,6 +7,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/gdi/Font.h"
+#include "platform/gdi/FontSource.h"
 
 namespace terrix::platform {
 
@@ -1128,10 +1129,6 @@ UINT WindowSystem::GetSystemPaletteEntries(HDC dc, UINT start, UINT count,
     return copied;
 }
 
-Framebuffer* WindowSystem::MutablePixelsOf(HWND hwnd, RECT* area) {
-    return const_cast<Framebuffer*>(PixelsOf(hwnd, area));
-}
-
 const Framebuffer* WindowSystem::PixelsOf(HWND hwnd, RECT* area) const {
     const WindowRec* w = Find(hwnd);
     if (w == nullptr) {
@@ -1141,6 +1138,40 @@ const Framebuffer* WindowSystem::PixelsOf(HWND hwnd, RECT* area) const {
         *area = w->target.clip;
     }
     return w->target.pixels;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fonts and message boxes
+
+void WindowSystem::SetFontSource(const FontSource* source) {
+    fontSource_ = source;
+    font_.reset();
+}
+
+const Font* WindowSystem::DialogFont(std::string& error) {
+    constexpr int kDialogFontPixels = 13;
+    if (!font_) {
+        if (fontSource_ == nullptr) {
+            error = "no font is installed (a program links platform_fonts for one)";
+            return nullptr;
+        }
+        font_ = fontSource_->Open(kDialogFontPixels, error);
+    }
+    return font_.get();
+}
+
+int WindowSystem::MessageBox(HWND owner, std::string_view text, std::string_view caption,
+                             UINT style) {
+    const MessageBoxRequest request{owner, AnsiToUtf8(text), AnsiToUtf8(caption), style};
+    if (const auto answer = backend_.AnswerMessageBox(request)) {
+        return *answer;
+    }
+    if (messageBoxRunner_ == nullptr) {
+        // Nothing here can show the box: say it where it can still be read.
+        std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
+        return IDOK;
+    }
+    return messageBoxRunner_(*this, request, caption);
 }
 
 }  // namespace terrix::platform

@@ -20,6 +20,7 @@
 namespace terrix::platform {
 
 class Font;
+class FontSource;
 
 struct WNDCLASS {
     std::string lpszClassName;
@@ -131,10 +132,25 @@ class WindowSystem {
         return gdi_.Rectangle(dc, left, top, right, bottom);
     }
     UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* entries) const;
+    // Where a context draws, for a Painter; null when the context or its window has gone.
+    const DrawTarget* TargetOf(HDC dc) const { return gdi_.TargetOf(dc); }
     GdiCounts LiveGdi() const { return gdi_.Live(); }
 
-    // A modal message box; returns the button that answered it.
+    // Fonts. Message boxes and controls draw their text in the dialog font, which comes from
+    // the font source the program installs (platform_fonts has one); the source must outlive
+    // the window system.
+    void SetFontSource(const FontSource* source);
+    // The dialog font, opened on first use; null, and the reason, when there is none.
+    const Font* DialogFont(std::string& error);
+
+    // A modal message box; returns the button that answered it. A backend may answer it (the
+    // headless one, from its script); otherwise the runner that the dialogs level installs
+    // (InstallMessageBox) shows it, and without one it is written to stderr.
     int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT style);
+    // `title` is the caption in the system's bytes, for the box's window.
+    using MessageBoxRunner = int (*)(WindowSystem& system, const MessageBoxRequest& request,
+                                     std::string_view title);
+    void SetMessageBoxRunner(MessageBoxRunner runner) { messageBoxRunner_ = runner; }
 
     // The pixels behind a window: a top-level window's own buffer, or its top-level's for a
     // child, with the window's area in it. For snapshots and tests.
@@ -169,8 +185,6 @@ class WindowSystem {
     POINT ScreenOrigin(const WindowRec& w) const;
 
     Pixel BackgroundPixel(const WindowRec& w, bool& none) const;
-    Framebuffer* MutablePixelsOf(HWND hwnd, RECT* area);
-    int RunMessageBox(const MessageBoxRequest& request, std::string_view title);
     void PollInput();
     void HandleInput(const InputEvent& event);
     static EVENTMSG RecordOf(const InputEvent& event, DWORD time);
@@ -202,7 +216,9 @@ class WindowSystem {
     int quitCode_ = 0;
     WPARAM mouseButtons_ = 0;
     std::int64_t nextFrameMicros_ = 0;
-    std::unique_ptr<Font> font_;  // opened with the first message box that is drawn
+    const FontSource* fontSource_ = nullptr;
+    std::unique_ptr<Font> font_;  // opened from the source when first asked for
+    MessageBoxRunner messageBoxRunner_ = nullptr;
 };
 
 // The window system of this process, or null: a process has one, which registers itself while

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/fonts/TtfFont.h"
+
 namespace terrix::platform {
 namespace {
 
@@ -54,19 +56,28 @@ class MessageBoxLookTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string error;
-        font_ = Font::Open(13, error);
+        font_ = TtfFont::Open(13, error);
         ASSERT_TRUE(font_) << error;
+    }
+
+    // Draws the box at the top left of `fb`, clipped to it.
+    void Draw(Framebuffer& fb, const MessageBoxLayout& layout, const char* caption, UINT style,
+              bool pressed, bool focused) const {
+        const DrawTarget target{&fb, POINT{0, 0}, RECT{0, 0, fb.width(), fb.height()}};
+        Painter painter(&target);
+        DrawMessageBox(painter, look_, *font_, layout, caption, style, pressed, focused);
     }
 
     // The box drawn into a buffer with room around it, so that stray drawing shows.
     Framebuffer Drawn(const MessageBoxLayout& layout, const char* caption, UINT style,
                       bool pressed = false, bool focused = true) const {
         Framebuffer fb(layout.width + 30, layout.height + 30, kOutside);
-        DrawMessageBox(fb, *font_, layout, caption, style, pressed, focused);
+        Draw(fb, layout, caption, style, pressed, focused);
         return fb;
     }
 
-    std::unique_ptr<Font> font_;
+    std::unique_ptr<TtfFont> font_;
+    StylePainter look_;
 };
 
 TEST_F(MessageBoxLookTest, GrowsWithTheTextAndKeepsEverythingInside) {
@@ -184,7 +195,7 @@ TEST_F(MessageBoxLookTest, DrawsOnlyTheBoxAndAllOfIt) {
         const MessageBoxLayout l = LayOutMessageBox(*font_, "Terrix", kLong, style);
         Framebuffer fb(l.width + 30, l.height + 30, kOutside);
         fb.TakeChanged();
-        DrawMessageBox(fb, *font_, l, "Terrix", style, false, true);
+        Draw(fb, l, "Terrix", style, false, true);
         for (int y = 0; y < fb.height(); ++y) {
             for (int x = 0; x < fb.width(); ++x) {
                 const bool inBox = x < l.width && y < l.height;
@@ -196,7 +207,7 @@ TEST_F(MessageBoxLookTest, DrawsOnlyTheBoxAndAllOfIt) {
         // A buffer smaller than the box gets the part that fits.
         Framebuffer small(l.width / 2, l.height / 2, kOutside);
         small.TakeChanged();
-        DrawMessageBox(small, *font_, l, "Terrix", style, true, true);
+        Draw(small, l, "Terrix", style, true, true);
         EXPECT_EQ(small.changedArea(), (RECT{0, 0, small.width(), small.height()}));
         EXPECT_EQ(Colours(small, RECT{0, 0, small.width(), small.height()})[kOutside], 0);
     }

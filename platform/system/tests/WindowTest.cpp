@@ -175,41 +175,6 @@ TEST_F(WindowTest, MessageBoxesAreLoggedAndAnsweredFromTheScript) {
     EXPECT_FALSE(log[1].request.owner);
 }
 
-TEST_F(WindowTest, AMessageBoxOfItsOwnRunsModallyUntilEnterOrEscape) {
-    backend.LetMessageBoxesWaitForInput(true);
-    const HWND owner = MakeWindow(WS_POPUP, RECT{0, 0, 640, 480});
-    system.ShowWindow(owner, SW_SHOWNORMAL);
-    struct Seen {
-        bool ownerEnabled;
-        Pixel centre;
-    };
-    std::vector<Seen> seen;
-    handlers[WM_TIMER] = [&](HWND, WPARAM, LPARAM) {
-        seen.push_back(Seen{system.IsWindowEnabled(owner), backend.Screen().at(320, 240)});
-        return LRESULT{0};
-    };
-    system.SetTimer(owner, 1, 50);
-    backend.Click(60, MouseButton::Left, 5, 5);  // beside the box: no answer
-    backend.KeyPress(120, VK_RETURN);
-    backend.KeyPress(300, VK_ESCAPE);
-    backend.EndAt(1000);
-    EXPECT_EQ(system.MessageBox(owner, "Invalid value, please try again.", "ERROR",
-                                MB_OK | MB_ICONEXCLAMATION),
-              IDOK);
-    EXPECT_GE(backend.ClockMs(), 120);
-    EXPECT_LT(backend.ClockMs(), 150);
-    EXPECT_TRUE(system.IsWindowEnabled(owner));
-    EXPECT_EQ(system.GetActiveWindow(), owner);
-    ASSERT_GE(seen.size(), 2u);
-    EXPECT_FALSE(seen[0].ownerEnabled);
-    EXPECT_EQ(seen[0].centre, PixelOf(RGB(192, 192, 192)));  // the face of the box
-    EXPECT_TRUE(Of(WM_LBUTTONDOWN).empty());                 // the owner got no click
-    EXPECT_EQ(system.MessageBox(HWND{}, "Second", "WARNING", MB_OK), IDOK);
-    EXPECT_GE(backend.ClockMs(), 300);
-    EXPECT_EQ(backend.messageBoxes().size(), 2u);
-    EXPECT_FALSE(system.FindWindow("#MessageBox"));
-}
-
 TEST_F(WindowTest, SnapshotsOfAWindowAndOfTheScreenAreThePixelsDrawn) {
     const HWND w = MakeWindow(WS_POPUP, RECT{100, 50, 104, 53});
     const HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, RECT{1, 1, 3, 3}, w);

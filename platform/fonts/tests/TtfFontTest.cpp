@@ -1,4 +1,4 @@
-#include "platform/gdi/Font.h"
+#include "platform/fonts/TtfFont.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ class FontTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string error;
-        font_ = Font::Open(13, error);
+        font_ = TtfFont::Open(13, error);
         ASSERT_TRUE(font_) << error;
     }
 
@@ -37,18 +37,18 @@ class FontTest : public ::testing::Test {
         return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
     }
 
-    std::unique_ptr<Font> font_;
+    std::unique_ptr<TtfFont> font_;
 };
 
 TEST_F(FontTest, OpensOnlySensibleSizes) {
     for (const int size : {0, -4, 100000}) {
         std::string error;
-        EXPECT_FALSE(Font::Open(size, error)) << size;
+        EXPECT_FALSE(TtfFont::Open(size, error)) << size;
         EXPECT_NE(error.find("out of range"), std::string::npos) << error;
     }
     for (const int size : {8, 13, 40}) {
         std::string error;
-        const auto font = Font::Open(size, error);
+        const auto font = TtfFont::Open(size, error);
         ASSERT_TRUE(font) << error;
         EXPECT_GE(font->LineHeight(), size);
         EXPECT_LE(font->LineHeight(), 2 * size);

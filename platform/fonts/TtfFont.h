@@ -1,0 +1,38 @@
+#pragma once
+
+// The dialog font read from the installed DejaVu Sans by SDL2_ttf, at a fixed pixel size and
+// with fixed hinting, so it is drawn the same on every backend and in every run.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/gdi/Font.h"
+
+struct _TTF_Font;  // SDL_ttf's font, named as SDL_ttf declares it
+
+namespace terrix::platform {
+
+class TtfFont final : public Font {
+  public:
+    // The font with an em of `pixelSize` pixels, or nothing and the reason.
+    static std::unique_ptr<TtfFont> Open(int pixelSize, std::string& error);
+
+    ~TtfFont() override;
+    TtfFont(const TtfFont&) = delete;
+    TtfFont& operator=(const TtfFont&) = delete;
+
+    int LineHeight() const override { return lineHeight_; }
+    int Measure(std::string_view utf8) const override;
+    // Anti-aliased: the edges of the glyphs blend the colour with what is beneath.
+    void Draw(Framebuffer& fb, const RECT& clip, int x, int y, std::string_view utf8,
+              COLORREF colour) const override;
+
+  private:
+    explicit TtfFont(_TTF_Font* font);
+
+    _TTF_Font* font_;
+    int lineHeight_ = 0;
+};
+
+}  // namespace terrix::platform

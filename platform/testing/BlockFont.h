@@ -1,0 +1,32 @@
+#pragma once
+
+// A font for tests of what draws text: every character is a cell of fixed width, drawn as a
+// solid block one pixel inside its cell (a space draws nothing), so a test can tell exactly
+// where text went and how it was cut.
+
+#include "platform/gdi/Font.h"
+
+namespace terrix::platform::testing {
+
+class BlockFont final : public Font {
+  public:
+    explicit BlockFont(int cellWidth = 6, int lineHeight = 10)
+        : cellWidth_(cellWidth), lineHeight_(lineHeight) {}
+
+    int LineHeight() const override { return lineHeight_; }
+    int Measure(std::string_view utf8) const override;
+    void Draw(Framebuffer& fb, const RECT& clip, int x, int y, std::string_view utf8,
+              COLORREF colour) const override;
+
+    // The block of the character in cell `index` of a line drawn at (x, y).
+    RECT Block(int x, int y, int index) const {
+        return RECT{x + index * cellWidth_ + 1, y + 1, x + (index + 1) * cellWidth_ - 1,
+                    y + lineHeight_ - 1};
+    }
+
+  private:
+    int cellWidth_;
+    int lineHeight_;
+};
+
+}  // namespace terrix::platform::testing
