@@ -1,7 +1,7 @@
 #pragma once
 
 // The application object of the class library: it creates the main window and runs the
-// message loop until WM_QUIT.
+// message loop until WM_QUIT. It makes the window system show the platform's message boxes.
 
 #include <memory>
 #include <string>

@@ -4,7 +4,10 @@
 // solid block one pixel inside its cell (a space draws nothing), so a test can tell exactly
 // where text went and how it was cut.
 
+#include <memory>
+
 #include "platform/gdi/Font.h"
+#include "platform/gdi/FontSource.h"
 
 namespace terrix::platform::testing {
 
@@ -27,6 +30,14 @@ class BlockFont final : public Font {
   private:
     int cellWidth_;
     int lineHeight_;
+};
+
+// Hands out block fonts whose cells are as wide as half their size, for a window system.
+class BlockFontSource final : public FontSource {
+  public:
+    std::unique_ptr<Font> Open(int pixelSize, std::string&) const override {
+        return std::make_unique<BlockFont>(pixelSize / 2, pixelSize);
+    }
 };
 
 }  // namespace terrix::platform::testing

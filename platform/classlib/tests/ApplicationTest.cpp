@@ -4,6 +4,7 @@
 #include "platform/classlib/Window.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/system/StringTable.h"
+#include "platform/testing/BlockFont.h"
 
 namespace terrix::platform::testing {
 namespace {
@@ -126,6 +127,23 @@ TEST(StringTableTest, LoadStringCopiesCutsAndReportsMissingStrings) {
     EXPECT_STREQ(buffer, "Invalid");
     EXPECT_EQ(LoadString(table, 3, buffer, sizeof buffer), 0);
     EXPECT_STREQ(buffer, "");
+}
+
+TEST(ApplicationTest, AProgramsMessageBoxesAreThePlatformsOwn) {
+    HeadlessBackend backend;
+    WindowSystem system(backend);
+    const BlockFontSource fonts;
+    system.SetFontSource(&fonts);
+    backend.LetMessageBoxesWaitForInput(true);
+    backend.KeyPress(100, VK_RETURN);
+    backend.EndAt(1000);
+    Trace trace;
+    TickingApp app(system, trace);
+    // The box is shown and waits for its answer.
+    EXPECT_EQ(system.MessageBox(HWND{}, "Invalid value", "ERROR", MB_OK), IDOK);
+    EXPECT_GE(backend.ClockMs(), 100);
+    EXPECT_FALSE(system.FindWindow("#MessageBox"));
+    system.SetFontSource(nullptr);
 }
 
 }  // namespace
