@@ -96,9 +96,9 @@ class Gdi {
 
     static void FillClipped(const DrawTarget& target, RECT r, Pixel pixel);
 
-    HandleTable<Brush> brushes_{kBrushKind, 16};
-    HandleTable<Pen> pens_{kPenKind, 16};
-    HandleTable<Context> contexts_{kContextKind, 16};
+    HandleTable<Brush, kBrushKind> brushes_{16};
+    HandleTable<Pen, kPenKind> pens_{16};
+    HandleTable<Context, kContextKind> contexts_{16};
     HGDIOBJ stock_[NULL_PEN + 1];
     int stockCount_ = 0;
 };
@@ -113,7 +113,7 @@ inline HGDIOBJ Gdi::SelectObject(HDC dc, HGDIOBJ object) {
         return HGDIOBJ{};
     }
     const std::uint32_t h = object.value;
-    if (HandleTable<Brush>::KindOf(h) == kBrushKind) {
+    if (HandleTable<Brush, kBrushKind>::KindOf(h) == kBrushKind) {
         const Brush* brush = brushes_.Find(h);
         if (brush == nullptr) {
             return HGDIOBJ{};
@@ -138,7 +138,7 @@ inline HGDIOBJ Gdi::SelectObject(HDC dc, HGDIOBJ object) {
 
 inline bool Gdi::DeleteObject(HGDIOBJ object) {
     const std::uint32_t h = object.value;
-    if (HandleTable<Brush>::KindOf(h) == kBrushKind) {
+    if (HandleTable<Brush, kBrushKind>::KindOf(h) == kBrushKind) {
         const Brush* brush = brushes_.Find(h);
         if (brush == nullptr) {
             return false;

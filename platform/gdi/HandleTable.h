@@ -12,7 +12,7 @@
 
 namespace terrix::platform {
 
-template <typename Object>
+template <typename Object, std::uint32_t kKind>
 class HandleTable {
   public:
     static constexpr std::uint32_t kIndexBits = 18;
@@ -20,11 +20,10 @@ class HandleTable {
     static constexpr std::uint32_t kCapacity = 1u << kIndexBits;
     static constexpr std::uint32_t kKindShift = kIndexBits + kGenerationBits;
 
-    // `kind` (1 to 3) goes into the top bits of every handle, so no handle is 0.
-    HandleTable(std::uint32_t kind, std::size_t reserve) : kind_(kind << kKindShift) {
-        assert(kind >= 1 && kind <= 3);
-        slots_.reserve(reserve);
-    }
+    // The kind (1 to 3) is in the top bits of every handle, so no handle is 0.
+    static_assert(kKind >= 1 && kKind <= 3);
+
+    explicit HandleTable(std::size_t reserve) { slots_.reserve(reserve); }
 
     static constexpr std::uint32_t KindOf(std::uint32_t handle) { return handle >> kKindShift; }
 
@@ -34,7 +33,7 @@ class HandleTable {
         if (handle != 0) {
             spare_ = 0;
         } else if (free_ != kNone) {
-            handle = slots_[free_].handle;
+            handle = slots_[free_].handle & ~kFree;
             free_ = slots_[free_].nextFree;
         } else {
             handle = Grow();
@@ -43,14 +42,14 @@ class HandleTable {
             }
         }
         Slot& slot = slots_[handle & kIndexMask];
-        slot.handle = handle | kLive;
+        slot.handle = handle;
         slot.object = object;
         return static_cast<std::uint32_t>(handle);
     }
 
     Object* Find(std::uint32_t handle) {
         const std::size_t index = handle & kIndexMask;
-        if (index >= size_ || slots_[index].handle != (handle | kLive)) {
+        if (index >= size_ || slots_[index].handle != handle) {
             return nullptr;
         }
         return &slots_[index].object;
@@ -65,8 +64,8 @@ class HandleTable {
         Slot& slot = slots_[index];
         // The next generation; past the last one, the carry into the kind is dropped.
         const std::uint64_t next =
-            kind_ | (((handle & ~kKindMask) + (1u << kIndexBits)) & ~kKindMask);
-        slot.handle = next;
+            kKindBits | (((handle & ~kKindMask) + (1u << kIndexBits)) & ~kKindMask);
+        slot.handle = next | kFree;
         if (spare_ == 0) {
             spare_ = next;
         } else {
@@ -81,14 +80,14 @@ class HandleTable {
         if (size_ == kCapacity) {
             return 0;
         }
-        slots_.push_back(Slot{0, Object{}, kNone});
-        return size_++ | kind_;
+        slots_.push_back(Slot{kFree, Object{}, kNone});
+        return size_++ | kKindBits;
     }
 
     int live() const {
         int count = 0;
         for (const Slot& slot : slots_) {
-            count += (slot.handle & kLive) != 0 ? 1 : 0;
+            count += (slot.handle & kFree) == 0 ? 1 : 0;
         }
         return count;
     }
@@ -97,7 +96,7 @@ class HandleTable {
     template <typename F>
     void ForEach(F f) {
         for (Slot& slot : slots_) {
-            if ((slot.handle & kLive) != 0) {
+            if ((slot.handle & kFree) == 0) {
                 f(slot.object);
             }
         }
@@ -106,9 +105,10 @@ class HandleTable {
   private:
     static constexpr std::uint32_t kIndexMask = kCapacity - 1;
     static constexpr std::uint32_t kKindMask = ~0u << kKindShift;
+    static constexpr std::uint32_t kKindBits = kKind << kKindShift;
     static constexpr std::size_t kNone = ~std::size_t{0};
-    // Set above the handle in a live slot; a free slot keeps the next handle without it.
-    static constexpr std::uint64_t kLive = std::uint64_t{1} << 32;
+    // Set above the next handle that a free slot keeps, so that no handle matches it.
+    static constexpr std::uint64_t kFree = std::uint64_t{1} << 32;
 
     // The handle in a slot is wider than a pixel, like the links, so that the compiler knows
     // storing a pixel does not change them and need not read them again.
@@ -124,7 +124,6 @@ class HandleTable {
     // The handle the next Add hands out, 0 for none: the slot freed last, kept out of the free
     // list so that deleting and creating one object after another go through one word.
     std::uint64_t spare_ = 0;
-    std::uint64_t kind_;
 };
 
 }  // namespace terrix::platform
