@@ -25,7 +25,7 @@ struct BoxState {
 bool Inside(const RECT& r, LPARAM lParam) {
     const int x = static_cast<std::int16_t>(LOWORD(lParam));
     const int y = static_cast<std::int16_t>(HIWORD(lParam));
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    return Contains(r, POINT{x, y});
 }
 
 }  // namespace

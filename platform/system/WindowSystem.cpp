@@ -19,26 +19,6 @@ constexpr std::uint32_t kWindowIndexMask = (1u << kWindowIndexBits) - 1;
 constexpr int kDefaultWidth = 400;
 constexpr int kDefaultHeight = 300;
 
-RECT Intersect(const RECT& a, const RECT& b) {
-    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom)};
-}
-
-RECT Union(const RECT& a, const RECT& b) {
-    if (a.empty()) {
-        return b;
-    }
-    if (b.empty()) {
-        return a;
-    }
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-
-bool Contains(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 // Client coordinates go into lParam as two signed 16-bit words.
 LPARAM PackPoint(int x, int y) {
     return MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(x)),
@@ -153,8 +133,8 @@ void WindowSystem::UpdateTargets(WindowRec& w) {
         w.target.pixels = parent->target.pixels;
         w.target.origin =
             POINT{parent->target.origin.x + w.rect.left, parent->target.origin.y + w.rect.top};
-        const RECT own{w.target.origin.x, w.target.origin.y, w.target.origin.x + w.rect.width(),
-                       w.target.origin.y + w.rect.height()};
+        const RECT own = Offset(RECT{0, 0, w.rect.width(), w.rect.height()}, w.target.origin.x,
+                                w.target.origin.y);
         w.target.clip = Intersect(own, parent->target.clip);
     }
     for (HWND child : w.children) {
@@ -641,8 +621,8 @@ HWND WindowSystem::WindowAt(POINT screen) const {
                     continue;
                 }
                 const POINT origin = ScreenOrigin(*child);
-                const RECT area{origin.x, origin.y, origin.x + child->rect.width(),
-                                origin.y + child->rect.height()};
+                const RECT area = Offset(RECT{0, 0, child->rect.width(), child->rect.height()},
+                                         origin.x, origin.y);
                 if (Contains(area, screen)) {
                     w = child;
                     descended = true;
@@ -710,11 +690,7 @@ HDC WindowSystem::BeginPaint(HWND hwnd, PAINTSTRUCT& ps) {
         bool none = false;
         const Pixel background = BackgroundPixel(*w, none);
         if (!none && !w->invalid.empty()) {
-            RECT r = w->invalid;
-            r.left += w->target.origin.x;
-            r.right += w->target.origin.x;
-            r.top += w->target.origin.y;
-            r.bottom += w->target.origin.y;
+            const RECT r = Offset(w->invalid, w->target.origin.x, w->target.origin.y);
             w->target.pixels->Fill(Intersect(r, w->target.clip), background);
         }
     }
