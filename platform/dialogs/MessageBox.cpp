@@ -95,7 +95,7 @@ int WindowSystem::RunMessageBox(const MessageBoxRequest& request, std::string_vi
                     return LRESULT{0};
                 case WM_LBUTTONUP:
                     if (GetCapture() == hwnd) {
-                        ReleaseCapture();
+                        ReleaseCapture(hwnd);
                         box->answered = box->pressed;
                         box->pressed = false;
                         redraw();

@@ -236,9 +236,7 @@ bool WindowSystem::DestroyWindow(HWND hwnd) {
     }
     timers_.KillAllOf(hwnd);
     queue_.RemoveFor(hwnd);
-    if (capture_ == hwnd) {
-        ReleaseCapture();
-    }
+    ReleaseCapture(hwnd);
     if (focus_ == hwnd) {
         focus_ = HWND{};
     }
@@ -467,7 +465,7 @@ bool WindowSystem::EnableWindow(HWND hwnd, bool enable) {
         w->enabled = enable;
         if (!enable) {
             if (capture_ && (capture_ == hwnd || IsChild(hwnd, capture_))) {
-                ReleaseCapture();
+                ReleaseCapture(capture_);
             }
             if (focus_ && (focus_ == hwnd || IsChild(hwnd, focus_))) {
                 SetFocus(HWND{});
@@ -549,12 +547,16 @@ HWND WindowSystem::SetCapture(HWND hwnd) {
     return previous;
 }
 
-void WindowSystem::ReleaseCapture() {
+bool WindowSystem::ReleaseCapture(HWND holder) {
+    if (!capture_ || capture_ != holder) {
+        return false;
+    }
     capture_ = HWND{};
-    if (grabbed_) {
+    if (grabbed_ && grabbed_ == holder) {
         backend_.ReleaseGrab();
         grabbed_ = HWND{};
     }
+    return true;
 }
 
 void WindowSystem::SetWindowData(HWND hwnd, void* data) {

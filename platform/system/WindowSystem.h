@@ -78,7 +78,9 @@ class WindowSystem {
     HWND SetFocus(HWND hwnd);
     HWND GetFocus() const { return focus_; }
     HWND SetCapture(HWND hwnd);
-    void ReleaseCapture();
+    // Only the window that holds the capture gives it back; returns whether it did. A
+    // covering popup that gives back its capture gives back the grabs with it.
+    bool ReleaseCapture(HWND holder);
     HWND GetCapture() const { return capture_; }
     // The object a class library keeps behind a window.
     void SetWindowData(HWND hwnd, void* data);

@@ -25,7 +25,7 @@ TEST_F(WindowTest, MaximisingAPopupCoversTheScreenTakesTheGrabsAndHidingGivesThe
     EXPECT_EQ(system.GetFocus(), w);
     EXPECT_EQ(backend.grabbed(), w);
     system.SetCapture(w);
-    system.ReleaseCapture();
+    system.ReleaseCapture(w);
     EXPECT_FALSE(backend.grabbed());
 
     system.ShowWindow(w, SW_SHOWMAXIMIZED);
