@@ -1,8 +1,9 @@
 #pragma once
 
-// A machine without a display: a virtual clock that moves only when the program waits, an
-// in-memory screen, input from a script and message boxes answered from the script. Runs are
-// fully deterministic.
+// A machine without a display: a virtual clock, an in-memory screen, input from a script and
+// message boxes answered from the script. The clock moves when the program waits and by a
+// small fixed step at every pump, so scripted input also arrives during long work that only
+// pumps. Runs are fully deterministic.
 
 #include <cstdint>
 #include <deque>
@@ -32,6 +33,9 @@ struct KeyModifiers {
 
 class HeadlessBackend final : public Backend {
   public:
+    // How far the clock moves at every pump of the queue.
+    static constexpr std::int64_t kPumpStepMicros = 100;
+
     explicit HeadlessBackend(int screenWidth = 640, int screenHeight = 480);
 
     // The clock, in milliseconds; the tick count reads the same value, so starting near 2^32
@@ -89,6 +93,7 @@ class HeadlessBackend final : public Backend {
     TimeOfDay LocalTime() override;
     void Wait(std::int64_t untilMicros) override;
     bool PollInput(InputEvent& event) override;
+    void OnPump() override { nowMicros_ += kPumpStepMicros; }
     void ShowTopLevel(const TopLevelView& view, Framebuffer& pixels) override;
     void HideTopLevel(HWND hwnd) override;
     void DestroyTopLevel(HWND hwnd) override;

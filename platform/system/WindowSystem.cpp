@@ -741,6 +741,7 @@ bool WindowSystem::TakePaint(MSG& msg, HWND filter, UINT first, UINT last) {
 }
 
 bool WindowSystem::PeekMessage(MSG& msg, HWND filter, UINT first, UINT last, UINT flags) {
+    backend_.OnPump();
     PresentChanged();
     PollInput();
     const bool remove = (flags & PM_REMOVE) != 0;

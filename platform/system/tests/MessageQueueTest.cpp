@@ -114,6 +114,24 @@ TEST_F(MessageQueueTest, GetMessageWaitsForTheNextTimerOnTheVirtualClock) {
     EXPECT_EQ(backend.ClockMs(), 250);
 }
 
+TEST_F(MessageQueueTest, EveryPumpMovesTheClockSoInputArrivesDuringWorkThatNeverWaits) {
+    const HWND w = MakeWindow();
+    system.ShowWindow(w, SW_SHOWNORMAL);
+    Drain();
+    backend.SetClockMs(1000);
+    backend.KeyDown(1002, 'K');
+    int pumps = 0;
+    MSG msg;
+    while (!system.PeekMessage(msg, HWND{}, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) {
+        ASSERT_LT(++pumps, 1000) << "the key never arrived";
+    }
+    // The 20th pump of 100 us brings the clock to the key, and nothing else moved it.
+    EXPECT_EQ(pumps, 19);
+    EXPECT_EQ(backend.ClockMicros(), 1'002'000);
+    EXPECT_EQ(msg.wParam, 'K');
+    EXPECT_EQ(msg.time, 1002u);
+}
+
 TEST_F(MessageQueueTest, TheScriptEndingEndsARun) {
     backend.EndAt(40);
     bool returned = false;

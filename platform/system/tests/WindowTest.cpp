@@ -154,7 +154,8 @@ TEST_F(WindowTest, DrawingWaitsForTheNextFrameAndAnIdlePumpDoesNot) {
     const std::int64_t idle = backend.ClockMicros();
     PumpMessages(system);
     PumpMessages(system);
-    EXPECT_EQ(backend.ClockMicros(), idle);
+    // Nothing waits for a frame: the clock moves by the step of each pump alone.
+    EXPECT_EQ(backend.ClockMicros(), idle + 2 * HeadlessBackend::kPumpStepMicros);
     system.ReleaseDC(w, dc);
 }
 
