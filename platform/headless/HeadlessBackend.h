@@ -55,6 +55,9 @@ class HeadlessBackend final : public Backend {
     void ButtonDown(std::int64_t atMs, MouseButton button, int x, int y);
     void ButtonUp(std::int64_t atMs, MouseButton button, int x, int y);
     void Click(std::int64_t atMs, MouseButton button, int x, int y);
+    // Input elsewhere on the display, for the journal-record hooks: seen only while they
+    // watch, as on the desktop.
+    void ForeignInput(std::int64_t atMs, InputEvent event);
     // The script ends here; without this, it ends with its last event.
     void EndAt(std::int64_t atMs) { endMicros_ = atMs * 1000; }
 
@@ -104,6 +107,9 @@ class HeadlessBackend final : public Backend {
     bool CaptureScreen(const RECT& area, Framebuffer& pixels) override;
     std::optional<int> AnswerMessageBox(const MessageBoxRequest& request) override;
     void Teardown() override;
+    void WatchForeignInput(bool on) override { watchingForeign_ = on; }
+    bool PollForeignInput(InputEvent& event) override;
+    std::string ForeignInputSource() override { return "the script"; }
 
   private:
     struct Scripted {
@@ -115,6 +121,7 @@ class HeadlessBackend final : public Backend {
         std::string title;
         Framebuffer* pixels = nullptr;
     };
+    static void Insert(std::deque<Scripted>& script, std::int64_t micros, const InputEvent& event);
     void Add(std::int64_t atMs, InputEvent event);
     void AddMouse(std::int64_t atMs, InputKind kind, MouseButton button, int x, int y);
     std::int64_t ScriptEndMicros() const;
@@ -124,6 +131,8 @@ class HeadlessBackend final : public Backend {
     std::int64_t nowMicros_ = 0;
     TimeOfDay timeOfDay_{12, 0, 0, 0};
     std::deque<Scripted> script_;
+    std::deque<Scripted> foreign_;
+    bool watchingForeign_ = false;
     std::int64_t lastEventMicros_ = 0;
     std::optional<std::int64_t> endMicros_;
     std::deque<int> answers_;
