@@ -49,9 +49,6 @@ using ProgramConfig = std::variant<Terrix1Config, Terrix2Config, Terrix3Config, 
 inline const Settings& SettingsOf(const ProgramConfig& config) {
     return std::visit([](const auto& c) -> const Settings& { return c.settings; }, config);
 }
-inline Settings& SettingsOf(ProgramConfig& config) {
-    return std::visit([](auto& c) -> Settings& { return c.settings; }, config);
-}
 
 // Whether two records are of the same form, as one program's file holds them.
 inline bool SameForm(const ProgramConfig& a, const ProgramConfig& b) {
