@@ -1,8 +1,8 @@
 #include "shell/ConfigFile.h"
 
 #include <cassert>
+#include <cstdint>
 
-#include "platform/system/File.h"
 #include "shell/ConfigCodec.h"
 #include "shell/ProgramStrings.h"
 
@@ -16,27 +16,6 @@ std::string Caption(const platform::StringTable& strings, platform::UINT id) {
     return text != nullptr ? *text : std::string();
 }
 
-// The whole file, or false with `error` set.
-bool ReadAll(const std::string& name, const std::string& directory, std::string& bytes,
-             int& error) {
-    platform::File file;
-    if (!file.Open(name, platform::File::Mode::ReadOnly, directory)) {
-        error = file.error();
-        return false;
-    }
-    char buffer[4096];
-    while (true) {
-        const std::size_t got = file.Read(buffer, sizeof buffer);
-        if (file.error() != 0) {
-            error = file.error();
-            return false;
-        }
-        bytes.append(buffer, got);
-        if (got < sizeof buffer)
-            return true;
-    }
-}
-
 }  // namespace
 
 std::string ConfigFileName(const ProgramDescriptor& program) {
@@ -46,6 +25,34 @@ std::string ConfigFileName(const ProgramDescriptor& program) {
             c = static_cast<char>(c - 'A' + 'a');
     }
     return name + ".ini";
+}
+
+bool ReadConfigBytes(platform::File& file, std::string& bytes, bool& tooLarge) {
+    tooLarge = false;
+    bytes.clear();
+    std::uint64_t size = 0;
+    if (!file.Size(size))
+        return false;
+    if (size > kMaxConfigBytes) {
+        tooLarge = true;
+        return false;
+    }
+    bytes.reserve(static_cast<std::size_t>(size));
+    // Read to the end rather than to the size: the bound holds for a file that grows meanwhile.
+    char buffer[4096];
+    while (true) {
+        const std::size_t got = file.Read(buffer, sizeof buffer);
+        if (file.error() != 0)
+            return false;
+        if (bytes.size() + got > kMaxConfigBytes) {
+            tooLarge = true;
+            bytes = std::string();
+            return false;
+        }
+        bytes.append(buffer, got);
+        if (got < sizeof buffer)
+            return true;
+    }
 }
 
 std::string UnreadableFileText(const std::string& fileName, int line, const std::string& what,
@@ -81,17 +88,23 @@ void ConfigFile::ReadConfig(ProgramConfig& config) {
         return;
     }
     std::string bytes;
-    int error = 0;
-    if (!ReadAll(name, directory_, bytes, error)) {
+    bool tooLarge = false;
+    platform::File file;
+    if (!file.Open(name, platform::File::Mode::ReadOnly, directory_) ||
+        (!ReadConfigBytes(file, bytes, tooLarge) && !tooLarge)) {
         // What could not be read is not replaced either.
         mayReplace_ = false;
         config = DefaultConfig(program_);
-        Warn(name + " could not be read: " + std::string(platform::DescribeFileError(error)) +
+        Warn(name +
+             " could not be read: " + std::string(platform::DescribeFileError(file.error())) +
              ".\n\nThe program goes on with its default settings and patterns, and leaves "
              "the file as it is.");
         return;
     }
-    const std::optional<ConfigProblem> problem = DecodeConfig(bytes, config);
+    file.Close();
+    // A file too large to be one is unreadable as a whole, so it has no line to name.
+    const std::optional<ConfigProblem> problem =
+        tooLarge ? ConfigProblem{0, std::string(kConfigTooLargeText)} : DecodeConfig(bytes, config);
     if (!problem)
         return;
     config = DefaultConfig(program_);

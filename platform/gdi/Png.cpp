@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/system/File.h"
+
 namespace terrix::platform {
 namespace {
 
@@ -39,17 +41,15 @@ void ReadData(png_structp png, png_bytep data, std::size_t length) {
 }
 
 void WriteData(png_structp png, png_bytep data, std::size_t length) {
-    auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
-    if (std::fwrite(data, 1, length, file) != length) {
-        png_error(png, std::strerror(errno));
+    auto* file = static_cast<File*>(png_get_io_ptr(png));
+    if (file->Write(data, length) != length) {
+        const int error = file->error() != 0 ? file->error() : kDiskFull;
+        png_error(png, DescribeFileError(error).data());
     }
 }
 
-void FlushData(png_structp png) {
-    if (std::fflush(static_cast<std::FILE*>(png_get_io_ptr(png))) != 0) {
-        png_error(png, std::strerror(errno));
-    }
-}
+// The bytes go to the file as they come; Commit flushes them to the disk.
+void FlushData(png_structp) {}
 
 struct FileCloser {
     std::FILE* file = nullptr;
@@ -57,12 +57,6 @@ struct FileCloser {
         if (file != nullptr) {
             std::fclose(file);
         }
-    }
-    // Closes now so that a failure to flush the last bytes is seen.
-    bool Close() {
-        const bool ok = std::fclose(file) == 0;
-        file = nullptr;
-        return ok;
     }
 };
 
@@ -161,18 +155,12 @@ bool WritePng(const std::string& path, const Framebuffer& pixels, const RECT& ar
     if (clipped.empty()) {
         return fail("the area to write is empty");
     }
-    FileCloser file{std::fopen(path.c_str(), "wb")};
-    if (file.file == nullptr) {
-        return fail(std::strerror(errno));
+    // A new file beside the old one, renamed over it when whole: a failure leaves the old
+    // picture, and a device or a folder in its place is refused, never opened or removed.
+    File file;
+    if (!file.OpenHostPath(path, File::Mode::Replace)) {
+        return fail(DescribeFileError(file.error()).data());
     }
-    const auto failAndRemove = [&](const char* reason) {
-        fail(reason);
-        if (file.file != nullptr) {
-            file.Close();
-        }
-        std::remove(path.c_str());
-        return false;
-    };
 
     ErrorState state;
     WriteStructs s;
@@ -181,15 +169,15 @@ bool WritePng(const std::string& path, const Framebuffer& pixels, const RECT& ar
         s.info = png_create_info_struct(s.png);
     }
     if (s.info == nullptr) {
-        return failAndRemove("out of memory");
+        return fail("out of memory");
     }
-    png_set_write_fn(s.png, file.file, WriteData, FlushData);
+    png_set_write_fn(s.png, &file, WriteData, FlushData);
     std::vector<png_byte> row(static_cast<std::size_t>(clipped.width()) * 3);
     if (!WriteImage(s.png, s.info, pixels, clipped, row.data())) {
-        return failAndRemove(state.message);
+        return fail(state.message);
     }
-    if (!file.Close()) {
-        return failAndRemove(std::strerror(errno));
+    if (!file.Commit()) {
+        return fail(DescribeFileError(file.error()).data());
     }
     return true;
 }

@@ -9,8 +9,10 @@
 
 namespace terrix::platform {
 
-// Writes `area` of `pixels`, clipped to the buffer, as an 8-bit RGB image. On failure returns
-// false with a message naming the file and the reason; a partly written file is removed.
+// Writes `area` of `pixels`, clipped to the buffer, as an 8-bit RGB image to `path` (a host
+// path). The picture replaces the file there in one step when it is whole; on failure it
+// returns false with a message naming the file and the reason, and the file there is as it
+// was. Only a plain file with a write bit is replaced (a link is followed to its target).
 bool WritePng(const std::string& path, const Framebuffer& pixels, const RECT& area,
               std::string& error);
 

@@ -439,6 +439,9 @@ TEST(ConfigCodecTest, AValueThatCannotBeStoredIsReportedWithItsLine) {
         {1, 24, "4294967295", "the colour 4294967295 is outside -2147483648 to 2147483647"},
         {3, 27, "-127   1", "the first -127 is outside -126 to 126"},
         {3, 27, "  -1 127", "the last 127 is outside -126 to 126"},
+        // A scheme that colours nothing still has heights for bounds.
+        {1, 23, "     200      -5", "the first 200 is outside -126 to 126"},
+        {3, 27, "   5 -127", "the last -127 is outside -126 to 126"},
         {3, 10, "40000", "entry 2's strata number 40000 is outside -32768 to 32767"},
         {4, 24, "3", "the WaveKind 3 is outside 0 to 2"},
     };

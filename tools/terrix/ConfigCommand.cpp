@@ -1,10 +1,10 @@
 #include "tools/terrix/ConfigCommand.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "platform/system/File.h"
 #include "shell/ConfigCodec.h"
+#include "shell/ConfigFile.h"
 
 namespace terrix::tool {
 namespace {
@@ -32,15 +32,19 @@ std::optional<shell::ProgramConfig> ReadConfigPath(const shell::ProgramDescripto
         problem = "'" + path + "' is not a file";
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    if (!in || in.bad()) {
-        problem = "cannot read '" + path + "'";
+    platform::File file;
+    std::string bytes;
+    bool tooLarge = false;
+    if (!file.OpenHostPath(path, platform::File::Mode::ReadOnly) ||
+        !shell::ReadConfigBytes(file, bytes, tooLarge)) {
+        unreadable = tooLarge;
+        problem = tooLarge ? path + ": " + std::string(shell::kConfigTooLargeText)
+                           : "cannot read '" + path +
+                                 "': " + std::string(platform::DescribeFileError(file.error()));
         return std::nullopt;
     }
     shell::ProgramConfig config = shell::DefaultConfig(program);
-    if (const auto bad = shell::DecodeConfig(contents.str(), config)) {
+    if (const auto bad = shell::DecodeConfig(bytes, config)) {
         unreadable = true;
         problem = path + ":" + std::to_string(bad->line) + ": " + bad->what;
         return std::nullopt;

@@ -31,7 +31,9 @@ int RunConfig(const ConfigCommands& commands, const ConfigArguments& arguments, 
               std::ostream& err);
 
 // Reads the configuration file at `path` for `program`; on failure `problem` says why: a
-// file that cannot be opened, or "PATH:LINE: what is wrong".
+// file that cannot be opened, or one that the program cannot read (`unreadable`): "PATH:LINE:
+// what is wrong", or "PATH: the file is larger than 1 MiB, ..." for one above
+// shell::kMaxConfigBytes.
 std::optional<shell::ProgramConfig> ReadConfigPath(const shell::ProgramDescriptor& program,
                                                    const std::string& path, std::string& problem,
                                                    bool& unreadable);

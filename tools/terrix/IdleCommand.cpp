@@ -6,6 +6,7 @@
 #include "idlehook/IdleHook.h"
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/system/WindowSystem.h"
+#include "tools/terrix/CountValidator.h"
 
 namespace terrix::tool {
 namespace {
@@ -13,6 +14,8 @@ namespace {
 using platform::ForeignInput;
 
 constexpr int kExitNoDisplay = 2;
+// A line a second: this is more than thirty years of them.
+constexpr long long kMostLines = 1'000'000'000;
 
 // An interrupt ends the loop at the next line, so that the hook is removed on the way out.
 volatile std::sig_atomic_t gInterrupted = 0;
@@ -32,8 +35,11 @@ CLI::App* AddIdleCommand(CLI::App& app, IdleArguments& arguments) {
         ->add_option("--source", arguments.source,
                      "Try this input source first: record, xinput2 or screensaver")
         ->check(CLI::IsMember({"record", "xinput2", "screensaver"}));
-    command->add_option("--lines", arguments.lines, "Stop after this many lines (default: never)")
-        ->check(CLI::NonNegativeNumber);
+    command
+        ->add_option("--lines", arguments.lines,
+                     "Stop after this many lines, at most " + std::to_string(kMostLines) +
+                         " (default: never)")
+        ->check(CountValidator(kMostLines));
     return command;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/system/Console.h"
 #include "tools/terrix/ConfigCommand.h"
+#include "tools/terrix/CountValidator.h"
 #include "tools/terrix/DataCommand.h"
 #include "tools/terrix/IdleCommand.h"
 #include "tools/terrix/ProgramOption.h"
@@ -41,20 +42,8 @@ const CLI::Validator& SeedTransform() {
     return transform;
 }
 
-// A whole number of 0 or more, said plainly instead of as a range of doubles.
-const CLI::Validator& CountValidator() {
-    static const CLI::Validator validator(
-        [](std::string& value) -> std::string {
-            const bool digits =
-                !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
-            if (!digits || value.size() > 18)
-                return "'" + value +
-                       "' is not a count (a whole number of 0 or more, at most 18 digits)";
-            return {};
-        },
-        "COUNT", "");
-    return validator;
-}
+// Growth steps: far more than anyone waits for, far fewer than a long long holds.
+constexpr long long kMostGenerations = 999'999'999'999'999'999;
 
 void PrintGrid(std::ostream& out, const HeightGrid& grid, std::int8_t maxHeight) {
     std::string text = std::to_string(grid.width) + ' ' + std::to_string(grid.height) + ' ' +
@@ -162,7 +151,7 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     gridCommand
         ->add_option("--generations", grid.generations,
                      "Program 3: growth steps after seeding (default 0)")
-        ->check(CountValidator());
+        ->check(CountValidator(kMostGenerations));
     gridCommand->add_option("--wave", grid.wave, "Program 4: the wave shape")
         ->check(CLI::IsMember({"sine", "square", "sawtooth"}));
 

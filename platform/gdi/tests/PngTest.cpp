@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/ScratchFolder.h"
 
 namespace terrix::platform {
@@ -130,8 +132,8 @@ TEST_F(Png, RefusesToWriteWithAMessageNamingTheFileAndTheReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {TempPath("no-such-dir/x.png"), {0, 0, 4, 4}, "No such file or directory"},
-        {Dir(), {0, 0, 4, 4}, "Is a directory"},
+        {TempPath("no-such-dir/x.png"), {0, 0, 4, 4}, "path not found"},
+        {Dir(), {0, 0, 4, 4}, "access denied"},
         {TempPath("outside.png"), {5, 5, 9, 9}, "the area to write is empty"},
     };
     for (const Case& c : cases) {
@@ -141,6 +143,37 @@ TEST_F(Png, RefusesToWriteWithAMessageNamingTheFileAndTheReason) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
     EXPECT_FALSE(std::ifstream(TempPath("outside.png")).good());
+}
+
+TEST_F(Png, AFailedWriteLeavesWhatStoodThereAsItWas) {
+    const std::string older = TempPath("older.png");
+    std::ofstream(older) << "an older picture";
+    const Framebuffer fb = DistinctPixels(64, 64);
+    std::string error;
+    {
+        const testing::FileSizeLimit full(100);  // the disk fills up during the write
+        EXPECT_FALSE(WritePng(older, fb, RECT{0, 0, 64, 64}, error));
+    }
+    EXPECT_NE(error.find("no space left on the disk"), std::string::npos) << error;
+    EXPECT_EQ(testing::ReadWholeFile(older), "an older picture");
+
+    // Only a plain file is replaced: a device, a FIFO or a folder in the picture's place is
+    // refused, and never opened (a FIFO would hold up the write) or removed.
+    const std::filesystem::path dir = Dir();
+    std::filesystem::create_symlink("/dev/full", dir / "device.png");
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir / "folder.png");
+    for (const char* name : {"device.png", "fifo.png", "folder.png"}) {
+        EXPECT_FALSE(WritePng(TempPath(name), fb, RECT{0, 0, 64, 64}, error)) << name;
+        EXPECT_NE(error.find("access denied"), std::string::npos) << error;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "device.png"));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo.png"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.png"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                            std::filesystem::directory_iterator()),
+              4);
 }
 
 TEST_F(Png, ReadsEveryColourTypeAsRgb) {
