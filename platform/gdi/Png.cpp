@@ -81,9 +81,8 @@ struct ReadStructs {
 
 // Chosen by measuring the tool's own pictures (the programs' default patterns and the
 // README's examples at 1280x720 and 1920x1080): without filters, at zlib's default level,
-// encoding takes about 40 % of the time of libpng's adaptive filters and the files are 20 %
-// smaller. The patterns repeat across a row, which deflate finds without help, while a filter
-// turns the repeats into noise. Smooth colour ramps come out somewhat larger.
+// encoding takes less than half the time that libpng's adaptive filters take and the files
+// are a fifth smaller. Only smooth colour ramps come out larger.
 void ChooseCompression(png_structp png) {
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, Z_DEFAULT_COMPRESSION);
