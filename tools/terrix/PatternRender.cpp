@@ -18,13 +18,14 @@ PatternRender::PatternRender(const RenderFrame& frame)
     assert(canvas_);
 }
 
-const Framebuffer& PatternRender::Draw(const PatternToRender& pattern,
+const Framebuffer& PatternRender::Draw(const shell::BlankPattern& pattern,
                                        const RenderProgress& progress) {
     RandomSource random;
     ProfileStrataRenderer profileRenderer(system_, frame_.settings);
     GridStrataRenderer gridRenderer(system_, frame_.settings, random);
+    const bool profiles = pattern.form == shell::PatternForm::Profiles;
     StrataRenderer& renderer =
-        pattern.program <= 2 ? static_cast<StrataRenderer&>(profileRenderer) : gridRenderer;
+        profiles ? static_cast<StrataRenderer&>(profileRenderer) : gridRenderer;
     renderer.SetScanObserver([&](int scan) {
         if (scan >= frame_.scans) {
             renderer.RequestStop();
@@ -34,13 +35,13 @@ const Framebuffer& PatternRender::Draw(const PatternToRender& pattern,
         renderer.SetRowObserver(progress);
     }
     bool ok = true;
-    if (pattern.program <= 2) {
+    if (profiles) {
         profileRenderer.Open(canvas_);
         profileRenderer.Prepare(pattern.xProfile, pattern.yProfile, pattern.colours);
         profileRenderer.Run();
     } else {
         gridRenderer.Open(canvas_);
-        if (pattern.program == 3) {
+        if (pattern.form == shell::PatternForm::SeededField) {
             gridRenderer.Prepare(pattern.seed, pattern.colours);
         } else {
             gridRenderer.Prepare(pattern.seed, pattern.colours, WaveFunctionOf(pattern.wave), ok);

@@ -4,27 +4,13 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/PatternRecords.h"
 #include "engine/core/Settings.h"
-#include "generators/SeedText.h"
-#include "generators/WaveField.h"
 #include "platform/gdi/Framebuffer.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/system/WindowSystem.h"
+#include "shell/BlankPattern.h"
 
 namespace terrix::tool {
-
-struct PatternToRender {
-    int program = 1;
-    // Programs 1 and 2: the profiles and their colours (for 2, the ramp built from them).
-    ProfileRec xProfile;
-    ProfileRec yProfile;
-    // Programs 1, 3 and 4.
-    ColourRec colours;
-    // Programs 3 and 4.
-    SeedText seed;
-    WaveKind wave = WaveKind::Sine;
-};
 
 struct RenderFrame {
     int width = 640;
@@ -45,7 +31,7 @@ class PatternRender {
     PatternRender& operator=(const PatternRender&) = delete;
 
     // The client area after the draw pass of scan `frame.scans`, valid while this lives.
-    const platform::Framebuffer& Draw(const PatternToRender& pattern,
+    const platform::Framebuffer& Draw(const shell::BlankPattern& pattern,
                                       const RenderProgress& progress = {});
 
   private:
