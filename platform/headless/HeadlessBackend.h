@@ -124,6 +124,10 @@ class HeadlessBackend final : public Backend {
     static void Insert(std::deque<Scripted>& script, std::int64_t micros, const InputEvent& event);
     void Add(std::int64_t atMs, InputEvent event);
     void AddMouse(std::int64_t atMs, InputKind kind, MouseButton button, int x, int y);
+    // Screen row y from x = left to right as Screen() shows it; the window whose pixels are
+    // `target`, if any, is taken from `targetBefore`.
+    void ComposeRow(int y, int left, int right, Pixel* out, const Framebuffer* target = nullptr,
+                    const Framebuffer* targetBefore = nullptr) const;
     std::int64_t ScriptEndMicros() const;
 
     int width_;

@@ -301,7 +301,8 @@ int RunRender(const RenderArguments& a, std::ostream& out, std::ostream& err, bo
                 << (100 * rowsDone / frame.height) << "%   " << std::flush;
         };
     }
-    const platform::Framebuffer picture = RenderPattern(pattern, frame, progress);
+    PatternRender render(frame);
+    const platform::Framebuffer& picture = render.Draw(pattern, progress);
     if (shown) {
         err << "\r" << std::string(40, ' ') << "\r" << std::flush;
     }

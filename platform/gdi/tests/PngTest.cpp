@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/testing/FileSizeLimit.h"
@@ -121,6 +123,62 @@ TEST_F(Png, WritesOnlyTheAreaClippedToTheBuffer) {
         ASSERT_EQ(back.width(), c.expected.width());
         ASSERT_EQ(back.height(), c.expected.height());
         ExpectSamePixels(back, fb, c.expected.left, c.expected.top);
+    }
+}
+
+TEST_F(Png, KeepsEveryChannelValueAndIgnoresTheUnusedByte) {
+    // Each channel takes all 256 values, in a different order, and the byte above them is set,
+    // so a channel taken from the wrong byte of a Pixel shows.
+    Framebuffer fb(256, 2);
+    for (int x = 0; x < 256; ++x) {
+        const auto v = static_cast<Pixel>(x);
+        fb.row(0)[x] = 0xFF000000u | (v << 16) | ((255 - v) << 8) | ((v * 7) & 0xFF);
+        fb.row(1)[x] = 0x5A000000u | (((v * 3) & 0xFF) << 16) | (v << 8) | (255 - v);
+    }
+    const std::string path = TempPath("channels.png");
+    std::string error;
+    ASSERT_TRUE(WritePng(path, fb, RECT{0, 0, 256, 2}, error)) << error;
+    const Decoded d = DecodeWithLibpng(path);
+    ASSERT_EQ(d.width, 256);
+    ASSERT_EQ(d.height, 2);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * 256 + x) * 3;
+            const Pixel p = fb.at(x, y);
+            ASSERT_EQ(d.rgb[i], (p >> 16) & 0xFF) << x << "," << y;
+            ASSERT_EQ(d.rgb[i + 1], (p >> 8) & 0xFF) << x << "," << y;
+            ASSERT_EQ(d.rgb[i + 2], p & 0xFF) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(Png, WritesAPictureHandedOverRowByRow) {
+    const Framebuffer fb = DistinctPixels(4, 3);
+    std::vector<int> asked;
+    std::vector<Pixel> row(4);
+    const auto rows = [&](int y) {
+        asked.push_back(y);
+        // A buffer of the caller's, filled afresh for every row.
+        std::copy_n(fb.row(y), 4, row.data());
+        return row.data();
+    };
+    const std::string path = TempPath("rows.png");
+    std::string error;
+    ASSERT_TRUE(WritePng(path, 4, 3, rows, error)) << error;
+    EXPECT_EQ(asked, (std::vector<int>{0, 1, 2}));
+    Framebuffer back;
+    ASSERT_TRUE(ReadPng(path, back, error)) << error;
+    ASSERT_EQ(back.width(), 4);
+    ASSERT_EQ(back.height(), 3);
+    ExpectSamePixels(back, fb, 0, 0);
+
+    for (const auto& [width, height] : {std::pair{0, 3}, std::pair{4, 0}, std::pair{-1, -1}}) {
+        asked.clear();
+        const std::string empty = TempPath("empty.png");
+        EXPECT_FALSE(WritePng(empty, width, height, rows, error)) << width << "x" << height;
+        EXPECT_NE(error.find("the area to write is empty"), std::string::npos) << error;
+        EXPECT_TRUE(asked.empty());
+        EXPECT_FALSE(std::ifstream(empty).good());
     }
 }
 
