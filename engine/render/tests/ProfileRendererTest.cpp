@@ -240,11 +240,11 @@ TEST_F(ProfileRendererTest, ShadingIsTheFullRayMarchForOrdinaryAndExtremeHeights
         const ProfileTable xs = ExpandProfile(c.x);
         const ProfileTable ys = ExpandProfile(c.y);
         ShadowProbe probe(renderer);
-        std::vector<std::vector<std::vector<COLORREF>>> shaded;
+        std::vector<Cells> shaded;
         renderer.Open(canvas);
         renderer.Prepare(c.x, c.y, c.scheme);
         renderer.SetScanObserver([&](int scan) {
-            shaded.push_back(probe.Cells(xs.period, ys.period));
+            shaded.push_back(probe.Period(xs.period, ys.period));
             if (scan == 2) {
                 renderer.RequestStop();
             }
@@ -252,9 +252,9 @@ TEST_F(ProfileRendererTest, ShadingIsTheFullRayMarchForOrdinaryAndExtremeHeights
         renderer.Run();
         renderer.Close();
         ASSERT_EQ(shaded.size(), 2u);
-        EXPECT_EQ(shaded[0], ReferenceShading(xs, ys, c.scheme));
+        EXPECT_TRUE(SameCells(shaded[0], ReferenceShading(xs, ys, c.scheme)));
         // The second scan shows the contours negated, and shades them as such.
-        EXPECT_EQ(shaded[1], ReferenceShading(Negated(xs), Negated(ys), c.scheme));
+        EXPECT_TRUE(SameCells(shaded[1], ReferenceShading(Negated(xs), Negated(ys), c.scheme)));
     }
 }
 

@@ -2,6 +2,8 @@
 // The shading of a profile pattern worked out cell by cell from its definition, and a probe
 // that reads what a renderer's shadow pass stored.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +12,9 @@
 #include "engine/render/StrataRenderer.h"
 
 namespace terrix::testing {
+
+// Colours of one period, [x][y].
+using Cells = std::vector<std::vector<COLORREF>>;
 
 // The darkening of cell (x, y): its ray climbs one unit every second step towards the lower
 // right until the terrain reaches it, or gives up once it stands above 126.
@@ -31,10 +36,9 @@ inline int ReferencePercent(const ProfileTable& xs, const ProfileTable& ys, int 
 }
 
 // The shaded colours of one period, [x][y], under a scheme (white outside it).
-inline std::vector<std::vector<COLORREF>> ReferenceShading(const ProfileTable& xs,
-                                                           const ProfileTable& ys,
-                                                           const ColourRec& scheme) {
-    std::vector<std::vector<COLORREF>> cells(static_cast<std::size_t>(xs.period));
+inline Cells ReferenceShading(const ProfileTable& xs, const ProfileTable& ys,
+                              const ColourRec& scheme) {
+    Cells cells(static_cast<std::size_t>(xs.period));
     for (int x = 0; x < xs.period; ++x) {
         for (int y = 0; y < ys.period; ++y) {
             const int h =
@@ -46,6 +50,31 @@ inline std::vector<std::vector<COLORREF>> ReferenceShading(const ProfileTable& x
         }
     }
     return cells;
+}
+
+// Whether two periods of colours agree, naming the first cell where they do not.
+inline ::testing::AssertionResult SameCells(const Cells& actual, const Cells& expected) {
+    if (actual.size() != expected.size()) {
+        return ::testing::AssertionFailure()
+               << actual.size() << " columns where " << expected.size() << " were expected";
+    }
+    int differ = 0;
+    ::testing::Message first;
+    for (std::size_t x = 0; x < actual.size(); ++x) {
+        for (std::size_t y = 0; y < actual[x].size() && y < expected[x].size(); ++y) {
+            if (actual[x][y] != expected[x][y] && differ++ == 0) {
+                first << "cell " << x << ", " << y << " is " << std::hex << actual[x][y]
+                      << " where " << expected[x][y] << " was expected";
+            }
+        }
+        if (actual[x].size() != expected[x].size() && differ++ == 0) {
+            first << "column " << x << " has " << actual[x].size() << " cells";
+        }
+    }
+    if (differ == 0) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << differ << " cells differ; " << first;
 }
 
 // A profile table with every entry negated, as inverted contours show it.
@@ -70,8 +99,8 @@ class ShadowProbe {
     }
 
     // The cells 0..width-1, 0..height-1, [x][y]; only while the buffers exist.
-    std::vector<std::vector<COLORREF>> Cells(int width, int height) const {
-        std::vector<std::vector<COLORREF>> cells(static_cast<std::size_t>(width));
+    Cells Period(int width, int height) const {
+        Cells cells(static_cast<std::size_t>(width));
         for (int x = 0; x < width; ++x) {
             for (int y = 0; y < height; ++y) {
                 const auto i =
