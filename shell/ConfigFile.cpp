@@ -1,5 +1,7 @@
 #include "shell/ConfigFile.h"
 
+#include <cassert>
+
 #include "platform/system/File.h"
 #include "shell/ConfigCodec.h"
 #include "shell/ProgramStrings.h"
@@ -37,8 +39,13 @@ bool ReadAll(const std::string& name, const std::string& directory, std::string&
 
 }  // namespace
 
-std::string ConfigFileName(int program) {
-    return "terrix" + std::to_string(program) + ".ini";
+std::string ConfigFileName(const ProgramDescriptor& program) {
+    std::string name(program.name);
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return name + ".ini";
 }
 
 std::string UnreadableFileText(const std::string& fileName, int line, const std::string& what,
@@ -59,15 +66,18 @@ std::string UnwritableFileText(const std::string& fileName, int error) {
            std::string(platform::DescribeFileError(error)) + ".\n\nThe file is as it was before.";
 }
 
-ConfigFile::ConfigFile(platform::WindowSystem& system, const platform::StringTable& strings,
+ConfigFile::ConfigFile(platform::WindowSystem& system, const ProgramDescriptor& program,
                        std::string directory)
-    : system_(system), strings_(strings), directory_(std::move(directory)) {}
+    : system_(system),
+      program_(program),
+      strings_(*program.strings),
+      directory_(std::move(directory)) {}
 
 void ConfigFile::ReadConfig(ProgramConfig& config) {
-    const int program = ProgramOf(config);
-    const std::string name = ConfigFileName(program);
+    assert(SameForm(config, DefaultConfig(program_)) && "the records of another program");
+    const std::string name = ConfigFileName(program_);
     if (!platform::FindFile(name, directory_)) {
-        config = DefaultConfig(program, strings_);
+        config = DefaultConfig(program_);
         return;
     }
     std::string bytes;
@@ -75,7 +85,7 @@ void ConfigFile::ReadConfig(ProgramConfig& config) {
     if (!ReadAll(name, directory_, bytes, error)) {
         // What could not be read is not replaced either.
         mayReplace_ = false;
-        config = DefaultConfig(program, strings_);
+        config = DefaultConfig(program_);
         Warn(name + " could not be read: " + std::string(platform::DescribeFileError(error)) +
              ".\n\nThe program goes on with its default settings and patterns, and leaves "
              "the file as it is.");
@@ -84,7 +94,7 @@ void ConfigFile::ReadConfig(ProgramConfig& config) {
     const std::optional<ConfigProblem> problem = DecodeConfig(bytes, config);
     if (!problem)
         return;
-    config = DefaultConfig(program, strings_);
+    config = DefaultConfig(program_);
     int keepError = 0;
     const std::string kept = KeepUnreadable(name, keepError);
     if (keepError != 0)
@@ -97,7 +107,8 @@ void ConfigFile::ReadConfig(ProgramConfig& config) {
 bool ConfigFile::WriteConfig(const ProgramConfig& config) {
     if (!mayReplace_)
         return false;  // the user has been told at set-up
-    const std::string name = ConfigFileName(ProgramOf(config));
+    assert(SameForm(config, DefaultConfig(program_)) && "the records of another program");
+    const std::string name = ConfigFileName(program_);
     int error = 0;
     if (platform::ReplaceFile(name, EncodeConfig(config), error, directory_))
         return true;

@@ -1,17 +1,17 @@
 #pragma once
-// A program's configuration file, "terrix1.ini" to "terrix4.ini" in the current directory:
-// read once at set-up, written once at the end.
+// A program's configuration file, "terrix1.ini" for Terrix1, in the current directory: read
+// once at set-up, written once at the end.
 
 #include <string>
 
-#include "platform/system/StringTable.h"
 #include "platform/system/WindowSystem.h"
 #include "shell/ProgramConfig.h"
+#include "shell/ProgramDescriptor.h"
 
 namespace terrix::shell {
 
-// "terrix1.ini" to "terrix4.ini".
-std::string ConfigFileName(int program);
+// The program's name in lower case with ".ini": "terrix1.ini".
+std::string ConfigFileName(const ProgramDescriptor& program);
 
 // The message that tells of an unreadable file, and of a file that could not be written.
 std::string UnreadableFileText(const std::string& fileName, int line, const std::string& what,
@@ -21,12 +21,12 @@ std::string UnwritableFileText(const std::string& fileName, int error);
 class ConfigFile {
   public:
     // `directory` is for tests; the programs leave it empty: the current directory.
-    ConfigFile(platform::WindowSystem& system, const platform::StringTable& strings,
+    ConfigFile(platform::WindowSystem& system, const ProgramDescriptor& program,
                std::string directory = {});
 
-    // Reads the file of the program that `config`'s alternative names, or sets the defaults
-    // when there is none. A file that cannot be read is reported in one message box, and
-    // kept under another name so that WriteConfig does not replace what the user wrote.
+    // Reads the program's file into `config`, which holds records of the program's form, or
+    // sets the defaults when there is none. A file that cannot be read is reported in one message
+    // box, and kept under another name so that WriteConfig does not replace what the user wrote.
     void ReadConfig(ProgramConfig& config);
 
     // Replaces the file in one step; the old file stays whole on any failure, which is
@@ -41,6 +41,7 @@ class ConfigFile {
     std::string KeepUnreadable(const std::string& name, int& error);
 
     platform::WindowSystem& system_;
+    const ProgramDescriptor& program_;
     const platform::StringTable& strings_;
     std::string directory_;
     std::string keptAs_;

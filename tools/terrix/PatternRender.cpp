@@ -11,7 +11,7 @@ namespace terrix::tool {
 
 using namespace platform;
 
-platform::Framebuffer RenderPattern(const PatternToRender& pattern, const RenderFrame& frame,
+platform::Framebuffer RenderPattern(const shell::BlankPattern& pattern, const RenderFrame& frame,
                                     const RenderProgress& progress) {
     HeadlessBackend backend(frame.width, frame.height);
     WindowSystem system(backend);
@@ -23,8 +23,9 @@ platform::Framebuffer RenderPattern(const PatternToRender& pattern, const Render
     RandomSource random;
     ProfileStrataRenderer profileRenderer(system, frame.settings);
     GridStrataRenderer gridRenderer(system, frame.settings, random);
+    const bool profiles = pattern.form == shell::PatternForm::Profiles;
     StrataRenderer& renderer =
-        pattern.program <= 2 ? static_cast<StrataRenderer&>(profileRenderer) : gridRenderer;
+        profiles ? static_cast<StrataRenderer&>(profileRenderer) : gridRenderer;
     renderer.SetScanObserver([&](int scan) {
         if (scan >= frame.scans) {
             renderer.RequestStop();
@@ -34,13 +35,13 @@ platform::Framebuffer RenderPattern(const PatternToRender& pattern, const Render
         renderer.SetRowObserver(progress);
     }
     bool ok = true;
-    if (pattern.program <= 2) {
+    if (profiles) {
         profileRenderer.Open(canvas);
         profileRenderer.Prepare(pattern.xProfile, pattern.yProfile, pattern.colours);
         profileRenderer.Run();
     } else {
         gridRenderer.Open(canvas);
-        if (pattern.program == 3) {
+        if (pattern.form == shell::PatternForm::SeededField) {
             gridRenderer.Prepare(pattern.seed, pattern.colours);
         } else {
             gridRenderer.Prepare(pattern.seed, pattern.colours, WaveFunctionOf(pattern.wave), ok);

@@ -7,8 +7,8 @@
 
 #include "platform/gdi/Png.h"
 #include "platform/testing/ScratchFolder.h"
+#include "programs/Programs.h"
 #include "shell/ConfigCodec.h"
-#include "shell/ProgramStrings.h"
 #include "tools/terrix/tests/RunTerrix.h"
 
 namespace terrix::tool {
@@ -23,7 +23,7 @@ class ConfigCommandTest : public ::testing::Test {
         return scratch_.Put(name, bytes);
     }
     static std::string Defaults(int program) {
-        return shell::EncodeConfig(shell::DefaultConfig(program, shell::ProgramStrings(program)));
+        return shell::EncodeConfig(shell::DefaultConfig(*programs::ProgramNumbered(program)));
     }
 
     platform::testing::ScratchFolder scratch_{"config"};

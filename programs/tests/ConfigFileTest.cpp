@@ -8,8 +8,8 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/system/File.h"
 #include "platform/testing/ScratchFolder.h"
+#include "programs/Programs.h"
 #include "shell/ConfigCodec.h"
-#include "shell/ProgramStrings.h"
 #include "shell/tests/ConfigTestSupport.h"
 
 namespace terrix::shell {
@@ -23,12 +23,11 @@ class ConfigFileTest : public ::testing::Test {
   protected:
     void Put(const std::string& name, const std::string& bytes) { scratch_.Put(name, bytes); }
     std::string Contents(const std::string& name) const { return scratch_.Contents(name); }
-    ConfigFile File(int program) {
-        return ConfigFile(system_, ProgramStrings(program), dir_.string());
+    static const ProgramDescriptor& Program(int program) {
+        return *programs::ProgramNumbered(program);
     }
-    static ProgramConfig Defaults(int program) {
-        return DefaultConfig(program, ProgramStrings(program));
-    }
+    ConfigFile File(int program) { return ConfigFile(system_, Program(program), dir_.string()); }
+    static ProgramConfig Defaults(int program) { return DefaultConfig(Program(program)); }
     // Records that are not the defaults, for a program that has just read.
     static ProgramConfig Unset(int program) {
         ProgramConfig config = Defaults(program);
@@ -85,7 +84,7 @@ TEST_F(ConfigFileTest, AnUnreadableFileIsReportedOnceAndKept) {
         {4, 24, "3", "the WaveKind 3 is outside 0 to 2"},
     };
     for (const Case& c : cases) {
-        const std::string name = ConfigFileName(c.program);
+        const std::string name = ConfigFileName(Program(c.program));
         const std::string bytes = WithLine(EncodeConfig(Defaults(c.program)), c.line, c.text);
         Put(name, bytes);
         ConfigFile file = File(c.program);
@@ -129,7 +128,7 @@ TEST_F(ConfigFileTest, AFileThatCannotBeWrittenIsReportedAndStaysAsItWas) {
     fs::permissions(dir_ / "terrix1.ini", fs::perms(0444));  // read-only, whoever asks
     fs::create_directory(dir_ / "terrix2.ini");
     for (int program : {1, 2}) {
-        const std::string name = ConfigFileName(program);
+        const std::string name = ConfigFileName(Program(program));
         ConfigFile file = File(program);
         ProgramConfig config = Unset(program);
         file.ReadConfig(config);  // a read-only file still reads
