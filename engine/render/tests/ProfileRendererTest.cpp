@@ -392,7 +392,7 @@ TEST_F(ProfileRendererTest, AWindowWithoutPixelsWaitsForTheStopInsteadOfScanning
                      << c.width << " x " << c.height << " shadowing " << c.shadowing);
         settings.shadowing = c.shadowing;
         const HWND canvas = MakeCanvas(c.width, c.height);
-        const std::int64_t start = backend.ClockMs();
+        const std::int64_t start = backend.ClockMicros();
         system.SetTimer(canvas, 1, 200);
         int scans = 0;
         renderer.Open(canvas);
@@ -407,7 +407,9 @@ TEST_F(ProfileRendererTest, AWindowWithoutPixelsWaitsForTheStopInsteadOfScanning
         renderer.Close();
         system.KillTimer(canvas, 1);
         EXPECT_EQ(scans, 0);
-        EXPECT_EQ(backend.ClockMs(), start + 200);  // slept until the timer stopped it
+        // Slept until the timer stopped it, give or take the steps of a few pumps.
+        EXPECT_GE(backend.ClockMicros(), start + 200'000);
+        EXPECT_LT(backend.ClockMicros(), start + 201'000);
         EXPECT_FALSE(renderer.HasShadowBuffers());
     }
 }
