@@ -11,13 +11,25 @@ namespace terrix::platform {
 HeadlessBackend::HeadlessBackend(int screenWidth, int screenHeight)
     : width_(screenWidth), height_(screenHeight), desktop_(screenWidth, screenHeight, 0) {}
 
+void HeadlessBackend::Insert(std::deque<Scripted>& script, std::int64_t micros,
+                             const InputEvent& event) {
+    // Keep the script in time order; equal times keep the order of adding.
+    auto it = std::upper_bound(script.begin(), script.end(), micros,
+                               [](std::int64_t t, const Scripted& s) { return t < s.micros; });
+    script.insert(it, Scripted{micros, event});
+}
+
 void HeadlessBackend::Add(std::int64_t atMs, InputEvent event) {
     const std::int64_t micros = atMs * 1000;
     event.micros = micros;
-    // Keep the script in time order; equal times keep the order of adding.
-    auto it = std::upper_bound(script_.begin(), script_.end(), micros,
-                               [](std::int64_t t, const Scripted& s) { return t < s.micros; });
-    script_.insert(it, Scripted{micros, event});
+    Insert(script_, micros, event);
+    lastEventMicros_ = std::max(lastEventMicros_, micros);
+}
+
+void HeadlessBackend::ForeignInput(std::int64_t atMs, InputEvent event) {
+    const std::int64_t micros = atMs * 1000;
+    event.micros = micros;
+    Insert(foreign_, micros, event);
     lastEventMicros_ = std::max(lastEventMicros_, micros);
 }
 
@@ -104,6 +116,9 @@ void HeadlessBackend::Wait(std::int64_t untilMicros) {
     if (!script_.empty()) {
         target = std::min(target, script_.front().micros);
     }
+    if (watchingForeign_ && !foreign_.empty()) {
+        target = std::min(target, foreign_.front().micros);
+    }
     if (target > ScriptEndMicros()) {
         nowMicros_ = std::max(nowMicros_, ScriptEndMicros());
         throw ScriptEnded();
@@ -118,6 +133,18 @@ bool HeadlessBackend::PollInput(InputEvent& event) {
     event = script_.front().event;
     script_.pop_front();
     return true;
+}
+
+bool HeadlessBackend::PollForeignInput(InputEvent& event) {
+    while (!foreign_.empty() && foreign_.front().micros <= nowMicros_) {
+        event = foreign_.front().event;
+        foreign_.pop_front();
+        // What happens while nobody watches is not seen.
+        if (watchingForeign_) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void HeadlessBackend::ShowTopLevel(const TopLevelView& view, Framebuffer& pixels) {

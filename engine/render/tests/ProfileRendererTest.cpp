@@ -4,6 +4,7 @@
 #include "engine/render/tests/RendererFixture.h"
 #include "engine/render/tests/ShadingReference.h"
 #include "platform/classlib/MessagePump.h"
+#include "platform/testing/QueueDrain.h"
 
 namespace terrix::testing {
 namespace {
@@ -342,7 +343,7 @@ TEST_F(ProfileRendererTest, AScriptEndingInsideTheRunLeavesTheRendererStoppedAnd
     settings.shadowing = true;
     const HWND canvas = MakeCanvas(6, 40);
     system.ShowWindow(canvas, SW_SHOWNORMAL);
-    PumpMessages(system);
+    platform::testing::DrainQueue(system);  // its first paint and frame come first
     const GdiCounts before = system.LiveGdi();
     renderer.Open(canvas);
     renderer.Prepare(kX, kY, Scheme(-10, 10));
