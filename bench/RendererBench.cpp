@@ -8,14 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/render/ProfileStrataRenderer.h"
 #include "platform/classlib/PlainWindow.h"
 #include "platform/gdi/Png.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "platform/testing/ScratchFolder.h"
 
 namespace terrix {
 namespace {
@@ -125,17 +125,23 @@ void PngEncode1080p(benchmark::State& state) {
     renderer.Run();
     renderer.Close();
     const Framebuffer& picture = *system.PixelsOf(hwnd);
-    const testing::ScratchFolder scratch{"png-bench"};
-    const std::string path = scratch.Path("scan.png");
-    std::string error;
+    // Encoded into memory, so the figure is the encoder's and not the disk's.
+    std::vector<std::uint8_t> encoded;
+    encoded.reserve(std::size_t{8} << 20);
+    const PngBytesOut keep = [&](const std::uint8_t* data, std::size_t size) {
+        encoded.insert(encoded.end(), data, data + size);
+        return true;
+    };
+    const PngRows rows = [&](int y) { return picture.row(y); };
+    std::string reason;
     for (auto _ : state) {
-        if (!WritePng(path, picture, RECT{0, 0, 1920, 1080}, error)) {
-            state.SkipWithError(error.c_str());
+        encoded.clear();
+        if (!EncodePng(picture.width(), picture.height(), rows, keep, reason)) {
+            state.SkipWithError(reason.c_str());
             break;
         }
     }
-    std::error_code ignored;
-    state.counters["kB"] = static_cast<double>(std::filesystem::file_size(path, ignored)) / 1024;
+    state.counters["kB"] = static_cast<double>(encoded.size()) / 1024;
 }
 BENCHMARK(PngEncode1080p)->Unit(benchmark::kMillisecond);
 
