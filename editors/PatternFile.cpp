@@ -14,8 +14,9 @@ ItemCollection ReadPatternFile(const StreamTypeRegistry& types, std::string_view
     stream.Open(name, ObjectStream::Mode::ReadOnly);
     std::unique_ptr<Streamable> object = stream.ReadObject();
     stream.Close();
-    if (object == nullptr)
+    if (object == nullptr) {
         return ItemCollection();
+    }
     auto* items = dynamic_cast<ItemCollection*>(object.get());
     if (items == nullptr) {
         stream.Error(kStreamWrongKind, object->TypeNumber());

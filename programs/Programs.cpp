@@ -17,8 +17,9 @@ std::span<const shell::ProgramDescriptor* const> AllPrograms() {
 
 const shell::ProgramDescriptor* ProgramNumbered(int number) {
     const auto programs = AllPrograms();
-    if (number < 1 || static_cast<std::size_t>(number) > programs.size())
+    if (number < 1 || static_cast<std::size_t>(number) > programs.size()) {
         return nullptr;
+    }
     return programs[static_cast<std::size_t>(number - 1)];
 }
 

@@ -22,8 +22,9 @@ struct ReadFailure {
 
 std::string Shown(std::string_view token) {
     constexpr std::size_t kShown = 20;
-    if (token.size() <= kShown)
+    if (token.size() <= kShown) {
         return "'" + std::string(token) + "'";
+    }
     return "'" + std::string(token.substr(0, kShown)) + "...'";
 }
 
@@ -39,21 +40,24 @@ class Writer {
     template <class T>
     void Number(T& value, int width, std::int64_t lo, std::int64_t hi, const char* /*field*/) {
         std::int64_t v = 0;
-        if constexpr (std::is_same_v<T, COLORREF>)
+        if constexpr (std::is_same_v<T, COLORREF>) {
             v = static_cast<std::int32_t>(value);  // colours are written as signed values
-        else
+        } else {
             v = static_cast<std::int64_t>(value);
+        }
         assert(v >= lo && v <= hi && "a record outside its field's range");
         (void)lo;
         (void)hi;
         const std::string digits = std::to_string(v);
         std::size_t pad = 0;
-        if (digits.size() < static_cast<std::size_t>(width))
+        if (digits.size() < static_cast<std::size_t>(width)) {
             pad = static_cast<std::size_t>(width) - digits.size();
+        }
         // A number that fills its field would run into the one before it ("-126-100", or
         // "-32768-32768" in a ramp) and no longer read back, so it keeps one space apart.
-        if (pad == 0 && !out_.empty() && out_.back() != '\n')
+        if (pad == 0 && !out_.empty() && out_.back() != '\n') {
             pad = 1;
+        }
         out_.append(pad, ' ');
         out_ += digits;
     }
@@ -80,16 +84,18 @@ class Reader {
 
     template <class T>
     void Number(T& value, int /*width*/, std::int64_t lo, std::int64_t hi, const char* field) {
-        while (pos_ < in_.size() && Byte(pos_) <= 0x20)
+        while (pos_ < in_.size() && Byte(pos_) <= 0x20) {
             Advance();
+        }
         if (pos_ == in_.size()) {
             value = T{};
             return;
         }
         const int line = line_;
         const std::size_t start = pos_;
-        while (pos_ < in_.size() && Byte(pos_) > 0x20)
+        while (pos_ < in_.size() && Byte(pos_) > 0x20) {
             ++pos_;
+        }
         const std::string_view token = in_.substr(start, pos_ - start);
         std::int64_t v = 0;
         if (!ParseInteger(token, v)) {
@@ -100,10 +106,11 @@ class Reader {
             const std::string shown = token.size() > 12 ? Shown(token) : std::to_string(v);
             Fail(line, Field(field) + " " + shown + " is outside " + RangeText(lo, hi));
         }
-        if constexpr (std::is_same_v<T, bool>)
+        if constexpr (std::is_same_v<T, bool>) {
             value = v != 0;
-        else
+        } else {
             value = static_cast<T>(v);
+        }
     }
     template <std::size_t N>
     void Text(FixedText<N>& text) {
@@ -111,10 +118,12 @@ class Reader {
     }
     void Seed(SeedText& seed) { seed = SeedText::FromBytes(TakeText(SeedText::kMaxLength)); }
     void EndLine() {
-        while (pos_ < in_.size() && in_[pos_] != '\r' && in_[pos_] != '\n')
+        while (pos_ < in_.size() && in_[pos_] != '\r' && in_[pos_] != '\n') {
             ++pos_;
-        if (pos_ < in_.size())
+        }
+        if (pos_ < in_.size()) {
             Advance();
+        }
     }
     void Context(std::string context) { context_ = std::move(context); }
     int line() const { return line_; }
@@ -128,16 +137,19 @@ class Reader {
         if (c == '\n') {
             ++line_;
         } else if (c == '\r') {
-            if (pos_ < in_.size() && in_[pos_] == '\n')
+            if (pos_ < in_.size() && in_[pos_] == '\n') {
                 ++pos_;
+            }
             ++line_;
         }
     }
 
     std::string_view TakeText(std::size_t limit) {
         const std::size_t start = pos_;
-        while (pos_ < in_.size() && pos_ - start < limit && in_[pos_] != '\r' && in_[pos_] != '\n')
+        while (pos_ < in_.size() && pos_ - start < limit && in_[pos_] != '\r' &&
+               in_[pos_] != '\n') {
             ++pos_;
+        }
         return in_.substr(start, pos_ - start);
     }
 
@@ -149,15 +161,18 @@ class Reader {
             negative = token[0] == '-';
             i = 1;
         }
-        if (i == token.size())
+        if (i == token.size()) {
             return false;
+        }
         std::int64_t v = 0;
         constexpr std::int64_t kCap = std::int64_t{1} << 40;  // far outside every range
         for (; i < token.size(); ++i) {
-            if (token[i] < '0' || token[i] > '9')
+            if (token[i] < '0' || token[i] > '9') {
                 return false;
-            if (v < kCap)
+            }
+            if (v < kCap) {
                 v = v * 10 + (token[i] - '0');
+            }
         }
         value = negative ? -v : v;
         return true;
@@ -199,14 +214,16 @@ void WalkCount(Io& io, std::int16_t& count) {
 
 template <class Io>
 void EntryContext(Io& io, int i) {
-    if constexpr (Io::kReading)
+    if constexpr (Io::kReading) {
         io.Context("entry " + std::to_string(i + 1) + "'s ");
+    }
 }
 
 template <class Io>
 void WalkProfile(Io& io, ProfileRec& p, const char* which) {
-    if constexpr (Io::kReading)
+    if constexpr (Io::kReading) {
         io.Context(std::string(which) + " profile's ");
+    }
     io.Number(p.kind, 0, 0, 2, "kind");
     io.EndLine();
     const std::int64_t longest = p.kind <= 2 ? kLongestProfile[p.kind] : kProfileCapacity - 1;
@@ -261,8 +278,9 @@ void WalkRampValues(Io& io, RampRec& r, int width) {
     for (std::size_t k = 0; k < 6; ++k) {
         io.Number(*values[k], width, kInt16Min, kInt16Max, kNames[k]);
         // Entries hold three numbers a line; the current ramp one a line.
-        if (width == 0 || k % 3 == 2)
+        if (width == 0 || k % 3 == 2) {
             io.EndLine();
+        }
     }
 }
 
@@ -342,10 +360,12 @@ std::optional<ConfigProblem> DecodeConfig(std::string_view bytes, ProgramConfig&
     ProgramConfig work = config;
     // Terrix1 and Terrix2 clear all 30 entries first; the others keep what lies beyond the
     // count.
-    if (auto* c1 = std::get_if<Terrix1Config>(&work))
+    if (auto* c1 = std::get_if<Terrix1Config>(&work)) {
         c1->patterns.entries = {};
-    if (auto* c2 = std::get_if<Terrix2Config>(&work))
+    }
+    if (auto* c2 = std::get_if<Terrix2Config>(&work)) {
         c2->patterns.entries = {};
+    }
     Reader reader(bytes);
     try {
         std::visit([&reader](auto& c) { Walk(reader, c); }, work);

@@ -21,8 +21,9 @@ std::string Caption(const platform::StringTable& strings, platform::UINT id) {
 std::string ConfigFileName(const ProgramDescriptor& program) {
     std::string name(program.name);
     for (char& c : name) {
-        if (c >= 'A' && c <= 'Z')
+        if (c >= 'A' && c <= 'Z') {
             c = static_cast<char>(c - 'A' + 'a');
+        }
     }
     return name + ".ini";
 }
@@ -31,8 +32,9 @@ bool ReadConfigBytes(platform::File& file, std::string& bytes, bool& tooLarge) {
     tooLarge = false;
     bytes.clear();
     std::uint64_t size = 0;
-    if (!file.Size(size))
+    if (!file.Size(size)) {
         return false;
+    }
     if (size > kMaxConfigBytes) {
         tooLarge = true;
         return false;
@@ -42,16 +44,18 @@ bool ReadConfigBytes(platform::File& file, std::string& bytes, bool& tooLarge) {
     char buffer[4096];
     while (true) {
         const std::size_t got = file.Read(buffer, sizeof buffer);
-        if (file.error() != 0)
+        if (file.error() != 0) {
             return false;
+        }
         if (bytes.size() + got > kMaxConfigBytes) {
             tooLarge = true;
             bytes = std::string();
             return false;
         }
         bytes.append(buffer, got);
-        if (got < sizeof buffer)
+        if (got < sizeof buffer) {
             return true;
+        }
     }
 }
 
@@ -61,8 +65,9 @@ std::string UnreadableFileText(const std::string& fileName, int line, const std:
                        ": " + what +
                        ".\n\nThe program goes on with its default settings and "
                        "patterns. ";
-    if (keepError == 0)
+    if (keepError == 0) {
         return text + "The file has been kept as " + keptAs + ".";
+    }
     return text + "The file could not be kept under another name (" +
            std::string(platform::DescribeFileError(keepError)) +
            "), so it will not be replaced when the program ends.";
@@ -105,26 +110,30 @@ void ConfigFile::ReadConfig(ProgramConfig& config) {
     // A file too large to be one is unreadable as a whole, so it has no line to name.
     const std::optional<ConfigProblem> problem =
         tooLarge ? ConfigProblem{0, std::string(kConfigTooLargeText)} : DecodeConfig(bytes, config);
-    if (!problem)
+    if (!problem) {
         return;
+    }
     config = DefaultConfig(program_);
     int keepError = 0;
     const std::string kept = KeepUnreadable(name, keepError);
-    if (keepError != 0)
+    if (keepError != 0) {
         mayReplace_ = false;
-    else
+    } else {
         keptAs_ = kept;
+    }
     Warn(UnreadableFileText(name, problem->line, problem->what, kept, keepError));
 }
 
 bool ConfigFile::WriteConfig(const ProgramConfig& config) {
-    if (!mayReplace_)
+    if (!mayReplace_) {
         return false;  // the user has been told at set-up
+    }
     assert(SameForm(config, DefaultConfig(program_)) && "the records of another program");
     const std::string name = ConfigFileName(program_);
     int error = 0;
-    if (platform::ReplaceFile(name, EncodeConfig(config), error, directory_))
+    if (platform::ReplaceFile(name, EncodeConfig(config), error, directory_)) {
         return true;
+    }
     system_.MessageBox(platform::HWND{}, UnwritableFileText(name, error),
                        Caption(strings_, kErrorString), platform::MB_OK | platform::MB_ICONSTOP);
     return false;
@@ -139,10 +148,12 @@ void ConfigFile::Warn(const std::string& text) {
 std::string ConfigFile::KeepUnreadable(const std::string& name, int& error) {
     for (int n = 1; n <= kMostKeptFiles; ++n) {
         const std::string kept = name + ".bad" + (n == 1 ? std::string() : std::to_string(n));
-        if (platform::RenameFile(name, kept, error, directory_))
+        if (platform::RenameFile(name, kept, error, directory_)) {
             return kept;
-        if (error != platform::kFileExists)
+        }
+        if (error != platform::kFileExists) {
             return kept;
+        }
     }
     return name + ".bad";
 }

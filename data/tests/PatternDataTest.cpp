@@ -43,8 +43,9 @@ class PatternDataTest : public ::testing::Test {
     }
     static std::vector<int> Ids(const ItemCollection& items) {
         std::vector<int> ids;
-        for (int i = 0; i < items.count(); ++i)
+        for (int i = 0; i < items.count(); ++i) {
             ids.push_back(items.slot(i) != nullptr ? items.slot(i)->id : -1);
+        }
         return ids;
     }
     // Lowest and highest entry of one period.
@@ -63,8 +64,9 @@ class PatternDataTest : public ::testing::Test {
 
 TEST_F(PatternDataTest, TwentyProfilesOfEveryKindWithMostPeriodsShadedWhole) {
     std::vector<int> expected(20);
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 20; ++i) {
         expected[static_cast<std::size_t>(i)] = i + 1;
+    }
     ASSERT_EQ(Ids(profiles_), expected);
     std::vector<int> kinds(3);
     int shadedWhole = 0;
@@ -81,14 +83,16 @@ TEST_F(PatternDataTest, TwentyProfilesOfEveryKindWithMostPeriodsShadedWhole) {
         EXPECT_GT(high - low, 20) << id;
     }
     EXPECT_GE(shadedWhole, 16);
-    for (const int count : kinds)
+    for (const int count : kinds) {
         EXPECT_GE(count, 4);
+    }
 }
 
 TEST_F(PatternDataTest, TwentySchemesReachBothSidesOfZeroInBands) {
     std::vector<int> expected(20);
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 20; ++i) {
         expected[static_cast<std::size_t>(i)] = i + 1;
+    }
     ASSERT_EQ(Ids(strata_), expected);
     for (int id = 1; id <= 20; ++id) {
         const ColourRec& scheme = strata_.FindStrata(id)->record;

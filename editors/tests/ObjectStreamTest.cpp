@@ -188,8 +188,9 @@ TEST(StreamTypeRegistryTest, FindsEachTypeByNumberAndByKind) {
         EXPECT_EQ(types.FindKind(c.kind), byNumber) << c.number;
         EXPECT_EQ(byNumber->create()->TypeNumber(), c.number);
     }
-    for (const int other : {0, 1, 51, 101, 103, 0xFFFF})
+    for (const int other : {0, 1, 51, 101, 103, 0xFFFF}) {
         EXPECT_EQ(types.Find(static_cast<std::uint16_t>(other)), nullptr) << other;
+    }
     EXPECT_EQ(types.FindKind(typeid(Stray)), nullptr);
 }
 

@@ -26,8 +26,9 @@ class PatternFileTest : public StreamFileTest {
     // The ids of the slots, -1 for an empty one.
     static std::vector<int> Ids(const ItemCollection& items) {
         std::vector<int> ids;
-        for (int i = 0; i < items.count(); ++i)
+        for (int i = 0; i < items.count(); ++i) {
             ids.push_back(items.slot(i) != nullptr ? items.slot(i)->id : -1);
+        }
         return ids;
     }
 
@@ -107,8 +108,9 @@ TEST_F(PatternFileTest, TheCapacityIsTheLimitRaisedToTheCountAndLoweredTo16380) 
                           {3, 1, 3},         {2, -5, 2},        {0, -1, 0}};
     for (const Case& c : cases) {
         std::string file = CollectionHeader(c.count, c.limit, 0);
-        for (int i = 0; i < c.count; ++i)
+        for (int i = 0; i < c.count; ++i) {
             file += ProfileBytes(i + 1);
+        }
         const ItemCollection items = Read(file);
         EXPECT_EQ(items.capacity(), c.capacity) << c.limit;
         EXPECT_EQ(items.count(), c.count) << c.limit;
@@ -193,8 +195,9 @@ TEST_F(PatternFileTest, TheCountMayBe16380ButNoMore) {
     // Empty slots keep the file small: each is the type number 0.
     for (const int count : {16380, 16381}) {
         std::string file = CollectionHeader(count, count, 0);
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
             file += Le16(0);
+        }
         const ItemCollection items = Read(file);
         const bool allowed = count <= ItemCollection::kMaxCapacity;
         EXPECT_EQ(items.count(), allowed ? count : 0) << count;
@@ -279,8 +282,9 @@ TEST_F(PatternFileTest, BuiltCollectionsGrowByTheirDeltaUpTo16380) {
     EXPECT_TRUE(fixed.Add(nullptr));
     EXPECT_FALSE(fixed.Add(nullptr));
     ItemCollection full(ItemCollection::kMaxCapacity - 1, 10);
-    for (int i = 0; i < ItemCollection::kMaxCapacity; ++i)
+    for (int i = 0; i < ItemCollection::kMaxCapacity; ++i) {
         ASSERT_TRUE(full.Add(nullptr));
+    }
     EXPECT_EQ(full.capacity(), ItemCollection::kMaxCapacity);
     EXPECT_FALSE(full.Add(nullptr));
     full.Dispose();
@@ -297,8 +301,9 @@ TEST_F(PatternFileTest, AWriteThatFailsLeavesTheOldFileWholeAndNothingBesideIt) 
     const std::string old = CollectionHeader(1, 1, 0) + StrataBytes(1);
     Put(std::string(kStrataFileName), old);
     ItemCollection items(5, 0);
-    for (int id = 1; id <= 5; ++id)
+    for (int id = 1; id <= 5; ++id) {
         items.Add(std::make_unique<StrataItem>(static_cast<std::int16_t>(id), ColourRec{}));
+    }
     {
         // The disk fills up after 4096 bytes, inside the fifth item.
         const platform::testing::FileSizeLimit full(4096);

@@ -18,8 +18,9 @@ shell::ProgramConfig Defaults(const platform::StringTable& /*strings*/) {
     c.settings = shell::DefaultSettings();
     shell::PatternList1& list = c.patterns;
     list.count = static_cast<std::int16_t>(std::size(kSamples));
-    for (std::size_t i = 0; i < std::size(kSamples); ++i)
+    for (std::size_t i = 0; i < std::size(kSamples); ++i) {
         list.entries[i].text.Set(kSamples[i]);
+    }
     // The first sample is current.
     list.xProfile = 3;
     list.yProfile = 3;

@@ -42,8 +42,9 @@ shell::ProgramConfig Defaults(const platform::StringTable& strings) {
     c.yProfile = c.xProfile;
     c.colours.first = -1;
     c.colours.last = 1;
-    for (int h = -1; h <= 1; ++h)
+    for (int h = -1; h <= 1; ++h) {
         c.colours.colour(h) = MakeColour(255, 0, 0);
+    }
     return c;
 }
 

@@ -41,8 +41,9 @@ ColourRec FullColours() {
     ColourRec colours;
     colours.first = -126;
     colours.last = 126;
-    for (int h = -126; h <= 126; ++h)
+    for (int h = -126; h <= 126; ++h) {
         colours.colour(h) = static_cast<COLORREF>(h) * 0x01030507u;
+    }
     colours.colour(-126) = 0x80000000u;  // the lowest signed value
     colours.colour(126) = 0x7FFFFFFFu;
     return colours;
@@ -52,8 +53,9 @@ ProfileRec LongProfile(std::uint8_t kind, int salt) {
     ProfileRec p;
     p.kind = kind;
     p.lastIndex = static_cast<std::int16_t>(kind == 0 ? 99 : kind == 1 ? 199 : 399);
-    for (int i = 0; i <= p.lastIndex; ++i)
+    for (int i = 0; i <= p.lastIndex; ++i) {
         p.heights[static_cast<std::size_t>(i)] = Int16Of(i + salt);
+    }
     return p;
 }
 
@@ -70,8 +72,9 @@ ProgramConfig Sample(int program, int count) {
             Terrix1Config c;
             c.settings = settings;
             c.patterns.count = static_cast<std::int16_t>(count);
-            for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t i = 0; i < n; ++i) {
                 c.patterns.entries[i].text.Set(TextOf(i % 2 == 0 ? 79 : i, static_cast<int>(i)));
+            }
             c.patterns.xProfile = -32768;
             c.patterns.yProfile = 32767;
             c.patterns.strata = 99;
@@ -118,8 +121,9 @@ ProgramConfig Sample(int program, int count) {
             c.patterns.waveKind = WaveKind::Sawtooth;
             c.seed = SeedText::FromBytes(TextOf(20, 5));
             c.colours = FullColours();
-            if (program == 4)
+            if (program == 4) {
                 return c;
+            }
             Terrix3Config c3;
             c3.settings = c.settings;
             c3.patterns = c.patterns;
@@ -333,16 +337,18 @@ TEST(ConfigCodecTest, DefaultsAreTheBuiltInFiles) {
         "0",
     });
     const std::string expected[] = {terrix1, terrix2, terrix3, terrix4};
-    for (int program = 1; program <= 4; ++program)
+    for (int program = 1; program <= 4; ++program) {
         EXPECT_EQ(DefaultBytes(program), expected[program - 1]) << "program " << program;
+    }
 }
 
 TEST(ConfigCodecTest, ReadingSkipsWhatTheRulesSkip) {
     const std::string t3 = DefaultBytes(3);
     std::string lfOnly;
     for (char c : t3) {
-        if (c != '\r')
+        if (c != '\r') {
             lfOnly += c;
+        }
     }
     const std::string longComment(100, 'c');
     struct Case {

@@ -150,8 +150,9 @@ TEST_F(ConfigFileTest, AFileThatCannotBeWrittenIsReportedAndStaysAsItWas) {
 TEST_F(ConfigFileTest, AnUnreadableFileThatCannotBeKeptIsNotReplaced) {
     // Ninety-nine kept files already: the hundredth bad one stays where it is.
     Put("terrix3.ini.bad", "");
-    for (int n = 2; n <= 99; ++n)
+    for (int n = 2; n <= 99; ++n) {
         Put("terrix3.ini.bad" + std::to_string(n), "");
+    }
     Put("terrix3.ini", "x");
     ConfigFile file = File(3);
     ProgramConfig config = Defaults(3);
@@ -195,15 +196,18 @@ TEST_F(ConfigFileTest, AWritableFileInAFolderThatIsNotIsSavedInPlace) {
         ConfigFile file = File(2);
         ProgramConfig read = Defaults(2);
         file.ReadConfig(read);
-        if (!boxes().empty())
+        if (!boxes().empty()) {
             return 1;
-        if (!file.WriteConfig(config))
+        }
+        if (!file.WriteConfig(config)) {
             return 2;
+        }
         return boxes().empty() ? 0 : 3;
     });
     fs::permissions(dir_, fs::perms(0700));
-    if (result == platform::testing::kCannotDropRoot)
+    if (result == platform::testing::kCannotDropRoot) {
         GTEST_SKIP() << "this process is root and cannot take an ordinary user's rights";
+    }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Contents("terrix2.ini"), EncodeConfig(config));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);

@@ -28,8 +28,9 @@ TEST(ProgramsTest, TheCatalogueNumbersTheFourProgramsInOrder) {
         EXPECT_EQ(AllPrograms()[static_cast<std::size_t>(n - 1)], expected[n - 1]);
         EXPECT_EQ(ProgramNumbered(n), expected[n - 1]);
     }
-    for (int n : {-1, 0, 5, 100})
+    for (int n : {-1, 0, 5, 100}) {
         EXPECT_EQ(ProgramNumbered(n), nullptr) << n;
+    }
 }
 
 TEST(ProgramsTest, EachDescriptorNamesItsProgramAndItsPattern) {

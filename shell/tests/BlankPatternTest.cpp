@@ -15,8 +15,9 @@ ProfileRec Profile(std::uint8_t kind, std::int16_t first) {
     ProfileRec p;
     p.kind = kind;
     p.lastIndex = 2;
-    for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t i = 0; i < 3; ++i) {
         p.heights[i] = static_cast<std::int16_t>(first + static_cast<int>(i));
+    }
     return p;
 }
 
@@ -24,8 +25,9 @@ ColourRec Colours(int first, int last, COLORREF salt) {
     ColourRec c;
     c.first = static_cast<std::int16_t>(first);
     c.last = static_cast<std::int16_t>(last);
-    for (int h = first; h <= last; ++h)
+    for (int h = first; h <= last; ++h) {
         c.colour(h) = salt + static_cast<COLORREF>(h + 200);
+    }
     return c;
 }
 

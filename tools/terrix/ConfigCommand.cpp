@@ -71,8 +71,9 @@ ConfigCommands AddConfigCommands(CLI::App& app, ConfigArguments& a) {
         AddProgramOption(*command, a.program, "The program, 1 to 4");
         command->allow_extras();
     }
-    for (CLI::App* command : {c.check, c.normalize})
+    for (CLI::App* command : {c.check, c.normalize}) {
         command->add_option("FILE", a.file, "The configuration file")->required();
+    }
     c.config->allow_extras();
     return c;
 }
@@ -91,15 +92,17 @@ int RunConfig(const ConfigCommands& c, const ConfigArguments& a, std::ostream& o
         return kExitBadArguments;
     }
     if (*c.check) {
-        if (config)
+        if (config) {
             return 0;
+        }
         PutBytes(out, problem + "\n");
         return kExitUnreadable;
     }
     PutBytes(out,
              shell::EncodeConfig(config ? *config : shell::DefaultConfig(*a.program.descriptor)));
-    if (config)
+    if (config) {
         return 0;
+    }
     PutBytes(err, "terrix: " + problem + " (the program goes on with its defaults)\n");
     return kExitUnreadable;
 }

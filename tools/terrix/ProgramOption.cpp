@@ -11,8 +11,9 @@ std::vector<int> NumbersTaken(ProgramFilter filter) {
     std::vector<int> numbers;
     const auto all = programs::AllPrograms();
     for (std::size_t i = 0; i < all.size(); ++i) {
-        if (filter == nullptr || filter(*all[i]))
+        if (filter == nullptr || filter(*all[i])) {
             numbers.push_back(static_cast<int>(i) + 1);
+        }
     }
     return numbers;
 }
@@ -34,8 +35,9 @@ std::string ProgramNumbers(ProgramFilter filter) {
     const std::vector<int> numbers = NumbersTaken(filter);
     std::string text;
     for (std::size_t i = 0; i < numbers.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             text += i + 1 == numbers.size() ? " and " : ", ";
+        }
         text += std::to_string(numbers[i]);
     }
     return text;

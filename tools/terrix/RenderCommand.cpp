@@ -181,8 +181,9 @@ std::string RenderProblem(const RenderArguments& a, const CLI::App& command) {
         for (const char* option :
              {"--x-profile", "--y-profile", "--strata", "--from", "--to", "--seed", "--wave",
               "--shadowing", "--invert-colours", "--invert-contours", "--data"}) {
-            if (command.count(option) > 0)
+            if (command.count(option) > 0) {
                 return std::string(option) + ": --config takes it from the file";
+            }
         }
         return {};
     }
@@ -227,8 +228,9 @@ int RunRender(const RenderArguments& a, std::ostream& out, std::ostream& err, bo
         std::string problem;
         bool unreadable = false;
         const auto config = ReadConfigPath(program, a.config, problem, unreadable);
-        if (!config)
+        if (!config) {
             return fail("--config: " + problem);
+        }
         settings = shell::SettingsOf(*config);
         pattern = shell::BlankPatternOf(*config);
     } else if (program.form == shell::PatternForm::Profiles) {

@@ -27,14 +27,16 @@ const CLI::Validator& SeedTransform() {
     static const CLI::Validator transform(
         [](std::string& value) -> std::string {
             platform::AnsiText ansi = platform::Utf8ToAnsi(value);
-            if (!ansi.ok)
+            if (!ansi.ok) {
                 return ansi.problem;
+            }
             if (ansi.bytes.size() > SeedText::kMaxLength) {
                 return "a seed has at most 20 characters, this one has " +
                        std::to_string(ansi.bytes.size());
             }
-            if (ansi.bytes.find('\0') != std::string::npos)
+            if (ansi.bytes.find('\0') != std::string::npos) {
                 return "a seed cannot hold NUL";
+            }
             value = std::move(ansi.bytes);
             return {};
         },
@@ -50,8 +52,9 @@ void PrintGrid(std::ostream& out, const HeightGrid& grid, std::int8_t maxHeight)
                        std::to_string(maxHeight) + '\n';
     for (std::size_t y = 0; y < grid.height; ++y) {
         for (std::size_t x = 0; x < grid.width; ++x) {
-            if (x > 0)
+            if (x > 0) {
                 text += ' ';
+            }
             text += std::to_string(grid.cells[x][y]);
         }
         text += '\n';
@@ -80,8 +83,9 @@ struct GridOptions {
 std::string GridProblem(const GridOptions& options, const CLI::App& command) {
     const bool hasWave = command.count("--wave") > 0;
     const bool waves = MakesWaves(*options.program.descriptor);
-    if (!waves && hasWave)
+    if (!waves && hasWave) {
         return "--wave: only --program " + ProgramNumbers(MakesWaves) + " makes waves";
+    }
     if (waves && !hasWave) {
         return "--wave: --program " + std::to_string(options.program.number) +
                " needs sine, square or sawtooth";
@@ -100,8 +104,9 @@ int RunGrid(const GridOptions& options, std::ostream& out) {
     if (GrowsItsGrid(*options.program.descriptor)) {
         SeedGrid(grid, seed, random, maxHeight);
         GridCells scratch;
-        for (long long i = 0; i < options.generations; ++i)
+        for (long long i = 0; i < options.generations; ++i) {
             GrowGrid(grid, scratch, maxHeight);
+        }
     } else {
         bool keepGenerating = true;
         const WaveFunction wave = WaveFunctionOf(*WaveKindNamed(options.wave));
@@ -113,11 +118,13 @@ int RunGrid(const GridOptions& options, std::ostream& out) {
 
 std::string OneLine(std::string text) {
     for (char& c : text) {
-        if (c == '\n')
+        if (c == '\n') {
             c = ' ';
+        }
     }
-    while (!text.empty() && text.back() == ' ')
+    while (!text.empty() && text.back() == ' ') {
         text.pop_back();
+    }
     return text;
 }
 
@@ -175,8 +182,9 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     auto unexpected = [&app]() -> std::string {
         for (const std::string& extra : app.remaining(true)) {
             // "--" only ends the options, so that a seed may start with '-'.
-            if (extra != "--")
+            if (extra != "--") {
                 return "unexpected argument '" + extra + "' (see terrix --help)";
+            }
         }
         return {};
     };
@@ -185,8 +193,9 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
         try {
             app.parse(argc, argv);
         } catch (const CLI::RequiredError&) {
-            if (const std::string problem = unexpected(); !problem.empty())
+            if (const std::string problem = unexpected(); !problem.empty()) {
                 throw CLI::ValidationError(problem);
+            }
             if (app.get_subcommands().empty()) {
                 throw CLI::ValidationError(
                     "a command is required: seed, grid, render, data, idle or config (see "
@@ -194,8 +203,9 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
             }
             throw;
         }
-        if (const std::string problem = unexpected(); !problem.empty())
+        if (const std::string problem = unexpected(); !problem.empty()) {
             throw CLI::ValidationError(problem);
+        }
         if (*gridCommand) {
             if (const std::string problem = GridProblem(grid, *gridCommand); !problem.empty()) {
                 throw CLI::ValidationError(problem);
@@ -222,12 +232,15 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
         out << random.state() << '\n';
         return 0;
     }
-    if (*dataCommands.data)
+    if (*dataCommands.data) {
         return RunData(dataCommands, data, out, err);
-    if (*configCommands.config)
+    }
+    if (*configCommands.config) {
         return RunConfig(configCommands, config, out, err);
-    if (*idleCommand)
+    }
+    if (*idleCommand) {
         return RunIdle(idle, out, err);
+    }
     if (*renderCommand) {
         return RunRender(render, out, err, platform::StandardErrorIsTerminal());
     }

@@ -39,8 +39,9 @@ TEST_F(ConfigCommandTest, DefaultsAndNormalizeWriteWhatTheProgramWrites) {
         // Extra text behind a number and LF-only line ends come back in the program's form.
         std::string loose = "5 minutes";
         for (char c : defaults.out.substr(1)) {
-            if (c != '\r')
+            if (c != '\r') {
                 loose += c;
+            }
         }
         const std::string file = Put("loose" + n + ".ini", loose);
         const Result normal = Terrix({"config", "normalize", "--program", n, file});
@@ -118,8 +119,9 @@ TEST_F(ConfigCommandTest, RenderDrawsTheFilesPatternWithItsOptions) {
         std::string error;
         EXPECT_TRUE(platform::ReadPng(out, picture, error)) << error;
         std::vector<COLORREF> row;
-        for (int x = 0; x < picture.width(); ++x)
+        for (int x = 0; x < picture.width(); ++x) {
             row.push_back(platform::ColourOfPixel(picture.at(x, 0)));
+        }
         return row;
     };
     constexpr COLORREF kWhite = 0xFFFFFF, kRed = 0x0000FF;

@@ -92,8 +92,9 @@ TEST_F(DataCommandTest, ColoursBlendBetweenLinesAndStepsAndStripesMakeBands) {
                             {0, MakeColour(100, 50, 1)},
                             {1, MakeColour(150, 75, 1)},
                             {2, MakeColour(200, 100, 1)}};
-    for (const Case& c : blended)
+    for (const Case& c : blended) {
         EXPECT_EQ(blend.colour(c.height), c.colour) << c.height;
+    }
     EXPECT_EQ(blend.colour(3), 0u);  // outside the range
 
     // Runs of two: -4..-3 (cut to -3), -2..-1, 0..1, 2..3 (cut to 2); the odd runs, from
@@ -102,8 +103,9 @@ TEST_F(DataCommandTest, ColoursBlendBetweenLinesAndStepsAndStripesMakeBands) {
     const Case banded[] = {{-3, MakeColour(100, 100, 100)}, {-2, MakeColour(50, 50, 50)},
                            {-1, MakeColour(50, 50, 50)},    {0, MakeColour(201, 0, 0)},
                            {1, MakeColour(201, 0, 0)},      {2, MakeColour(101, 0, 0)}};
-    for (const Case& c : banded)
+    for (const Case& c : banded) {
         EXPECT_EQ(bands.colour(c.height), c.colour) << c.height;
+    }
 }
 
 TEST_F(DataCommandTest, ListPrintsOneLinePerItemUnderAHeader) {
@@ -223,8 +225,9 @@ TEST_F(DataCommandTest, AFailedBuildLeavesTheOldFilesWhole) {
     ASSERT_EQ(Build(kProfiles, kStrata).code, 0);
     const std::string oldStrata = Contents("stracoll.dat");
     std::string fiveSchemes;
-    for (int id = 1; id <= 5; ++id)
+    for (int id = 1; id <= 5; ++id) {
         fiveSchemes += "strata " + std::to_string(id) + "\n  0 1,2,3\n";
+    }
     Result full;
     {
         // Room for profcoll.dat, not for the 5108 bytes of stracoll.dat.

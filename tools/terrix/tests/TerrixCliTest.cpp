@@ -31,8 +31,9 @@ TEST(TerrixGrid, PrintsTheSizeTheHighestValueAndOneLinePerRow) {
     // Row 0: column 17 carries the wrapped first line.
     std::istringstream row0(lines[1]);
     std::vector<int> cells;
-    for (int v; row0 >> v;)
+    for (int v; row0 >> v;) {
         cells.push_back(v);
+    }
     ASSERT_EQ(cells.size(), 96u);
     EXPECT_EQ(cells[17], 1);
     EXPECT_EQ(lines[1].find("  "), std::string::npos);
@@ -82,8 +83,9 @@ TEST(TerrixArguments, BadArgumentsGiveOneLineNamingTheArgumentAndExitCode2) {
     for (const auto& [args, name] : cases) {
         const Result r = Terrix(args);
         std::string call;
-        for (const std::string& a : args)
+        for (const std::string& a : args) {
             call += a + " ";
+        }
         EXPECT_EQ(r.code, 2) << call;
         EXPECT_EQ(r.out, "") << call;
         EXPECT_THAT(r.err, StartsWith("terrix: ")) << call;
