@@ -1,6 +1,7 @@
 #include "platform/desktop/DesktopBackend.h"
 
 #include <SDL.h>
+#include <poll.h>
 #include <time.h>
 
 #include <algorithm>
@@ -12,8 +13,15 @@ namespace {
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
-// How long input in our own windows may wait while we wait for input anywhere.
-constexpr int kForeignSliceMs = 10;
+// Milliseconds from `nowMicros` to `untilMicros` for poll, rounded up so that we do not
+// wake just before the deadline and wait again; -1 for no deadline.
+int TimeoutMs(std::int64_t nowMicros, std::int64_t untilMicros) {
+    if (untilMicros < 0) {
+        return -1;
+    }
+    const std::int64_t left = std::max<std::int64_t>(untilMicros - nowMicros, 0);
+    return static_cast<int>(std::min<std::int64_t>((left + 999) / 1000, INT_MAX));
+}
 
 }  // namespace
 
@@ -43,7 +51,12 @@ std::unique_ptr<DesktopBackend> DesktopBackend::Open(std::string& error) {
         return nullptr;
     }
     SDL_StartTextInput();
-    return std::unique_ptr<DesktopBackend>(new DesktopBackend(name, std::move(capture)));
+    auto backend = std::unique_ptr<DesktopBackend>(new DesktopBackend(name, std::move(capture)));
+    backend->events_ = EventReader::Open(backend->windows_, error);
+    if (!backend->events_) {
+        return nullptr;  // the backend's end quits SDL again
+    }
+    return backend;
 }
 
 DesktopBackend::DesktopBackend(std::string displayName, std::unique_ptr<ScreenCapture> capture)
@@ -96,48 +109,49 @@ TimeOfDay DesktopBackend::LocalTime() {
 }
 
 void DesktopBackend::Wait(std::int64_t untilMicros) {
-    if (!open_) {
+    if (!open_ || !events_) {
         return;
     }
-    if (foreign_) {
-        // Two sources to wait on: SDL's and ours. SDL's connection is its own, so we wait on
-        // ours in short slices and look at SDL's queue between them.
-        for (;;) {
-            SDL_PumpEvents();
-            if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || foreign_->Pending(NowMicros())) {
+    // One sleep on every connection that can bring input: SDL's, and ours for input anywhere
+    // on the display. Only the deadline, input or the server's other news wake it.
+    for (;;) {
+        if (events_->Pending()) {
+            return;
+        }
+        const std::int64_t now = NowMicros();
+        if (foreign_ && foreign_->Pending(now)) {
+            return;
+        }
+        if (untilMicros >= 0 && now >= untilMicros) {
+            return;
+        }
+        std::int64_t deadline = untilMicros;
+        pollfd fds[2] = {{events_->Descriptor(), POLLIN, 0}, {-1, POLLIN, 0}};
+        nfds_t count = 1;
+        if (foreign_) {
+            const std::int64_t query = foreign_->NextQueryMicros();
+            if (query >= 0 && (deadline < 0 || query < deadline)) {
+                deadline = query;
+            }
+            if (foreign_->Descriptor() >= 0) {
+                fds[count++].fd = foreign_->Descriptor();
+            }
+        }
+        const int ready = poll(fds, count, TimeoutMs(now, deadline));
+        if (ready < 0) {
+            return;  // a signal: the caller looks at the world again
+        }
+        for (nfds_t i = 0; i < count; ++i) {
+            // A lost connection is for the next read to report, not for us to sleep on.
+            if ((fds[i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
                 return;
             }
-            int slice = kForeignSliceMs;
-            if (untilMicros >= 0) {
-                const std::int64_t left = untilMicros - NowMicros();
-                if (left <= 0) {
-                    return;
-                }
-                slice = static_cast<int>(std::min<std::int64_t>((left + 999) / 1000, slice));
-            }
-            foreign_->WaitAtMost(slice);
         }
     }
-    SDL_PumpEvents();
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
-        return;
-    }
-    // With no event record SDL only waits; the event stays queued for PollInput.
-    if (untilMicros < 0) {
-        SDL_WaitEvent(nullptr);
-        return;
-    }
-    const std::int64_t left = untilMicros - NowMicros();
-    if (left <= 0) {
-        return;
-    }
-    // Rounded up, so that we do not wake just before the deadline and wait again.
-    const auto ms = static_cast<int>(std::min<std::int64_t>((left + 999) / 1000, INT_MAX));
-    SDL_WaitEventTimeout(nullptr, ms);
 }
 
 bool DesktopBackend::PollInput(InputEvent& event) {
-    return open_ && events_.Poll(event, NowMicros());
+    return open_ && events_ && events_->Poll(event, NowMicros());
 }
 
 void DesktopBackend::ShowTopLevel(const TopLevelView& view, Framebuffer& pixels) {
@@ -183,8 +197,8 @@ void DesktopBackend::Teardown() {
         return;
     }
     foreign_.reset();
-    events_.Reset();
     windows_.DestroyAll();
+    events_.reset();
     SDL_QuitSubSystem(kSubsystems);
     SDL_Quit();
     capture_.reset();

@@ -2,7 +2,8 @@
 
 // The backend for a real X11 desktop: windows, input and presentation through SDL2, the
 // screen image beneath and input anywhere on the display through Xlib. It puts together
-// the pieces beside it. SDL and X11 stay inside the .cpp files.
+// the pieces beside it and waits on all their connections at once. SDL and X11 stay inside
+// the .cpp files.
 
 #include <cstdint>
 #include <memory>
@@ -60,7 +61,7 @@ class DesktopBackend final : public Backend {
     // Open while SDL's video runs: from Open until Teardown.
     bool open_ = false;
     TopLevelWindows windows_;
-    EventReader events_{windows_};
+    std::unique_ptr<EventReader> events_;
     std::unique_ptr<ForeignInput> foreign_;
     ForeignInput::Source foreignFirst_ = ForeignInput::Source::Record;
 };

@@ -1,12 +1,18 @@
 #include "platform/desktop/EventReader.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 
 #include "platform/desktop/KeyMap.h"
 
 namespace terrix::platform {
+
+struct EventReader::Connection {
+    Display* display = nullptr;  // SDL's own, open while SDL's video is
+};
 
 namespace {
 
@@ -16,11 +22,63 @@ void SetModifiers(InputEvent& event, unsigned mod) {
     event.control = (mod & KMOD_CTRL) != 0;
 }
 
+// Xlib may hold events that it read during a round trip; SDL takes them in at its next pump.
+// A few rounds suffice: each pump empties the queue it found.
+constexpr int kPumpRounds = 4;
+
 }  // namespace
 
-EventReader::EventReader(TopLevelWindows& windows) : windows_(windows) {}
+std::unique_ptr<EventReader> EventReader::Open(TopLevelWindows& windows, std::string& error) {
+    // SDL names its connection only through a window: a hidden one, never mapped, shows it.
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    if (probe == nullptr) {
+        error = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    const bool x11 = SDL_GetWindowWMInfo(probe, &info) == SDL_TRUE &&
+                     info.subsystem == SDL_SYSWM_X11 && info.info.x11.display != nullptr;
+    auto connection = std::make_unique<Connection>();
+    if (x11) {
+        connection->display = info.info.x11.display;
+    }
+    SDL_DestroyWindow(probe);
+    if (!x11) {
+        error = "no display: SDL does not run on an X11 connection";
+        return nullptr;
+    }
+    return std::unique_ptr<EventReader>(new EventReader(windows, std::move(connection)));
+}
+
+EventReader::EventReader(TopLevelWindows& windows, std::unique_ptr<Connection> connection)
+    : windows_(windows), connection_(std::move(connection)) {}
 
 EventReader::~EventReader() = default;
+
+int EventReader::Descriptor() const {
+    return ConnectionNumber(connection_->display);
+}
+
+bool EventReader::Pending() {
+    if (pendingKeyUp_) {
+        return true;
+    }
+    Display* display = connection_->display;
+    for (int round = 0; round < kPumpRounds; ++round) {
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+            return true;
+        }
+        if (XEventsQueued(display, QueuedAlready) == 0) {
+            // What SDL asked of the server must be on its way before we sleep on the answer.
+            XFlush(display);
+            return false;
+        }
+    }
+    // Still more in Xlib's queue: not a time to sleep.
+    return true;
+}
 
 bool EventReader::Poll(InputEvent& event, std::int64_t nowMicros) {
     if (pendingKeyUp_) {
