@@ -52,12 +52,12 @@ switches() {
         awk '/^(voluntary|nonvoluntary)_ctxt_switches:/ { n += $2 } END { print n + 0 }'
 }
 
-# wait_for_line FILE FROM PATTERN SECONDS: until a line of FILE after its first FROM lines
+# wait_for_line FILE FROM REGEX SECONDS: until a line of FILE after its first FROM lines
 # matches.
 wait_for_line() {
     local i
     for ((i = 0; i < $4 * 10; i++)); do
-        tail -n +"$(($2 + 1))" "$1" 2>/dev/null | grep -q "$3" && return 0
+        tail -n +"$(($2 + 1))" "$1" 2>/dev/null | grep -Eq "$3" && return 0
         kill -0 "$watcher_pid" 2>/dev/null || return 1
         sleep 0.1
     done
@@ -87,7 +87,7 @@ watch() {
     # Input still wakes it.
     lines=$(wc -l <"$work/watcher.out")
     xdotool key shift
-    wait_for_line "$work/watcher.out" "$lines" "$seen" 5 || fail "$name did not see a key press"
+    wait_for_line "$work/watcher.out" "$lines" "$seen" 5 || fail "$name did not see a key press: $(tail -n +"$((lines + 1))" "$work/watcher.out")"
     kill "$watcher_pid" 2>/dev/null || true
     wait "$watcher_pid" 2>/dev/null || true
     watcher_pid=
@@ -96,7 +96,8 @@ watch() {
 for source in record xinput2; do
     watch "the probe ($source)" '^watching$' '^input seen$' "$probe" "$source" watch
 done
-# A line at every tick; after the key press one that counts from below a second again.
-watch "terrix idle" '^input source:' '^idle 0\.' "$terrix" idle
+# A line at every tick; after the key press one that counts from about a second at most
+# (a key just after a tick shows as 1.0 at the next).
+watch "terrix idle" '^input source:' '^idle (0\.[0-9]|1\.[0-4]) s$' "$terrix" idle
 
 echo "idle wake-up test: passed"
