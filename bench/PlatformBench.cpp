@@ -77,5 +77,6 @@ int main(int argc, char** argv) {
     return terrix::bench::RunWithRatios(argc, argv,
                                         {{"BrushPerPixelScan", "DirectWriteScan"},
                                          {"RendererScanUnshaded", "DirectWriteScan"},
-                                         {"RendererScanShaded", "DirectWriteScan"}});
+                                         {"RendererScanShaded", "DirectWriteScan"},
+                                         {"PngEncode1080p", "RendererScanShaded"}});
 }

@@ -1,13 +1,18 @@
 // A full-screen scan of a profile pattern by the strata renderer, with shadowing off and on;
-// the direct write of PlatformBench.cpp is their baseline.
+// the direct write of PlatformBench.cpp is their baseline. The shaded scan is in turn the
+// baseline of writing its picture as a PNG file, as `terrix render` does after drawing.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 #include "engine/render/ProfileStrataRenderer.h"
 #include "platform/classlib/PlainWindow.h"
+#include "platform/gdi/Png.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/testing/ScratchFolder.h"
 
 namespace terrix {
 namespace {
@@ -75,6 +80,33 @@ void RendererScanShaded(benchmark::State& state) {
 }
 BENCHMARK(RendererScanUnshaded)->Unit(benchmark::kMillisecond);
 BENCHMARK(RendererScanShaded)->Unit(benchmark::kMillisecond);
+
+void PngEncode1080p(benchmark::State& state) {
+    HeadlessBackend backend(1920, 1080);
+    WindowSystem system(backend);
+    const HWND hwnd = CreatePlainWindow(system, "Scan", 1920, 1080);
+    Settings settings;
+    settings.shadowing = true;
+    ProfileStrataRenderer renderer(system, settings);
+    renderer.SetScanObserver([&](int) { renderer.RequestStop(); });
+    renderer.Open(hwnd);
+    renderer.Prepare(Wave(), Ramp(), Bands());
+    renderer.Run();
+    renderer.Close();
+    const Framebuffer& picture = *system.PixelsOf(hwnd);
+    const testing::ScratchFolder scratch{"png-bench"};
+    const std::string path = scratch.Path("scan.png");
+    std::string error;
+    for (auto _ : state) {
+        if (!WritePng(path, picture, RECT{0, 0, 1920, 1080}, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    std::error_code ignored;
+    state.counters["kB"] = static_cast<double>(std::filesystem::file_size(path, ignored)) / 1024;
+}
+BENCHMARK(PngEncode1080p)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace terrix

@@ -37,14 +37,25 @@ ObjectStream::ObjectStream(const StreamTypeRegistry& types, StreamErrorReporter 
     : types_(types), reporter_(std::move(reporter)), directory_(std::move(directory)) {}
 
 void ObjectStream::Open(std::string_view name, Mode mode) {
-    const platform::File::Mode fileMode =
-        mode == Mode::Create ? platform::File::Mode::Create : platform::File::Mode::OpenExisting;
+    platform::File::Mode fileMode = platform::File::Mode::OpenExisting;
+    if (mode == Mode::ReadOnly)
+        fileMode = platform::File::Mode::ReadOnly;
+    else if (mode == Mode::Create)
+        fileMode = platform::File::Mode::Replace;
+    replacing_ = mode == Mode::Create;
     if (!file_.Open(name.substr(0, kMaxNameLength), fileMode, directory_))
         Error(kStreamOpenError, file_.error());
 }
 
 void ObjectStream::Close() {
-    file_.Close();
+    if (replacing_ && file_.IsOpen() && status_ == kStreamOk && !file_.Commit()) {
+        if (file_.error() == platform::kDiskFull)
+            Error(kStreamWriteError, 0);
+        else
+            Error(kStreamAccessError, file_.error());
+    }
+    replacing_ = false;
+    file_.Close();  // a replacement not committed is thrown away
 }
 
 void ObjectStream::Read(void* buffer, std::size_t n) {

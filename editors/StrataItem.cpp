@@ -32,8 +32,11 @@ void StrataItem::Store(ObjectStream& stream) const {
 }
 
 bool StrataItem::InDataModel() const {
-    // first > last is a scheme that colours nothing: odd, but in the data model.
-    if (record.first < kLowestStratum || record.last > kHighestStratum)
+    // first > last is a scheme that colours nothing: odd, but in the data model. Both bounds
+    // are still heights, since the configuration file that a chosen scheme goes into holds
+    // nothing else.
+    auto isHeight = [](int h) { return h >= kLowestStratum && h <= kHighestStratum; };
+    if (!isHeight(record.first) || !isHeight(record.last))
         return false;
     for (int h = record.first; h <= record.last; ++h) {
         if ((record.colour(h) >> 24) != 0)

@@ -8,9 +8,6 @@
 //
 //   idlehook_desktop_probe record|xinput2|screensaver [watch]
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,8 +16,7 @@
 #include "idlehook/IdleHook.h"
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/system/WindowSystem.h"
-
-extern char** environ;
+#include "platform/testing/ChildProcess.h"
 
 using namespace terrix::platform;
 
@@ -36,18 +32,9 @@ struct Action {
 };
 
 bool RunXdotool(const std::vector<const char*>& arguments) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>("xdotool"));
-    for (const char* a : arguments) {
-        argv.push_back(const_cast<char*>(a));
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) {
-        return false;
-    }
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::vector<std::string> command{"xdotool"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return terrix::platform::testing::RunToEnd(command);
 }
 
 // Runs the message loop, with its hook chain, for a while or until the time moves. Its only

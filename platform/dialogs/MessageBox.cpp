@@ -25,7 +25,7 @@ struct BoxState {
 bool Inside(const RECT& r, LPARAM lParam) {
     const int x = static_cast<std::int16_t>(LOWORD(lParam));
     const int y = static_cast<std::int16_t>(HIWORD(lParam));
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    return Contains(r, POINT{x, y});
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ int WindowSystem::RunMessageBox(const MessageBoxRequest& request, std::string_vi
                     return LRESULT{0};
                 case WM_LBUTTONUP:
                     if (GetCapture() == hwnd) {
-                        ReleaseCapture();
+                        ReleaseCapture(hwnd);
                         box->answered = box->pressed;
                         box->pressed = false;
                         redraw();

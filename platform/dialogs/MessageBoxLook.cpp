@@ -34,10 +34,6 @@ bool HasIcon(UINT style) {
     return icon == MB_ICONSTOP || icon == MB_ICONEXCLAMATION;
 }
 
-RECT Inset(const RECT& r, int by) {
-    return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by};
-}
-
 void FillFrame(Framebuffer& fb, const RECT& r, Pixel p) {
     fb.Fill(RECT{r.left, r.top, r.right, r.top + 1}, p);
     fb.Fill(RECT{r.left, r.bottom - 1, r.right, r.bottom}, p);

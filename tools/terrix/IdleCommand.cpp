@@ -1,11 +1,14 @@
 #include "tools/terrix/IdleCommand.h"
 
 #include "platform/system/ProgramBeside.h"
+#include "tools/terrix/CountValidator.h"
 
 namespace terrix::tool {
 namespace {
 
 constexpr int kExitNoProgram = 1;
+// A line a second: this is more than thirty years of them.
+constexpr long long kMostLines = 1'000'000'000;
 
 }  // namespace
 
@@ -14,8 +17,11 @@ void AddIdleOptions(CLI::App& command, IdleArguments& arguments) {
         .add_option("--source", arguments.source,
                     "Try this input source first: record, xinput2 or screensaver")
         ->check(CLI::IsMember({"record", "xinput2", "screensaver"}));
-    command.add_option("--lines", arguments.lines, "Stop after this many lines (default: never)")
-        ->check(CLI::NonNegativeNumber);
+    command
+        .add_option("--lines", arguments.lines,
+                    "Stop after this many lines, at most " + std::to_string(kMostLines) +
+                        " (default: never)")
+        ->check(CountValidator(kMostLines));
 }
 
 CLI::App* AddIdleCommand(CLI::App& app, IdleArguments& arguments) {

@@ -3,6 +3,7 @@
 #include "engine/render/GridStrataRenderer.h"
 #include "engine/render/tests/RendererFixture.h"
 #include "generators/SeededField.h"
+#include "platform/testing/QueueDrain.h"
 
 namespace terrix::testing {
 namespace {
@@ -184,6 +185,26 @@ TEST_F(GridRendererTest, AStopDuringTheWaveGenerationGivesNotOkAndDrawsNothing) 
             EXPECT_EQ(c, kBlack);
         }
     }
+}
+
+TEST_F(GridRendererTest, AKeyScriptedDuringTheWaveGenerationArrivesInsideIt) {
+    const HWND canvas = MakeCanvas(30, 20);
+    system.ShowWindow(canvas, SW_SHOWNORMAL);  // keys go to the active window
+    platform::testing::DrainQueue(system);     // its first paint and frame come first
+    int keys = 0;
+    handlers[WM_KEYDOWN] = [&] {
+        ++keys;
+        renderer.RequestStop();
+    };
+    renderer.Open(canvas);
+    // The generation only pumps and never waits: the clock gets there by the pumps' steps,
+    // a few rows in.
+    backend.KeyDown(backend.ClockMs() + 1, VK_ESCAPE);
+    bool ok = true;
+    renderer.Prepare(seed, scheme, SineWave, ok);
+    EXPECT_EQ(keys, 1);
+    EXPECT_FALSE(ok);
+    renderer.Close();
 }
 
 TEST_F(GridRendererTest, ClosingInsideTheRunKeepsTheGridUntilTheRunHasReturned) {

@@ -7,8 +7,8 @@
 
 #include "platform/gdi/Png.h"
 #include "platform/testing/ScratchFolder.h"
+#include "programs/Programs.h"
 #include "shell/ConfigCodec.h"
-#include "shell/ProgramStrings.h"
 #include "tools/terrix/tests/RunTerrix.h"
 
 namespace terrix::tool {
@@ -23,7 +23,7 @@ class ConfigCommandTest : public ::testing::Test {
         return scratch_.Put(name, bytes);
     }
     static std::string Defaults(int program) {
-        return shell::EncodeConfig(shell::DefaultConfig(program, shell::ProgramStrings(program)));
+        return shell::EncodeConfig(shell::DefaultConfig(*programs::ProgramNumbered(program)));
     }
 
     platform::testing::ScratchFolder scratch_{"config"};
@@ -59,6 +59,25 @@ TEST_F(ConfigCommandTest, AnUnreadableFileNamesItsLine) {
     EXPECT_EQ(normal.code, 1);
     EXPECT_EQ(normal.out, Defaults(3));
     EXPECT_THAT(normal.err, HasSubstr(file + ":5: the entry count 31"));
+}
+
+TEST_F(ConfigCommandTest, AFileAbove1MiBIsUnreadableWhateverItHolds) {
+    // The defaults and blank lines behind them: the same file to the program at any length.
+    const std::string head = Defaults(3);
+    const std::string whole = head + std::string((1u << 20) - head.size(), '\n');
+    const std::string largest = Put("largest.ini", whole);
+    EXPECT_EQ(Terrix({"config", "check", "--program", "3", largest}).code, 0);
+
+    const std::string above = Put("above.ini", whole + "\n");
+    const Result check = Terrix({"config", "check", "--program", "3", above});
+    EXPECT_EQ(check.code, 1);
+    EXPECT_EQ(check.out,
+              above + ": the file is larger than 1 MiB, far larger than any configuration file\n");
+    const Result normal = Terrix({"config", "normalize", "--program", "3", above});
+    EXPECT_EQ(normal.code, 1);
+    EXPECT_EQ(normal.out, Defaults(3));
+    EXPECT_THAT(normal.err, HasSubstr("larger than 1 MiB"));
+    EXPECT_EQ(Lines(normal.err).size(), 1u);
 }
 
 TEST_F(ConfigCommandTest, BadArgumentsGiveOneLineAndExitCode2) {

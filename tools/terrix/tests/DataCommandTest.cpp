@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editors/PatternFile.h"
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/ScratchFolder.h"
 #include "tools/terrix/tests/RunTerrix.h"
 
@@ -216,6 +217,38 @@ TEST_F(DataCommandTest, BuildNamesWhatItCannotReadOrWrite) {
     EXPECT_EQ(missingOption.code, 2);
     EXPECT_THAT(missingOption.err, HasSubstr("--strata"));
     EXPECT_EQ(Terrix({"data"}).code, 2);
+}
+
+TEST_F(DataCommandTest, AFailedBuildLeavesTheOldFilesWhole) {
+    ASSERT_EQ(Build(kProfiles, kStrata).code, 0);
+    const std::string oldStrata = Contents("stracoll.dat");
+    std::string fiveSchemes;
+    for (int id = 1; id <= 5; ++id)
+        fiveSchemes += "strata " + std::to_string(id) + "\n  0 1,2,3\n";
+    Result full;
+    {
+        // Room for profcoll.dat, not for the 5108 bytes of stracoll.dat.
+        const platform::testing::FileSizeLimit limit(4096);
+        full = Build(kProfiles, fiveSchemes);
+    }
+    EXPECT_EQ(full.code, 2);
+    EXPECT_EQ(full.err, "terrix: --output: cannot write " + dir_.string() +
+                            "/stracoll.dat: fewer bytes were written than asked for (stream "
+                            "error -4, info 0)\n");
+    EXPECT_EQ(Contents("stracoll.dat"), oldStrata);
+    // The sources, the two pattern files: nothing was left beside them.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
+                            std::filesystem::directory_iterator()),
+              4);
+
+    // What is not a plain file is refused and stays.
+    std::filesystem::remove(dir_ / "stracoll.dat");
+    std::filesystem::create_symlink("/dev/full", dir_ / "stracoll.dat");
+    const Result device = Build(kProfiles, kStrata);
+    EXPECT_EQ(device.code, 2);
+    EXPECT_THAT(device.err, HasSubstr("stracoll.dat: the file cannot be opened or created "
+                                      "(access denied; stream error -2, info 5)"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "stracoll.dat"));
 }
 
 }  // namespace

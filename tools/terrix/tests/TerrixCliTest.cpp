@@ -61,6 +61,12 @@ TEST(TerrixArguments, BadArgumentsGiveOneLineNamingTheArgumentAndExitCode2) {
         {{"grid", "--program", "3", "--seed", "\xE4\xB8\xAD"}, "--seed"},
         {{"grid", "--program", "3", "--seed", "abc", "--generations", "-1"}, "--generations"},
         {{"grid", "--program", "3", "--seed", "abc", "--generations", "many"}, "--generations"},
+        {{"grid", "--program", "3", "--seed", "abc", "--generations", "1000000000000000000"},
+         "--generations"},
+        {{"idle", "--lines", "-1"}, "'-1' is not a whole number from 0 to 1000000000"},
+        {{"idle", "--lines", "1000000001"}, "--lines"},
+        {{"idle", "--lines", "1e3"}, "--lines"},
+        {{"idle", "--lines", std::string(400, '9')}, "--lines"},
         {{"grid", "--program", "3", "--seed"}, "--seed"},
         {{"grid", "--program", "3"}, "--seed"},
         {{"grid", "--program", "2", "--seed", "abc"}, "--program"},
@@ -83,6 +89,7 @@ TEST(TerrixArguments, BadArgumentsGiveOneLineNamingTheArgumentAndExitCode2) {
         EXPECT_THAT(r.err, StartsWith("terrix: ")) << call;
         EXPECT_THAT(r.err, HasSubstr(name)) << call << "-> " << r.err;
         EXPECT_EQ(Lines(r.err).size(), 1u) << call << "-> " << r.err;
+        EXPECT_LE(r.err.size(), 100u) << call << "-> a line for a person to read: " << r.err;
     }
 }
 
