@@ -78,5 +78,7 @@ int main(int argc, char** argv) {
                                         {{"BrushPerPixelScan", "DirectWriteScan"},
                                          {"RendererScanUnshaded", "DirectWriteScan"},
                                          {"RendererScanShaded", "DirectWriteScan"},
+                                         {"RendererScanShadedLowest", "DirectWriteScan"},
+                                         {"RendererScanShadedStripes", "DirectWriteScan"},
                                          {"PngEncode1080p", "RendererScanShaded"}});
 }

@@ -3,7 +3,9 @@
 namespace terrix::shell {
 namespace {
 
-BlankPattern Of(const Terrix1Config& c) {
+// Terrix1 colours by its scheme, Terrix2 by the ramp it built: both are in `colours`.
+template <typename ProfileConfig>
+BlankPattern OfProfiles(const ProfileConfig& c) {
     BlankPattern p;
     p.form = PatternForm::Profiles;
     p.xProfile = c.xProfile;
@@ -12,13 +14,12 @@ BlankPattern Of(const Terrix1Config& c) {
     return p;
 }
 
+BlankPattern Of(const Terrix1Config& c) {
+    return OfProfiles(c);
+}
+
 BlankPattern Of(const Terrix2Config& c) {
-    BlankPattern p;
-    p.form = PatternForm::Profiles;
-    p.xProfile = c.xProfile;
-    p.yProfile = c.yProfile;
-    p.colours = c.colours;  // the ramp as the program built it
-    return p;
+    return OfProfiles(c);
 }
 
 BlankPattern Of(const Terrix3Config& c) {

@@ -4,20 +4,17 @@
 #include <zlib.h>
 
 #include <bit>
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-#include "platform/system/File.h"
 
 namespace terrix::platform {
 namespace {
 
 // libpng reports errors by calling back and jumping out of the library. The functions that
 // set the jump point hold nothing with a destructor, so a jump skips no cleanup; the callers
-// own the file and the libpng structures.
+// own the streams and the libpng structures.
 
 // Far larger than any screen, small enough that the pixels fit in memory.
 constexpr int kMaxSide = 16384;
@@ -34,32 +31,27 @@ struct ErrorState {
 
 void OnWarning(png_structp, png_const_charp) {}
 
+// The byte streams the codec reads from and writes to, with the reason a stream gave up.
+struct ReadStream {
+    const PngBytesIn* in;
+};
+
 void ReadData(png_structp png, png_bytep data, std::size_t length) {
-    auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
-    if (std::fread(data, 1, length, file) != length) {
-        png_error(png, std::ferror(file) ? std::strerror(errno) : "the file ends too soon");
+    const auto* stream = static_cast<ReadStream*>(png_get_io_ptr(png));
+    if ((*stream->in)(data, length) != length) {
+        png_error(png, "the file ends too soon");
     }
 }
 
 void WriteData(png_structp png, png_bytep data, std::size_t length) {
-    auto* file = static_cast<File*>(png_get_io_ptr(png));
-    if (file->Write(data, length) != length) {
-        const int error = file->error() != 0 ? file->error() : kDiskFull;
-        png_error(png, DescribeFileError(error).data());
+    const auto* out = static_cast<const PngBytesOut*>(png_get_io_ptr(png));
+    if (!(*out)(data, length)) {
+        png_error(png, "the bytes could not be written");
     }
 }
 
-// The bytes go to the file as they come; Commit flushes them to the disk.
+// The bytes go to the stream as they come; its owner flushes it when the picture is whole.
 void FlushData(png_structp) {}
-
-struct FileCloser {
-    std::FILE* file = nullptr;
-    ~FileCloser() {
-        if (file != nullptr) {
-            std::fclose(file);
-        }
-    }
-};
 
 struct WriteStructs {
     png_structp png = nullptr;
@@ -155,34 +147,12 @@ bool ReadRows(png_structp png, png_bytepp rows) {
 
 }  // namespace
 
-bool WritePng(const std::string& path, const Framebuffer& pixels, const RECT& area,
-              std::string& error) {
-    const RECT clipped = pixels.Clip(area);
-    if (clipped.empty()) {
-        error = "cannot write " + path + ": the area to write is empty";
-        return false;
-    }
-    return WritePng(
-        path, clipped.width(), clipped.height(),
-        [&](int y) { return pixels.row(clipped.top + y) + clipped.left; }, error);
-}
-
-bool WritePng(const std::string& path, int width, int height, const PngRows& rows,
-              std::string& error) {
-    const auto fail = [&](const char* reason) {
-        error = "cannot write " + path + ": " + reason;
-        return false;
-    };
+bool EncodePng(int width, int height, const PngRows& rows, const PngBytesOut& out,
+               std::string& reason) {
     if (width <= 0 || height <= 0) {
-        return fail("the area to write is empty");
+        reason = "the area to write is empty";
+        return false;
     }
-    // A new file beside the old one, renamed over it when whole: a failure leaves the old
-    // picture, and a device or a folder in its place is refused, never opened or removed.
-    File file;
-    if (!file.OpenHostPath(path, File::Mode::Replace)) {
-        return fail(DescribeFileError(file.error()).data());
-    }
-
     ErrorState state;
     WriteStructs s;
     s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
@@ -190,36 +160,24 @@ bool WritePng(const std::string& path, int width, int height, const PngRows& row
         s.info = png_create_info_struct(s.png);
     }
     if (s.info == nullptr) {
-        return fail("out of memory");
+        reason = "out of memory";
+        return false;
     }
-    png_set_write_fn(s.png, &file, WriteData, FlushData);
+    png_set_write_fn(s.png, const_cast<PngBytesOut*>(&out), WriteData, FlushData);
     if (!WriteImage(s.png, s.info, rows, width, height)) {
-        return fail(state.message);
-    }
-    if (!file.Commit()) {
-        return fail(DescribeFileError(file.error()).data());
+        reason = state.message;
+        return false;
     }
     return true;
 }
 
-bool ReadPng(const std::string& path, Framebuffer& out, std::string& error) {
-    const auto fail = [&](const char* reason) {
-        error = "cannot read " + path + ": " + reason;
-        return false;
-    };
-    FileCloser file{std::fopen(path.c_str(), "rb")};
-    if (file.file == nullptr) {
-        return fail(std::strerror(errno));
-    }
+bool DecodePng(const PngBytesIn& in, Framebuffer& out, std::string& reason) {
     png_byte signature[8];
-    const std::size_t got = std::fread(signature, 1, sizeof signature, file.file);
-    if (std::ferror(file.file)) {
-        return fail(std::strerror(errno));
+    if (in(signature, sizeof signature) != sizeof signature ||
+        png_sig_cmp(signature, 0, sizeof signature) != 0) {
+        reason = "not a PNG file";
+        return false;
     }
-    if (got != sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0) {
-        return fail("not a PNG file");
-    }
-
     ErrorState state;
     ReadStructs s;
     s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
@@ -227,16 +185,19 @@ bool ReadPng(const std::string& path, Framebuffer& out, std::string& error) {
         s.info = png_create_info_struct(s.png);
     }
     if (s.info == nullptr) {
-        return fail("out of memory");
+        reason = "out of memory";
+        return false;
     }
-    png_set_read_fn(s.png, file.file, ReadData);
+    ReadStream stream{&in};
+    png_set_read_fn(s.png, &stream, ReadData);
     png_set_sig_bytes(s.png, sizeof signature);
     png_set_user_limits(s.png, kMaxSide, kMaxSide);
 
     int width = 0;
     int height = 0;
     if (!ReadHeader(s.png, s.info, width, height)) {
-        return fail(state.message);
+        reason = state.message;
+        return false;
     }
     Framebuffer image(width, height);
     std::vector<png_bytep> rows(static_cast<std::size_t>(height));
@@ -244,7 +205,8 @@ bool ReadPng(const std::string& path, Framebuffer& out, std::string& error) {
         rows[static_cast<std::size_t>(y)] = reinterpret_cast<png_bytep>(image.row(y));
     }
     if (!ReadRows(s.png, rows.data())) {
-        return fail(state.message);
+        reason = state.message;
+        return false;
     }
     out = std::move(image);
     return true;

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gdi/Png.h"
+#include "platform/system/PngFile.h"
 
 namespace terrix::platform {
 

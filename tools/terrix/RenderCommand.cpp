@@ -7,7 +7,7 @@
 #include "editors/ProfileItem.h"
 #include "editors/StrataItem.h"
 #include "engine/core/ColourRamp.h"
-#include "platform/gdi/Png.h"
+#include "platform/system/PngFile.h"
 #include "shell/BlankPattern.h"
 #include "tools/terrix/ConfigCommand.h"
 #include "tools/terrix/PatternRender.h"

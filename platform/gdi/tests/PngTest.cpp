@@ -1,4 +1,4 @@
-#include "platform/gdi/Png.h"
+#include "platform/system/PngFile.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -314,8 +314,8 @@ TEST_F(Png, RefusesBadFilesWithAMessageAndKeepsTheFramebuffer) {
         const char* reason;
     };
     const Case cases[] = {
-        {TempPath("missing.png"), "No such file or directory"},
-        {Dir(), "Is a directory"},
+        {TempPath("missing.png"), "file not found"},
+        {Dir(), "access denied"},
         {make("text.png", "hello, world\n"), "not a PNG file"},
         {make("short.png", bytes.substr(0, 4)), "not a PNG file"},
         {make("header-only.png", bytes.substr(0, 40)), "the file ends too soon"},

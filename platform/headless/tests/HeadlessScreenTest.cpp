@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/gdi/Png.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/system/PngFile.h"
 #include "platform/testing/ScratchFolder.h"
 
 namespace terrix::platform {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/classlib/MessagePump.h"
-#include "platform/gdi/Png.h"
+#include "platform/system/PngFile.h"
 #include "platform/testing/HeadlessFixture.h"
 #include "platform/testing/ScratchFolder.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/gdi/Png.h"
+#include "platform/system/PngFile.h"
 #include "platform/testing/ScratchFolder.h"
 #include "programs/Programs.h"
 #include "shell/ConfigCodec.h"

@@ -9,7 +9,7 @@
 #include "editors/PatternFile.h"
 #include "editors/ProfileItem.h"
 #include "editors/StrataItem.h"
-#include "platform/gdi/Png.h"
+#include "platform/system/PngFile.h"
 #include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/ScratchFolder.h"
 #include "tools/terrix/tests/RunTerrix.h"
