@@ -77,5 +77,8 @@ int main(int argc, char** argv) {
     return terrix::bench::RunWithRatios(argc, argv,
                                         {{"BrushPerPixelScan", "DirectWriteScan"},
                                          {"RendererScanUnshaded", "DirectWriteScan"},
-                                         {"RendererScanShaded", "DirectWriteScan"}});
+                                         {"RendererScanShaded", "DirectWriteScan"},
+                                         {"RendererScanShadedLowest", "DirectWriteScan"},
+                                         {"RendererScanShadedStripes", "DirectWriteScan"},
+                                         {"PngEncode1080p", "RendererScanShaded"}});
 }

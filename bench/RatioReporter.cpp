@@ -12,8 +12,9 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
         const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
         const bool single = run.run_type == Run::RT_Iteration && run.iterations > 0;
-        if (median || single)
+        if (median || single) {
             cpuTimes_[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        }
     }
 }
 
@@ -23,8 +24,9 @@ void RatioReporter::Finalize() {
     for (const auto& [name, baseline] : pairs_) {
         const auto a = cpuTimes_.find(name);
         const auto b = cpuTimes_.find(baseline);
-        if (a == cpuTimes_.end() || b == cpuTimes_.end() || b->second <= 0)
+        if (a == cpuTimes_.end() || b == cpuTimes_.end() || b->second <= 0) {
             continue;
+        }
         std::printf("ratio %-40s / %-32s = %.2f\n", name.c_str(), baseline.c_str(),
                     a->second / b->second);
     }
@@ -33,8 +35,9 @@ void RatioReporter::Finalize() {
 
 int RunWithRatios(int argc, char** argv, std::vector<std::pair<std::string, std::string>> pairs) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
+    }
     RatioReporter reporter(std::move(pairs));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

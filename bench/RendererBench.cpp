@@ -1,12 +1,20 @@
-// A full-screen scan of a profile pattern by the strata renderer, with shadowing off and on;
-// the direct write of PlatformBench.cpp is their baseline.
+// A full-screen scan of a profile pattern by the strata renderer, with shadowing off and on,
+// and shaded scans of patterns with heights far outside every scheme, as a hand-edited
+// pattern file can hold them; the direct write of PlatformBench.cpp is their baseline. The
+// shaded scan is in turn the baseline of writing its picture as a PNG file, as `terrix render`
+// does after drawing.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/render/ProfileStrataRenderer.h"
 #include "platform/classlib/PlainWindow.h"
+#include "platform/gdi/Png.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace terrix {
@@ -36,6 +44,27 @@ ProfileRec Ramp() {
     return p;
 }
 
+// The lowest height everywhere, in periods of 160 and 120.
+ProfileRec Lowest(std::uint8_t kind, int count) {
+    ProfileRec p;
+    p.kind = kind;
+    p.lastIndex = static_cast<std::int16_t>(count - 1);
+    std::fill_n(p.heights.begin(), count, std::int16_t{-32768});
+    return p;
+}
+
+// 0 and -32768 in turn, in periods of 160 and 120: half the diagonals of the field hold only
+// -32768 while the highest height of the field is 0.
+ProfileRec Stripes(int period) {
+    ProfileRec p;
+    p.kind = 2;
+    p.lastIndex = static_cast<std::int16_t>(period - 1);
+    for (int i = 0; i < period; ++i) {
+        p.heights[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i % 2 == 0 ? 0 : -32768);
+    }
+    return p;
+}
+
 ColourRec Bands() {
     ColourRec c;
     c.first = -126;
@@ -47,7 +76,8 @@ ColourRec Bands() {
     return c;
 }
 
-void RendererScan(benchmark::State& state, bool shadowing) {
+void RendererScan(benchmark::State& state, bool shadowing, const ProfileRec& x,
+                  const ProfileRec& y) {
     HeadlessBackend backend(1920, 1080);
     WindowSystem system(backend);
     const HWND hwnd = CreatePlainWindow(system, "Scan", 1920, 1080);
@@ -55,8 +85,6 @@ void RendererScan(benchmark::State& state, bool shadowing) {
     settings.shadowing = shadowing;
     ProfileStrataRenderer renderer(system, settings);
     renderer.SetScanObserver([&](int) { renderer.RequestStop(); });
-    const ProfileRec x = Wave();
-    const ProfileRec y = Ramp();
     const ColourRec colours = Bands();
     for (auto _ : state) {
         renderer.Open(hwnd);
@@ -68,13 +96,54 @@ void RendererScan(benchmark::State& state, bool shadowing) {
 }
 
 void RendererScanUnshaded(benchmark::State& state) {
-    RendererScan(state, false);
+    RendererScan(state, false, Wave(), Ramp());
 }
 void RendererScanShaded(benchmark::State& state) {
-    RendererScan(state, true);
+    RendererScan(state, true, Wave(), Ramp());
+}
+void RendererScanShadedLowest(benchmark::State& state) {
+    RendererScan(state, true, Lowest(0, 40), Lowest(1, 60));
+}
+void RendererScanShadedStripes(benchmark::State& state) {
+    RendererScan(state, true, Stripes(160), Stripes(120));
 }
 BENCHMARK(RendererScanUnshaded)->Unit(benchmark::kMillisecond);
 BENCHMARK(RendererScanShaded)->Unit(benchmark::kMillisecond);
+BENCHMARK(RendererScanShadedLowest)->Unit(benchmark::kMillisecond);
+BENCHMARK(RendererScanShadedStripes)->Unit(benchmark::kMillisecond);
+
+void PngEncode1080p(benchmark::State& state) {
+    HeadlessBackend backend(1920, 1080);
+    WindowSystem system(backend);
+    const HWND hwnd = CreatePlainWindow(system, "Scan", 1920, 1080);
+    Settings settings;
+    settings.shadowing = true;
+    ProfileStrataRenderer renderer(system, settings);
+    renderer.SetScanObserver([&](int) { renderer.RequestStop(); });
+    renderer.Open(hwnd);
+    renderer.Prepare(Wave(), Ramp(), Bands());
+    renderer.Run();
+    renderer.Close();
+    const Framebuffer& picture = *system.PixelsOf(hwnd);
+    // Encoded into memory, so the figure is the encoder's and not the disk's.
+    std::vector<std::uint8_t> encoded;
+    encoded.reserve(std::size_t{8} << 20);
+    const PngBytesOut keep = [&](const std::uint8_t* data, std::size_t size) {
+        encoded.insert(encoded.end(), data, data + size);
+        return true;
+    };
+    const PngRows rows = [&](int y) { return picture.row(y); };
+    std::string reason;
+    for (auto _ : state) {
+        encoded.clear();
+        if (!EncodePng(picture.width(), picture.height(), rows, keep, reason)) {
+            state.SkipWithError(reason.c_str());
+            break;
+        }
+    }
+    state.counters["kB"] = static_cast<double>(encoded.size()) / 1024;
+}
+BENCHMARK(PngEncode1080p)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace terrix

@@ -66,14 +66,16 @@ void ItemCollection::Store(ObjectStream& stream) const {
     stream.WriteInt16(static_cast<std::int16_t>(count()));
     stream.WriteInt16(static_cast<std::int16_t>(capacity_));
     stream.WriteInt16(static_cast<std::int16_t>(delta_));
-    for (const std::unique_ptr<PatternItem>& item : slots_)
+    for (const std::unique_ptr<PatternItem>& item : slots_) {
         stream.WriteObject(item.get());
+    }
 }
 
 bool ItemCollection::Add(std::unique_ptr<PatternItem> item) {
     if (count() >= capacity_) {
-        if (delta_ <= 0 || capacity_ >= kMaxCapacity)
+        if (delta_ <= 0 || capacity_ >= kMaxCapacity) {
             return false;
+        }
         capacity_ = std::min(capacity_ + delta_, kMaxCapacity);
     }
     slots_.push_back(std::move(item));
@@ -91,8 +93,9 @@ const PatternItem* ItemCollection::slot(int i) const {
 
 const PatternItem* ItemCollection::FindById(int id) const {
     for (const std::unique_ptr<PatternItem>& item : slots_) {
-        if (item != nullptr && item->id == id)
+        if (item != nullptr && item->id == id) {
             return item.get();
+        }
     }
     return nullptr;
 }

@@ -37,36 +37,54 @@ ObjectStream::ObjectStream(const StreamTypeRegistry& types, StreamErrorReporter 
     : types_(types), reporter_(std::move(reporter)), directory_(std::move(directory)) {}
 
 void ObjectStream::Open(std::string_view name, Mode mode) {
-    const platform::File::Mode fileMode =
-        mode == Mode::Create ? platform::File::Mode::Create : platform::File::Mode::OpenExisting;
-    if (!file_.Open(name.substr(0, kMaxNameLength), fileMode, directory_))
+    platform::File::Mode fileMode = platform::File::Mode::OpenExisting;
+    if (mode == Mode::ReadOnly) {
+        fileMode = platform::File::Mode::ReadOnly;
+    } else if (mode == Mode::Create) {
+        fileMode = platform::File::Mode::Replace;
+    }
+    replacing_ = mode == Mode::Create;
+    if (!file_.Open(name.substr(0, kMaxNameLength), fileMode, directory_)) {
         Error(kStreamOpenError, file_.error());
+    }
 }
 
 void ObjectStream::Close() {
-    file_.Close();
+    if (replacing_ && file_.IsOpen() && status_ == kStreamOk && !file_.Commit()) {
+        if (file_.error() == platform::kDiskFull) {
+            Error(kStreamWriteError, 0);
+        } else {
+            Error(kStreamAccessError, file_.error());
+        }
+    }
+    replacing_ = false;
+    file_.Close();  // a replacement not committed is thrown away
 }
 
 void ObjectStream::Read(void* buffer, std::size_t n) {
     if (status_ == kStreamOk) {
         const std::size_t moved = file_.Read(buffer, n);
-        if (file_.error() != 0)
+        if (file_.error() != 0) {
             Error(kStreamAccessError, file_.error());
-        else if (moved < n)
+        } else if (moved < n) {
             Error(kStreamReadError, 0);
+        }
     }
-    if (status_ != kStreamOk)
+    if (status_ != kStreamOk) {
         std::memset(buffer, 0, n);
+    }
 }
 
 void ObjectStream::Write(const void* buffer, std::size_t n) {
-    if (status_ != kStreamOk)
+    if (status_ != kStreamOk) {
         return;
+    }
     const std::size_t moved = file_.Write(buffer, n);
-    if (file_.error() != 0)
+    if (file_.error() != 0) {
         Error(kStreamAccessError, file_.error());
-    else if (moved < n)
+    } else if (moved < n) {
         Error(kStreamWriteError, 0);
+    }
 }
 
 std::int16_t ObjectStream::ReadInt16() {
@@ -94,8 +112,9 @@ void ObjectStream::WriteUInt8(std::uint8_t value) {
 
 std::unique_ptr<Streamable> ObjectStream::ReadObject() {
     const auto number = static_cast<std::uint16_t>(ReadInt16());
-    if (number == 0)
+    if (number == 0) {
         return nullptr;
+    }
     const StreamType* type = types_.Find(number);
     if (type == nullptr) {
         Error(kStreamUnregisteredType, number);
@@ -107,11 +126,13 @@ std::unique_ptr<Streamable> ObjectStream::ReadObject() {
         return nullptr;
     }
     std::unique_ptr<Streamable> object = type->create();
-    if (type->holdsObjects)
+    if (type->holdsObjects) {
         ++holdersLoading_;
+    }
     object->Load(*this);
-    if (type->holdsObjects)
+    if (type->holdsObjects) {
         --holdersLoading_;
+    }
     return object;
 }
 
@@ -130,12 +151,14 @@ void ObjectStream::WriteObject(const Streamable* object) {
 }
 
 void ObjectStream::Error(int code, int info) {
-    if (status_ != kStreamOk)
+    if (status_ != kStreamOk) {
         return;
+    }
     status_ = code;
     errorInfo_ = info;
-    if (reporter_)
+    if (reporter_) {
         reporter_(code, info);
+    }
 }
 
 }  // namespace terrix::editors

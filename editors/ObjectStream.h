@@ -39,7 +39,10 @@ class ObjectStream {
   public:
     enum class Mode {
         OpenExisting,  // read and write access to an existing file
-        Create,        // created, or emptied when it exists
+        ReadOnly,      // read access to an existing file, which may be read-only
+        // A new file that replaces the one named at Close, in one step, when the stream
+        // is still good then; until then, and after any error, the file named stays as it was.
+        Create,
     };
     // Characters of a name that Open uses.
     static constexpr std::size_t kMaxNameLength = 79;
@@ -53,6 +56,8 @@ class ObjectStream {
 
     // `name` is in the system's code page.
     void Open(std::string_view name, Mode mode);
+    // Puts a created file in its place, or reports why it could not (-4 when the disk is
+    // full, -1 with the system's code otherwise).
     void Close();
 
     // Exact transfers of n bytes. A read that fails, or any read after an error, fills the
@@ -84,6 +89,7 @@ class ObjectStream {
     int status_ = kStreamOk;
     int errorInfo_ = 0;
     int holdersLoading_ = 0;
+    bool replacing_ = false;  // opened with Mode::Create
 };
 
 }  // namespace terrix::editors

@@ -11,11 +11,12 @@ void RegisterPatternTypes(StreamTypeRegistry& types) {
 ItemCollection ReadPatternFile(const StreamTypeRegistry& types, std::string_view name,
                                const StreamErrorReporter& report, const std::string& directory) {
     ObjectStream stream(types, report, directory);
-    stream.Open(name, ObjectStream::Mode::OpenExisting);
+    stream.Open(name, ObjectStream::Mode::ReadOnly);
     std::unique_ptr<Streamable> object = stream.ReadObject();
     stream.Close();
-    if (object == nullptr)
+    if (object == nullptr) {
         return ItemCollection();
+    }
     auto* items = dynamic_cast<ItemCollection*>(object.get());
     if (items == nullptr) {
         stream.Error(kStreamWrongKind, object->TypeNumber());

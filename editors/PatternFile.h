@@ -18,15 +18,16 @@ inline constexpr std::string_view kStrataFileName = "stracoll.dat";
 void RegisterPatternTypes(StreamTypeRegistry& types);
 
 // Opens the file (`name` in the code page, in `directory` or the current directory when that
-// is empty) as an existing file, reads one object and closes it. The collection read, or an
-// empty one when nothing usable was read: no object, a failed stream, or a first object
-// that is not a collection. `report` hears of the stream's first error, if any.
+// is empty) for reading only, so a file installed read-only reads too; reads one object and
+// closes it. The collection read, or an empty one when nothing usable was read: no object, a
+// failed stream, or a first object that is not a collection. `report` hears of the stream's first
+// error, if any.
 ItemCollection ReadPatternFile(const StreamTypeRegistry& types, std::string_view name,
                                const StreamErrorReporter& report,
                                const std::string& directory = {});
 
-// Creates the file and writes the collection; false when the stream failed, after telling
-// `report`.
+// Writes the collection to a new file that replaces the old one only when it is whole; false
+// when the stream failed, after telling `report`, and the old file is as it was then.
 bool WritePatternFile(const StreamTypeRegistry& types, std::string_view name,
                       const ItemCollection& items, const StreamErrorReporter& report,
                       const std::string& directory = {});

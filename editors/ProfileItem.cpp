@@ -11,8 +11,9 @@ void ProfileItem::Load(ObjectStream& stream) {
     id = stream.ReadInt16();
     std::array<unsigned char, 2 * kProfileCapacity> bytes{};
     stream.Read(bytes.data(), bytes.size());
-    for (std::size_t i = 0; i < record.heights.size(); ++i)
+    for (std::size_t i = 0; i < record.heights.size(); ++i) {
         record.heights[i] = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    }
     record.lastIndex = stream.ReadInt16();
     record.kind = stream.ReadUInt8();
 }

@@ -19,8 +19,9 @@ class StrataItem final : public PatternItem {
     // so that writing an item gives back the bytes it was read from.
     void Load(ObjectStream& stream) override;
     void Store(ObjectStream& stream) const override;
-    // -126 <= first <= last <= 126 and every colour first..last with a zero top byte; the
-    // entries outside that range mean nothing and may hold anything.
+    // first and last each from -126 to 126 (a first above last colours nothing), and every
+    // colour first..last with a zero top byte; the entries outside that range mean nothing
+    // and may hold anything.
     bool InDataModel() const override;
 
     ColourRec record;

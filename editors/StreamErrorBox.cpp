@@ -5,8 +5,9 @@ namespace {
 
 std::string RightAligned(int value, std::size_t width) {
     std::string text = std::to_string(value);
-    if (text.size() < width)
+    if (text.size() < width) {
         text.insert(0, width - text.size(), ' ');
+    }
     return text;
 }
 

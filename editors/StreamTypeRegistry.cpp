@@ -16,16 +16,18 @@ void StreamTypeRegistry::Register(std::uint16_t number, std::type_index kind,
 
 const StreamType* StreamTypeRegistry::Find(std::uint16_t number) const {
     for (const StreamType& type : types_) {
-        if (type.number == number)
+        if (type.number == number) {
             return &type;
+        }
     }
     return nullptr;
 }
 
 const StreamType* StreamTypeRegistry::FindKind(std::type_index kind) const {
     for (const StreamType& type : types_) {
-        if (type.kind == kind)
+        if (type.kind == kind) {
             return &type;
+        }
     }
     return nullptr;
 }

@@ -11,8 +11,9 @@ void RandomSource::SeedHash(const SeedText& seed) {
     const std::string_view text = seed.view();
     for (std::size_t i = 0; i < text.size(); ++i) {
         v += static_cast<unsigned char>(text[i]);
-        if (i >= 6)
+        if (i >= 6) {
             v /= 10;
+        }
         v = static_cast<std::int32_t>(static_cast<std::uint32_t>(v) * 10u);
     }
     state_ = static_cast<std::uint32_t>(v);

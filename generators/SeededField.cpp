@@ -66,24 +66,28 @@ void GrowGrid(HeightGrid& grid, GridCells& next, std::int8_t& maxHeight) {
         const auto& r = old[x == width - 1 ? 0 : x + 1];
         auto& out = next[x];
         for (std::size_t y = 0; y < height; ++y) {
-            sides[y] = static_cast<std::uint8_t>((l[y] > 0) | (r[y] > 0));
+            sides[y] = static_cast<std::uint8_t>((l[y] > 0) || (r[y] > 0));
             band[y] = static_cast<std::uint8_t>(sides[y] | (c[y] > 0));
         }
         auto grow = [&](std::size_t up, std::size_t y, std::size_t down) {
             out[y] = Grown(c[y], band[up] | band[down] | sides[y]);
         };
         grow(height - 1, 0, height > 1 ? 1 : 0);
-        for (std::size_t y = 1; y + 1 < height; ++y)
+        for (std::size_t y = 1; y + 1 < height; ++y) {
             grow(y - 1, y, y + 1);
-        if (height > 1)
+        }
+        if (height > 1) {
             grow(height - 2, height - 1, 0);
-        for (std::size_t y = 0; y < height; ++y)
+        }
+        for (std::size_t y = 0; y < height; ++y) {
             highest = std::max(highest, out[y]);
+        }
     }
     maxHeight = highest;
     // Only the used rectangle was computed; the rest of the grid keeps its bytes.
-    for (std::size_t x = 0; x < width; ++x)
+    for (std::size_t x = 0; x < width; ++x) {
         std::memcpy(grid.cells[x].data(), next[x].data(), height);
+    }
 }
 
 }  // namespace terrix

@@ -14,8 +14,9 @@ constexpr int kHeightScale = 63;
 
 // Brings t into [0, 2 pi]; 2 pi itself stays.
 Extended ReduceToPeriod(Extended t) {
-    while (t > kTwoPi)
+    while (t > kTwoPi) {
         t = RoundReal6(t - kTwoPi);
+    }
     return t;
 }
 }  // namespace
@@ -30,8 +31,9 @@ Extended SquareWave(Extended t) {
 
 Extended SawtoothWave(Extended t) {
     t = ReduceToPeriod(t);
-    if (t < kPi)
+    if (t < kPi) {
         return RoundReal6(-t / kPi);
+    }
     const Extended fraction = (t - kPi) / kPi;
     return RoundReal6(1 - fraction);
 }
@@ -58,8 +60,9 @@ std::string_view WaveName(WaveKind kind) {
 
 std::optional<WaveKind> WaveKindNamed(std::string_view name) {
     for (std::size_t i = 0; i < kWaveNames.size(); ++i) {
-        if (kWaveNames[i] == name)
+        if (kWaveNames[i] == name) {
             return static_cast<WaveKind>(i);
+        }
     }
     return std::nullopt;
 }
@@ -78,10 +81,12 @@ void GenerateWaves(HeightGrid& grid, SeedText seed, WaveFunction wave, bool& kee
     // k[1..8] and r[1..8], numbered as the waves are paired below.
     std::array<int, kWaveCount + 1> k{};
     std::array<Extended, kWaveCount + 1> r{};
-    for (std::size_t i = 1; i <= kWaveCount; ++i)
+    for (std::size_t i = 1; i <= kWaveCount; ++i) {
         k[i] = random.RandomInt(4) + 1;
-    for (std::size_t i = 1; i <= kWaveCount; ++i)
+    }
+    for (std::size_t i = 1; i <= kWaveCount; ++i) {
         r[i] = RoundReal6(random.RandomReal());
+    }
 
     const int width = grid.width;
     const int height = grid.height;
@@ -107,12 +112,14 @@ void GenerateWaves(HeightGrid& grid, SeedText seed, WaveFunction wave, bool& kee
                 y < my ? ClampedLerp(c, d, row, 0, my - 1) : ClampedLerp(d, c, row, my, lastRow);
             const auto value = static_cast<std::int8_t>(std::nearbyint((sx + sy) * kHeightScale));
             grid.cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = value;
-            if (value > maxHeight)
+            if (value > maxHeight) {
                 maxHeight = value;
+            }
         }
         pump();
-        if (!keepGenerating)
+        if (!keepGenerating) {
             return;
+        }
     }
 }
 

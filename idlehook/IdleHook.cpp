@@ -19,6 +19,14 @@ using platform::WPARAM;
 
 // What the library keeps per process: a hook procedure's link means something only here.
 struct Library {
+    Library() {
+        // The programs still work, each on its own idle time: the user should know why.
+        if (!segment.shared()) {
+            std::fprintf(stderr, "IDLEHOOK: the idle time is not shared with other programs: %s\n",
+                         segment.refusal().c_str());
+        }
+    }
+
     SharedSegment segment;
     HHOOK nextHook;
     WindowSystem* system = nullptr;  // the one the hook is installed in, if any

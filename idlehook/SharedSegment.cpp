@@ -1,41 +1,52 @@
 #include "idlehook/SharedSegment.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
+#include <span>
+#include <type_traits>
+
+#include "platform/system/Process.h"
 
 namespace terrix::idlehook {
 
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
-static_assert(std::atomic<std::int32_t>::is_always_lock_free);
+static_assert(std::is_standard_layout_v<SegmentLayout>);
 
 namespace {
 
-bool Alive(std::int32_t pid) {
-    return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
-}
-
-// Holds the segment's file lock; the kernel lets go of it when a process dies.
-class FileLock {
+// Holds the segment's lock for a scope, when it can be had in time.
+class LockHold {
   public:
-    explicit FileLock(int fd) : fd_(fd) {
-        while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    explicit LockHold(platform::SharedMemory& memory)
+        : memory_(memory), held_(memory.Lock(SharedSegment::kLockWait)) {}
+    ~LockHold() {
+        if (held_) {
+            memory_.Unlock();
         }
     }
-    ~FileLock() { flock(fd_, LOCK_UN); }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
+    LockHold(const LockHold&) = delete;
+    LockHold& operator=(const LockHold&) = delete;
+
+    bool held() const { return held_; }
 
   private:
-    int fd_;
+    platform::SharedMemory& memory_;
+    bool held_;
 };
+
+// Empties a segment that was left by another layout, or holds no layout at all.
+void StartAfresh(SegmentLayout& layout) {
+    layout.magic.store(0);
+    layout.lastEventTime.store(0);
+    layout.reserved.store(0);
+    for (SegmentLayout::Slot& s : layout.slots) {
+        s.owner.store(0);
+        s.installed.store(0);
+        s.reserved.store(0);
+    }
+    layout.version.store(SegmentLayout::kVersion);
+    layout.magic.store(SegmentLayout::kMagic);
+}
 
 }  // namespace
 
@@ -52,84 +63,92 @@ std::string SharedSegment::Name() {
             c = '_';
         }
     }
-    return "/terrix-idlehook-" + std::to_string(getuid()) + "-" + session;
+    return "/terrix-idlehook-" + std::to_string(platform::ThisUserId()) + "-" + session;
 }
 
-SharedSegment::SharedSegment() {
+SharedSegment::SharedSegment() : SharedSegment(Name()) {}
+
+SharedSegment::SharedSegment(const std::string& name) {
     layout_ = &local_;
-    Attach();
+    stamp_ = platform::ThisProcessStamp();
+    Attach(name);
 }
 
 SharedSegment::~SharedSegment() {
-    if (fd_ < 0) {
+    if (!shared()) {
         return;
     }
-    {
-        FileLock lock(fd_);
-        if (slot_ >= 0) {
-            layout_->slots[slot_].installed.store(0);
-            layout_->slots[slot_].pid.store(0);
-        }
+    // Without the lock too: the owner's stamp decides whether the slot is still ours.
+    LockHold lock(memory_);
+    if (slot_ >= 0 && layout_->slots[slot_].owner.load() == stamp_) {
+        SegmentLayout::Slot& s = layout_->slots[slot_];
+        s.installed.store(0);
+        std::uint64_t ours = stamp_;
+        s.owner.compare_exchange_strong(ours, 0);
     }
-    munmap(layout_, sizeof(SegmentLayout));
-    close(fd_);
 }
 
-void SharedSegment::Attach() {
-    const std::string name = Name();
-    const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
+void SharedSegment::Attach(const std::string& name) {
+    // A segment made now is made whole, with this process in its first slot.
+    SegmentLayout fresh{};
+    fresh.version.store(SegmentLayout::kVersion);
+    fresh.magic.store(SegmentLayout::kMagic);
+    fresh.slots[0].owner.store(stamp_);
+    if (!memory_.Open(name, std::as_bytes(std::span(&fresh, 1)), kLockWait, refusal_)) {
         return;
     }
-    FileLock lock(fd);
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || (st.st_size < static_cast<off_t>(sizeof(SegmentLayout)) &&
-                                ftruncate(fd, static_cast<off_t>(sizeof(SegmentLayout))) != 0)) {
-        close(fd);
+    auto* layout = static_cast<SegmentLayout*>(memory_.data());
+    if (memory_.created()) {
+        layout_ = layout;
+        slot_ = 0;
         return;
     }
-    void* memory = mmap(nullptr, sizeof(SegmentLayout), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (memory == MAP_FAILED) {
-        close(fd);
+    LockHold lock(memory_);
+    if (!lock.held()) {
+        refusal_ =
+            "the lock of " + platform::SharedMemory::PathOf(name) + " is held by another process";
+        memory_.Close();
         return;
     }
-    auto* layout = static_cast<SegmentLayout*>(memory);
-    const bool ours = layout->magic.load() == SegmentLayout::kMagic &&
-                      layout->version.load() == SegmentLayout::kVersion;
-    if (!ours) {
-        // New, or left by another layout: start afresh.
-        layout->magic.store(0);
-        std::memset(static_cast<void*>(layout), 0, sizeof(SegmentLayout));
-        layout->version.store(SegmentLayout::kVersion);
-        layout->magic.store(SegmentLayout::kMagic);
+    if (layout->magic.load() != SegmentLayout::kMagic ||
+        layout->version.load() != SegmentLayout::kVersion) {
+        StartAfresh(*layout);
     }
     layout_ = layout;
-    fd_ = fd;
     PruneDead();
     bool anyAlive = false;
     for (const SegmentLayout::Slot& s : layout_->slots) {
-        anyAlive = anyAlive || s.pid.load() != 0;
+        anyAlive = anyAlive || s.owner.load() != 0;
     }
     // The first program of a session starts from zero, whatever an ended one left.
     if (!anyAlive) {
         layout_->lastEventTime.store(0);
     }
-    for (int i = 0; i < SegmentLayout::kSlots; ++i) {
-        if (layout_->slots[i].pid.load() == 0) {
-            layout_->slots[i].installed.store(0);
-            layout_->slots[i].pid.store(static_cast<std::int32_t>(getpid()));
-            slot_ = i;
-            break;
-        }
-    }
+    HoldSlot();
 }
 
 void SharedSegment::PruneDead() {
     for (SegmentLayout::Slot& s : layout_->slots) {
-        const std::int32_t pid = s.pid.load();
-        if (pid != 0 && !Alive(pid)) {
-            s.installed.store(0);
-            s.pid.store(0);
+        std::uint64_t owner = s.owner.load();
+        // Only the stamp seen dead is cleared: a slot taken meanwhile stays its holder's.
+        if (owner != 0 && owner != stamp_ && !platform::ProcessStampRuns(owner)) {
+            s.owner.compare_exchange_strong(owner, 0);
+        }
+    }
+}
+
+void SharedSegment::HoldSlot() {
+    if (slot_ >= 0 && layout_->slots[slot_].owner.load() == stamp_) {
+        return;
+    }
+    slot_ = -1;
+    for (int i = 0; i < SegmentLayout::kSlots; ++i) {
+        std::uint64_t free = 0;
+        if (layout_->slots[i].owner.compare_exchange_strong(free, stamp_)) {
+            // Only a slot's holder writes its other fields.
+            layout_->slots[i].installed.store(0);
+            slot_ = i;
+            return;
         }
     }
 }
@@ -143,12 +162,14 @@ void SharedSegment::SetLastEventTime(std::uint32_t time) {
 }
 
 void SharedSegment::SetInstalled(bool installed) {
-    if (fd_ < 0) {
+    if (!shared()) {
         local_.slots[0].installed.store(installed ? 1 : 0);
         return;
     }
-    FileLock lock(fd_);
+    LockHold lock(memory_);
     PruneDead();
+    // A slot lost to whatever was written into the segment is not taken back: another one is.
+    HoldSlot();
     if (slot_ >= 0) {
         layout_->slots[slot_].installed.store(installed ? 1 : 0);
     }

@@ -1,23 +1,32 @@
 #pragma once
 
 // The data that every program of one user on one display shares: the last event time and a
-// slot per attached process. It lives in POSIX shared memory; its fields are lock-free
-// atomics, since the programs run truly in parallel.
+// slot per attached process. It lives in shared memory; its fields are lock-free atomics,
+// since the programs run truly in parallel.
+//
+// The segment is anyone's to write who may open it, so nothing read from it is trusted to
+// keep its meaning: a slot is taken and given back by compare-and-swap of its owner's stamp,
+// so that two processes never hold one slot, and a process gives back only a slot that is
+// still its own.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
+
+#include "platform/system/SharedMemory.h"
 
 namespace terrix::idlehook {
 
 struct SegmentLayout {
     static constexpr std::uint32_t kMagic = 0x54584948;  // "HIXT"
-    static constexpr std::uint32_t kVersion = 1;
+    static constexpr std::uint32_t kVersion = 2;
     static constexpr int kSlots = 64;
 
     struct Slot {
-        std::atomic<std::int32_t> pid;  // 0: free
+        std::atomic<std::uint64_t> owner;  // the holder's process stamp; 0: free
         std::atomic<std::uint32_t> installed;
+        std::atomic<std::uint32_t> reserved;
     };
 
     std::atomic<std::uint32_t> magic;  // written last when the segment is set up
@@ -29,10 +38,16 @@ struct SegmentLayout {
 
 class SharedSegment {
   public:
-    // Attaches this process to the segment named for the user and the display, creating or
+    // How long the start-up waits for another process's hold on the segment's lock, before
+    // it gives up sharing.
+    static constexpr std::chrono::milliseconds kLockWait{500};
+
+    // Attaches this process to the segment `name` (Name() by default), creating it or
     // starting it afresh when no attached process is alive. When shared memory is not to be
-    // had, the data is this process's own.
+    // had, or the segment is not safe to use, the data is this process's own and refusal()
+    // says why.
     SharedSegment();
+    explicit SharedSegment(const std::string& name);
     ~SharedSegment();
     SharedSegment(const SharedSegment&) = delete;
     SharedSegment& operator=(const SharedSegment&) = delete;
@@ -41,21 +56,29 @@ class SharedSegment {
     void SetLastEventTime(std::uint32_t time);
     // Marks this process's hook as installed or not; the slots count the installations.
     void SetInstalled(bool installed);
-    bool shared() const { return fd_ >= 0; }
+    bool shared() const { return memory_.IsOpen(); }
+    // Why the data is not shared, in a few words; empty when it is.
+    const std::string& refusal() const { return refusal_; }
+    // The slot this process holds, or -1 (all taken, or not shared).
+    int slot() const { return slot_; }
 
     // The segment's name: TERRIX_IDLEHOOK_SEGMENT when set (tests keep apart that way),
     // else one per user and display.
     static std::string Name();
 
   private:
-    void Attach();
+    void Attach(const std::string& name);
     // Frees the slots of processes that have ended, crashed ones too.
     void PruneDead();
+    // Takes a free slot, when this process holds none that is still its own.
+    void HoldSlot();
 
+    platform::SharedMemory memory_;
     SegmentLayout* layout_ = nullptr;
     SegmentLayout local_{};  // when there is no shared memory
-    int fd_ = -1;
+    std::uint64_t stamp_ = 0;
     int slot_ = -1;
+    std::string refusal_;
 };
 
 }  // namespace terrix::idlehook

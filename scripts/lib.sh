@@ -11,6 +11,8 @@ TERRIX_PACKAGES=(cmake ninja-build g++ clang-format libgtest-dev libgmock-dev li
     libxtst-dev libxi-dev libxss-dev
     # The desktop test: a virtual X server, synthetic input and screenshots.
     xvfb xdotool x11-utils x11-apps imagemagick
+    # The peak memory of a render (scripts/render-memory.sh).
+    time
     # The fuzz targets: clang with libFuzzer and its sanitizers.
     clang libclang-rt-dev)
 

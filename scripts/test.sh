@@ -48,5 +48,5 @@ if command -v clang++ >/dev/null 2>&1; then
     for n in 1 2 3 4; do
         "$TERRIX_ROOT/build/tools/terrix/terrix" config defaults --program "$n" >"$corpus/terrix$n.ini"
     done
-    fuzz "configuration file readers" "$fuzz/shell/config_file_fuzz" 10 "$corpus"
+    fuzz "configuration file readers" "$fuzz/programs/config_file_fuzz" 10 "$corpus"
 fi

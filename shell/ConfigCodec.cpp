@@ -22,8 +22,9 @@ struct ReadFailure {
 
 std::string Shown(std::string_view token) {
     constexpr std::size_t kShown = 20;
-    if (token.size() <= kShown)
+    if (token.size() <= kShown) {
         return "'" + std::string(token) + "'";
+    }
     return "'" + std::string(token.substr(0, kShown)) + "...'";
 }
 
@@ -39,21 +40,24 @@ class Writer {
     template <class T>
     void Number(T& value, int width, std::int64_t lo, std::int64_t hi, const char* /*field*/) {
         std::int64_t v = 0;
-        if constexpr (std::is_same_v<T, COLORREF>)
+        if constexpr (std::is_same_v<T, COLORREF>) {
             v = static_cast<std::int32_t>(value);  // colours are written as signed values
-        else
+        } else {
             v = static_cast<std::int64_t>(value);
+        }
         assert(v >= lo && v <= hi && "a record outside its field's range");
         (void)lo;
         (void)hi;
         const std::string digits = std::to_string(v);
         std::size_t pad = 0;
-        if (digits.size() < static_cast<std::size_t>(width))
+        if (digits.size() < static_cast<std::size_t>(width)) {
             pad = static_cast<std::size_t>(width) - digits.size();
+        }
         // A number that fills its field would run into the one before it ("-126-100", or
         // "-32768-32768" in a ramp) and no longer read back, so it keeps one space apart.
-        if (pad == 0 && !out_.empty() && out_.back() != '\n')
+        if (pad == 0 && !out_.empty() && out_.back() != '\n') {
             pad = 1;
+        }
         out_.append(pad, ' ');
         out_ += digits;
     }
@@ -80,16 +84,18 @@ class Reader {
 
     template <class T>
     void Number(T& value, int /*width*/, std::int64_t lo, std::int64_t hi, const char* field) {
-        while (pos_ < in_.size() && Byte(pos_) <= 0x20)
+        while (pos_ < in_.size() && Byte(pos_) <= 0x20) {
             Advance();
+        }
         if (pos_ == in_.size()) {
             value = T{};
             return;
         }
         const int line = line_;
         const std::size_t start = pos_;
-        while (pos_ < in_.size() && Byte(pos_) > 0x20)
+        while (pos_ < in_.size() && Byte(pos_) > 0x20) {
             ++pos_;
+        }
         const std::string_view token = in_.substr(start, pos_ - start);
         std::int64_t v = 0;
         if (!ParseInteger(token, v)) {
@@ -100,10 +106,11 @@ class Reader {
             const std::string shown = token.size() > 12 ? Shown(token) : std::to_string(v);
             Fail(line, Field(field) + " " + shown + " is outside " + RangeText(lo, hi));
         }
-        if constexpr (std::is_same_v<T, bool>)
+        if constexpr (std::is_same_v<T, bool>) {
             value = v != 0;
-        else
+        } else {
             value = static_cast<T>(v);
+        }
     }
     template <std::size_t N>
     void Text(FixedText<N>& text) {
@@ -111,10 +118,12 @@ class Reader {
     }
     void Seed(SeedText& seed) { seed = SeedText::FromBytes(TakeText(SeedText::kMaxLength)); }
     void EndLine() {
-        while (pos_ < in_.size() && in_[pos_] != '\r' && in_[pos_] != '\n')
+        while (pos_ < in_.size() && in_[pos_] != '\r' && in_[pos_] != '\n') {
             ++pos_;
-        if (pos_ < in_.size())
+        }
+        if (pos_ < in_.size()) {
             Advance();
+        }
     }
     void Context(std::string context) { context_ = std::move(context); }
     int line() const { return line_; }
@@ -128,16 +137,19 @@ class Reader {
         if (c == '\n') {
             ++line_;
         } else if (c == '\r') {
-            if (pos_ < in_.size() && in_[pos_] == '\n')
+            if (pos_ < in_.size() && in_[pos_] == '\n') {
                 ++pos_;
+            }
             ++line_;
         }
     }
 
     std::string_view TakeText(std::size_t limit) {
         const std::size_t start = pos_;
-        while (pos_ < in_.size() && pos_ - start < limit && in_[pos_] != '\r' && in_[pos_] != '\n')
+        while (pos_ < in_.size() && pos_ - start < limit && in_[pos_] != '\r' &&
+               in_[pos_] != '\n') {
             ++pos_;
+        }
         return in_.substr(start, pos_ - start);
     }
 
@@ -149,15 +161,18 @@ class Reader {
             negative = token[0] == '-';
             i = 1;
         }
-        if (i == token.size())
+        if (i == token.size()) {
             return false;
+        }
         std::int64_t v = 0;
         constexpr std::int64_t kCap = std::int64_t{1} << 40;  // far outside every range
         for (; i < token.size(); ++i) {
-            if (token[i] < '0' || token[i] > '9')
+            if (token[i] < '0' || token[i] > '9') {
                 return false;
-            if (v < kCap)
+            }
+            if (v < kCap) {
                 v = v * 10 + (token[i] - '0');
+            }
         }
         value = negative ? -v : v;
         return true;
@@ -199,14 +214,16 @@ void WalkCount(Io& io, std::int16_t& count) {
 
 template <class Io>
 void EntryContext(Io& io, int i) {
-    if constexpr (Io::kReading)
+    if constexpr (Io::kReading) {
         io.Context("entry " + std::to_string(i + 1) + "'s ");
+    }
 }
 
 template <class Io>
 void WalkProfile(Io& io, ProfileRec& p, const char* which) {
-    if constexpr (Io::kReading)
+    if constexpr (Io::kReading) {
         io.Context(std::string(which) + " profile's ");
+    }
     io.Number(p.kind, 0, 0, 2, "kind");
     io.EndLine();
     const std::int64_t longest = p.kind <= 2 ? kLongestProfile[p.kind] : kProfileCapacity - 1;
@@ -261,8 +278,9 @@ void WalkRampValues(Io& io, RampRec& r, int width) {
     for (std::size_t k = 0; k < 6; ++k) {
         io.Number(*values[k], width, kInt16Min, kInt16Max, kNames[k]);
         // Entries hold three numbers a line; the current ramp one a line.
-        if (width == 0 || k % 3 == 2)
+        if (width == 0 || k % 3 == 2) {
             io.EndLine();
+        }
     }
 }
 
@@ -329,139 +347,7 @@ void Walk(Io& io, Terrix4Config& c) {
     WalkSeeded(io, c.patterns, c.seed, c.colours, &c.patterns.waveKind);
 }
 
-Settings DefaultSettings() {
-    Settings s;
-    s.delay = 5;
-    s.shadowing = true;
-    s.invertColours = false;
-    s.invertContours = false;
-    return s;
-}
-
-struct SeededSample {
-    const char* seed;
-    std::int16_t strata;
-};
-
-void FillSeeded(PatternList3& list, SeedText& seed, ColourRec& colours,
-                const std::array<SeededSample, 6>& samples) {
-    list.count = static_cast<std::int16_t>(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        PatternRec& entry = list.entries[i];
-        entry.seed = SeedText::FromBytes(samples[i].seed);
-        entry.strata = samples[i].strata;
-        entry.comment.Set("Selected sample " + std::to_string(i + 1));
-    }
-    seed = list.entries[0].seed;
-    list.strata = list.entries[0].strata;
-    list.comment = list.entries[0].comment;
-    colours = ColourRec{};
-    colours.first = -1;
-    colours.last = 1;
-}
-
-Terrix1Config Defaults1() {
-    static constexpr const char* kEntries[] = {
-        "P03P03S12: Selected sample 1", "P02P04S06: Selected sample 2",
-        "P20P20S09: Selected sample 3", "P12P12S14: Selected sample 4",
-        "P10P10S04: Selected sample 5", "P20P12S08: Selected sample 6",
-        "P09P07S03: Selected sample 7"};
-    Terrix1Config c;
-    c.settings = DefaultSettings();
-    PatternList1& list = c.patterns;
-    list.count = 7;
-    for (std::size_t i = 0; i < 7; ++i)
-        list.entries[i].text.Set(kEntries[i]);
-    list.xProfile = 3;
-    list.yProfile = 3;
-    list.strata = 12;
-    // The first entry's text behind its 11-character prefix.
-    list.comment.Set(list.entries[0].text.view().substr(11));
-    return c;
-}
-
-Terrix2Config Defaults2(const platform::StringTable& strings) {
-    struct Ramp {
-        std::int16_t from[3];
-        std::int16_t to[3];
-    };
-    static constexpr Ramp kRamps[] = {
-        {{0, 0, 0}, {255, 0, 0}},     {{0, 0, 0}, {0, 255, 0}},   {{0, 0, 0}, {0, 0, 255}},
-        {{0, 0, 0}, {255, 255, 0}},   {{0, 0, 0}, {255, 0, 255}}, {{0, 0, 0}, {0, 255, 255}},
-        {{0, 0, 255}, {255, 255, 0}}, {{255, 0, 0}, {0, 0, 255}},
-    };
-    constexpr platform::UINT kFirstRampName = 16;
-    Terrix2Config c;
-    c.settings = DefaultSettings();
-    PatternList2& list = c.patterns;
-    list.count = 8;
-    for (std::size_t i = 0; i < 8; ++i) {
-        RampRec& r = list.entries[i];
-        const auto id = static_cast<platform::UINT>(kFirstRampName + i);
-        platform::LoadString(strings, id, r.name.text.data(), static_cast<int>(r.name.text.size()));
-        r.fromRed = kRamps[i].from[0];
-        r.fromGreen = kRamps[i].from[1];
-        r.fromBlue = kRamps[i].from[2];
-        r.toRed = kRamps[i].to[0];
-        r.toGreen = kRamps[i].to[1];
-        r.toBlue = kRamps[i].to[2];
-    }
-    list.current = list.entries[0];
-    c.xProfile.kind = 2;
-    c.xProfile.lastIndex = 2;
-    c.xProfile.heights[0] = -1;
-    c.xProfile.heights[1] = 0;
-    c.xProfile.heights[2] = 1;
-    c.yProfile = c.xProfile;
-    c.colours.first = -1;
-    c.colours.last = 1;
-    for (int h = -1; h <= 1; ++h)
-        c.colours.colour(h) = MakeColour(255, 0, 0);
-    return c;
-}
-
-Terrix3Config Defaults3() {
-    static constexpr std::array<SeededSample, 6> kSamples = {{{"abc123", 12},
-                                                              {"myname2468", 6},
-                                                              {"08832210", 8},
-                                                              {"qwerty", 11},
-                                                              {"2cool", 15},
-                                                              {"56 pick up stix.", 1}}};
-    Terrix3Config c;
-    c.settings = DefaultSettings();
-    FillSeeded(c.patterns, c.seed, c.colours, kSamples);
-    return c;
-}
-
-Terrix4Config Defaults4() {
-    static constexpr std::array<SeededSample, 6> kSamples = {{{"ab23", 12},
-                                                              {"myname2446", 6},
-                                                              {"03832210", 8},
-                                                              {"Cold landscape", 3},
-                                                              {"68red'n'pink86", 16},
-                                                              {"xyz", 7}}};
-    Terrix4Config c;
-    c.settings = DefaultSettings();
-    FillSeeded(c.patterns, c.seed, c.colours, kSamples);
-    c.patterns.waveKind = WaveKind::Sine;
-    return c;
-}
-
 }  // namespace
-
-ProgramConfig DefaultConfig(int program, const platform::StringTable& strings) {
-    assert(program >= 1 && program <= 4 && "programs are numbered 1 to 4");
-    switch (program) {
-        case 1:
-            return Defaults1();
-        case 2:
-            return Defaults2(strings);
-        case 3:
-            return Defaults3();
-        default:
-            return Defaults4();
-    }
-}
 
 std::string EncodeConfig(const ProgramConfig& config) {
     ProgramConfig copy = config;  // the walk takes its records by reference
@@ -474,10 +360,12 @@ std::optional<ConfigProblem> DecodeConfig(std::string_view bytes, ProgramConfig&
     ProgramConfig work = config;
     // Terrix1 and Terrix2 clear all 30 entries first; the others keep what lies beyond the
     // count.
-    if (auto* c1 = std::get_if<Terrix1Config>(&work))
+    if (auto* c1 = std::get_if<Terrix1Config>(&work)) {
         c1->patterns.entries = {};
-    if (auto* c2 = std::get_if<Terrix2Config>(&work))
+    }
+    if (auto* c2 = std::get_if<Terrix2Config>(&work)) {
         c2->patterns.entries = {};
+    }
     Reader reader(bytes);
     try {
         std::visit([&reader](auto& c) { Walk(reader, c); }, work);

@@ -1,12 +1,10 @@
 #pragma once
-// The configuration file's bytes: a fixed sequence of CR LF lines per program, and the
-// defaults a program takes when it has no file.
+// The configuration file's bytes: a fixed sequence of CR LF lines for each form of records.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/system/StringTable.h"
 #include "shell/ProgramConfig.h"
 
 namespace terrix::shell {
@@ -17,14 +15,11 @@ struct ConfigProblem {
     std::string what;  // "the entry count 31 is outside 0 to 30"
 };
 
-// The defaults of program 1..4; Terrix2 loads its ramp names from `strings` (ids 16 to 23).
-ProgramConfig DefaultConfig(int program, const platform::StringTable& strings);
-
 // The file that the program writes for these records. The records must lie in their
 // fields' ranges; the program's dialogs keep them there.
 std::string EncodeConfig(const ProgramConfig& config);
 
-// Reads `bytes` into `config`, whose alternative names the program. A number or text that
+// Reads `bytes` into `config`, in the form of its alternative. A number or text that
 // is missing at the end reads as 0 or empty. On a problem `config` is left as it was, so no
 // half-read record is ever used.
 std::optional<ConfigProblem> DecodeConfig(std::string_view bytes, ProgramConfig& config);

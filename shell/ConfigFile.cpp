@@ -1,6 +1,8 @@
 #include "shell/ConfigFile.h"
 
-#include "platform/system/File.h"
+#include <cassert>
+#include <cstdint>
+
 #include "shell/ConfigCodec.h"
 #include "shell/ProgramStrings.h"
 
@@ -14,31 +16,47 @@ std::string Caption(const platform::StringTable& strings, platform::UINT id) {
     return text != nullptr ? *text : std::string();
 }
 
-// The whole file, or false with `error` set.
-bool ReadAll(const std::string& name, const std::string& directory, std::string& bytes,
-             int& error) {
-    platform::File file;
-    if (!file.Open(name, platform::File::Mode::ReadOnly, directory)) {
-        error = file.error();
+}  // namespace
+
+std::string ConfigFileName(const ProgramDescriptor& program) {
+    std::string name(program.name);
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return name + ".ini";
+}
+
+bool ReadConfigBytes(platform::File& file, std::string& bytes, bool& tooLarge) {
+    tooLarge = false;
+    bytes.clear();
+    std::uint64_t size = 0;
+    if (!file.Size(size)) {
         return false;
     }
+    if (size > kMaxConfigBytes) {
+        tooLarge = true;
+        return false;
+    }
+    bytes.reserve(static_cast<std::size_t>(size));
+    // Read to the end rather than to the size: the bound holds for a file that grows meanwhile.
     char buffer[4096];
     while (true) {
         const std::size_t got = file.Read(buffer, sizeof buffer);
         if (file.error() != 0) {
-            error = file.error();
+            return false;
+        }
+        if (bytes.size() + got > kMaxConfigBytes) {
+            tooLarge = true;
+            bytes = std::string();
             return false;
         }
         bytes.append(buffer, got);
-        if (got < sizeof buffer)
+        if (got < sizeof buffer) {
             return true;
+        }
     }
-}
-
-}  // namespace
-
-std::string ConfigFileName(int program) {
-    return "terrix" + std::to_string(program) + ".ini";
 }
 
 std::string UnreadableFileText(const std::string& fileName, int line, const std::string& what,
@@ -47,8 +65,9 @@ std::string UnreadableFileText(const std::string& fileName, int line, const std:
                        ": " + what +
                        ".\n\nThe program goes on with its default settings and "
                        "patterns. ";
-    if (keepError == 0)
+    if (keepError == 0) {
         return text + "The file has been kept as " + keptAs + ".";
+    }
     return text + "The file could not be kept under another name (" +
            std::string(platform::DescribeFileError(keepError)) +
            "), so it will not be replaced when the program ends.";
@@ -59,48 +78,62 @@ std::string UnwritableFileText(const std::string& fileName, int error) {
            std::string(platform::DescribeFileError(error)) + ".\n\nThe file is as it was before.";
 }
 
-ConfigFile::ConfigFile(platform::WindowSystem& system, const platform::StringTable& strings,
+ConfigFile::ConfigFile(platform::WindowSystem& system, const ProgramDescriptor& program,
                        std::string directory)
-    : system_(system), strings_(strings), directory_(std::move(directory)) {}
+    : system_(system),
+      program_(program),
+      strings_(*program.strings),
+      directory_(std::move(directory)) {}
 
 void ConfigFile::ReadConfig(ProgramConfig& config) {
-    const int program = ProgramOf(config);
-    const std::string name = ConfigFileName(program);
+    assert(SameForm(config, DefaultConfig(program_)) && "the records of another program");
+    const std::string name = ConfigFileName(program_);
     if (!platform::FindFile(name, directory_)) {
-        config = DefaultConfig(program, strings_);
+        config = DefaultConfig(program_);
         return;
     }
     std::string bytes;
-    int error = 0;
-    if (!ReadAll(name, directory_, bytes, error)) {
+    bool tooLarge = false;
+    platform::File file;
+    if (!file.Open(name, platform::File::Mode::ReadOnly, directory_) ||
+        (!ReadConfigBytes(file, bytes, tooLarge) && !tooLarge)) {
         // What could not be read is not replaced either.
         mayReplace_ = false;
-        config = DefaultConfig(program, strings_);
-        Warn(name + " could not be read: " + std::string(platform::DescribeFileError(error)) +
+        config = DefaultConfig(program_);
+        Warn(name +
+             " could not be read: " + std::string(platform::DescribeFileError(file.error())) +
              ".\n\nThe program goes on with its default settings and patterns, and leaves "
              "the file as it is.");
         return;
     }
-    const std::optional<ConfigProblem> problem = DecodeConfig(bytes, config);
-    if (!problem)
+    file.Close();
+    // A file too large to be one is unreadable as a whole, so it has no line to name.
+    const std::optional<ConfigProblem> problem =
+        tooLarge ? ConfigProblem{0, std::string(kConfigTooLargeText)} : DecodeConfig(bytes, config);
+    if (!problem) {
         return;
-    config = DefaultConfig(program, strings_);
+    }
+    config = DefaultConfig(program_);
     int keepError = 0;
     const std::string kept = KeepUnreadable(name, keepError);
-    if (keepError != 0)
+    if (keepError != 0) {
         mayReplace_ = false;
-    else
+    } else {
         keptAs_ = kept;
+    }
     Warn(UnreadableFileText(name, problem->line, problem->what, kept, keepError));
 }
 
 bool ConfigFile::WriteConfig(const ProgramConfig& config) {
-    if (!mayReplace_)
+    if (!mayReplace_) {
         return false;  // the user has been told at set-up
-    const std::string name = ConfigFileName(ProgramOf(config));
+    }
+    assert(SameForm(config, DefaultConfig(program_)) && "the records of another program");
+    const std::string name = ConfigFileName(program_);
     int error = 0;
-    if (platform::ReplaceFile(name, EncodeConfig(config), error, directory_))
+    if (platform::ReplaceFile(name, EncodeConfig(config), error, directory_)) {
         return true;
+    }
     system_.MessageBox(platform::HWND{}, UnwritableFileText(name, error),
                        Caption(strings_, kErrorString), platform::MB_OK | platform::MB_ICONSTOP);
     return false;
@@ -115,10 +148,12 @@ void ConfigFile::Warn(const std::string& text) {
 std::string ConfigFile::KeepUnreadable(const std::string& name, int& error) {
     for (int n = 1; n <= kMostKeptFiles; ++n) {
         const std::string kept = name + ".bad" + (n == 1 ? std::string() : std::to_string(n));
-        if (platform::RenameFile(name, kept, error, directory_))
+        if (platform::RenameFile(name, kept, error, directory_)) {
             return kept;
-        if (error != platform::kFileExists)
+        }
+        if (error != platform::kFileExists) {
             return kept;
+        }
     }
     return name + ".bad";
 }

@@ -1,17 +1,32 @@
 #pragma once
-// A program's configuration file, "terrix1.ini" to "terrix4.ini" in the current directory:
-// read once at set-up, written once at the end.
+// A program's configuration file, "terrix1.ini" for Terrix1, in the current directory: read
+// once at set-up, written once at the end.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
-#include "platform/system/StringTable.h"
+#include "platform/system/File.h"
 #include "platform/system/WindowSystem.h"
 #include "shell/ProgramConfig.h"
+#include "shell/ProgramDescriptor.h"
 
 namespace terrix::shell {
 
-// "terrix1.ini" to "terrix4.ini".
-std::string ConfigFileName(int program);
+// The program's name in lower case with ".ini": "terrix1.ini".
+std::string ConfigFileName(const ProgramDescriptor& program);
+
+// The most bytes a configuration file may hold. The largest real one has a few kilobytes; a
+// file far above that is no configuration, and reading it whole would only cost memory.
+inline constexpr std::size_t kMaxConfigBytes = std::size_t{1} << 20;
+// Why a file above kMaxConfigBytes is not read.
+inline constexpr std::string_view kConfigTooLargeText =
+    "the file is larger than 1 MiB, far larger than any configuration file";
+
+// Reads an open configuration file whole into `bytes`, never holding more than
+// kMaxConfigBytes of it. False when the read failed (file.error() says why), or when the file
+// holds more than kMaxConfigBytes: `tooLarge` is set then, and nothing is kept.
+bool ReadConfigBytes(platform::File& file, std::string& bytes, bool& tooLarge);
 
 // The message that tells of an unreadable file, and of a file that could not be written.
 std::string UnreadableFileText(const std::string& fileName, int line, const std::string& what,
@@ -21,16 +36,19 @@ std::string UnwritableFileText(const std::string& fileName, int error);
 class ConfigFile {
   public:
     // `directory` is for tests; the programs leave it empty: the current directory.
-    ConfigFile(platform::WindowSystem& system, const platform::StringTable& strings,
+    ConfigFile(platform::WindowSystem& system, const ProgramDescriptor& program,
                std::string directory = {});
 
-    // Reads the file of the program that `config`'s alternative names, or sets the defaults
-    // when there is none. A file that cannot be read is reported in one message box, and
-    // kept under another name so that WriteConfig does not replace what the user wrote.
+    // Reads the program's file into `config`, which holds records of the program's form, or
+    // sets the defaults when there is none. A file that cannot be read (a value that cannot
+    // be stored, or more than kMaxConfigBytes) is reported in one message box, and kept under
+    // another name so that WriteConfig does not replace what the user wrote.
     void ReadConfig(ProgramConfig& config);
 
-    // Replaces the file in one step; the old file stays whole on any failure, which is
-    // reported in a message box. Returns whether the file was written.
+    // Replaces the file in one step (a symbolic link's target, in its own folder); the old
+    // file stays whole on any failure, which is reported in a message box. Where no new file
+    // can be made beside it, as in a folder the user may not write, the file is rewritten in
+    // place instead. Returns whether the file was written.
     bool WriteConfig(const ProgramConfig& config);
 
     // Where the last unreadable file was kept, empty when none was.
@@ -41,6 +59,7 @@ class ConfigFile {
     std::string KeepUnreadable(const std::string& name, int& error);
 
     platform::WindowSystem& system_;
+    const ProgramDescriptor& program_;
     const platform::StringTable& strings_;
     std::string directory_;
     std::string keptAs_;

@@ -41,11 +41,18 @@ struct Terrix4Config {
     ColourRec colours;
 };
 
-// One program's records; the alternative's index + 1 is the program's number.
+// One program's records, in the form of that program's file: its descriptor's defaults say
+// which.
 using ProgramConfig = std::variant<Terrix1Config, Terrix2Config, Terrix3Config, Terrix4Config>;
 
-inline int ProgramOf(const ProgramConfig& config) {
-    return static_cast<int>(config.index()) + 1;
+// The options that every form holds.
+inline const Settings& SettingsOf(const ProgramConfig& config) {
+    return std::visit([](const auto& c) -> const Settings& { return c.settings; }, config);
+}
+
+// Whether two records are of the same form, as one program's file holds them.
+inline bool SameForm(const ProgramConfig& a, const ProgramConfig& b) {
+    return a.index() == b.index();
 }
 
 }  // namespace terrix::shell

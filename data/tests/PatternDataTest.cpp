@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 #include <string>
@@ -12,6 +13,10 @@
 
 #include "editors/PatternFile.h"
 #include "engine/core/PatternHelpers.h"
+#include "engine/render/ProfileStrataRenderer.h"
+#include "engine/render/tests/ShadingReference.h"
+#include "platform/classlib/PlainWindow.h"
+#include "platform/headless/HeadlessBackend.h"
 #include "platform/testing/ScratchFolder.h"
 
 namespace terrix::editors {
@@ -38,8 +43,9 @@ class PatternDataTest : public ::testing::Test {
     }
     static std::vector<int> Ids(const ItemCollection& items) {
         std::vector<int> ids;
-        for (int i = 0; i < items.count(); ++i)
+        for (int i = 0; i < items.count(); ++i) {
             ids.push_back(items.slot(i) != nullptr ? items.slot(i)->id : -1);
+        }
         return ids;
     }
     // Lowest and highest entry of one period.
@@ -58,8 +64,9 @@ class PatternDataTest : public ::testing::Test {
 
 TEST_F(PatternDataTest, TwentyProfilesOfEveryKindWithMostPeriodsShadedWhole) {
     std::vector<int> expected(20);
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 20; ++i) {
         expected[static_cast<std::size_t>(i)] = i + 1;
+    }
     ASSERT_EQ(Ids(profiles_), expected);
     std::vector<int> kinds(3);
     int shadedWhole = 0;
@@ -76,14 +83,16 @@ TEST_F(PatternDataTest, TwentyProfilesOfEveryKindWithMostPeriodsShadedWhole) {
         EXPECT_GT(high - low, 20) << id;
     }
     EXPECT_GE(shadedWhole, 16);
-    for (const int count : kinds)
+    for (const int count : kinds) {
         EXPECT_GE(count, 4);
+    }
 }
 
 TEST_F(PatternDataTest, TwentySchemesReachBothSidesOfZeroInBands) {
     std::vector<int> expected(20);
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 20; ++i) {
         expected[static_cast<std::size_t>(i)] = i + 1;
+    }
     ASSERT_EQ(Ids(strata_), expected);
     for (int id = 1; id <= 20; ++id) {
         const ColourRec& scheme = strata_.FindStrata(id)->record;
@@ -119,6 +128,49 @@ TEST_F(PatternDataTest, WritingTheCollectionsAgainGivesTheSameBytes) {
         ASSERT_TRUE(WritePatternFile(types_, name, *items, {}, dir.string()));
         EXPECT_EQ(platform::testing::ReadWholeFile(dir / name),
                   platform::testing::ReadWholeFile(std::filesystem::path(TERRIX_DATA_DIR) / name));
+    }
+}
+
+// Every shipped profile beside the next one, and the default patterns: the renderer shades a
+// whole period, on the first scan and on the second with its contours negated, exactly as
+// the full ray march of every cell does.
+TEST_F(PatternDataTest, TheShippedPatternsAreShadedAsTheFullRayMarch) {
+    std::vector<Pattern> patterns(std::begin(kDefaults), std::end(kDefaults));
+    for (int id = 1; id <= 20; ++id) {
+        patterns.push_back(Pattern{id, id % 20 + 1, id});
+    }
+    platform::HeadlessBackend backend(16, 16);
+    platform::WindowSystem system(backend);
+    const platform::HWND canvas = platform::CreatePlainWindow(system, "Probe", 1, 1);
+    Settings settings;
+    settings.shadowing = true;
+    settings.invertContours = true;
+    ProfileStrataRenderer renderer(system, settings);
+    const terrix::testing::ShadowProbe probe(renderer);
+    for (const Pattern& p : patterns) {
+        SCOPED_TRACE(::testing::Message() << p.xProfile << "+" << p.yProfile << " in " << p.strata);
+        const ProfileRec& x = profiles_.FindProfile(p.xProfile)->record;
+        const ProfileRec& y = profiles_.FindProfile(p.yProfile)->record;
+        const ColourRec& scheme = strata_.FindStrata(p.strata)->record;
+        const ProfileTable xs = ExpandProfile(x);
+        const ProfileTable ys = ExpandProfile(y);
+        std::vector<terrix::testing::Cells> shaded;
+        renderer.SetScanObserver([&](int scan) {
+            shaded.push_back(probe.Period(xs.period, ys.period));
+            if (scan == 2) {
+                renderer.RequestStop();
+            }
+        });
+        renderer.Open(canvas);
+        renderer.Prepare(x, y, scheme);
+        renderer.Run();
+        renderer.Close();
+        ASSERT_EQ(shaded.size(), 2u);
+        using terrix::testing::Negated;
+        using terrix::testing::ReferenceShading;
+        EXPECT_TRUE(terrix::testing::SameCells(shaded[0], ReferenceShading(xs, ys, scheme)));
+        EXPECT_TRUE(terrix::testing::SameCells(shaded[1],
+                                               ReferenceShading(Negated(xs), Negated(ys), scheme)));
     }
 }
 

@@ -22,6 +22,14 @@ class ObjectStreamTest : public StreamFileTest {
     ReportLog log_;
 };
 
+// A kind that no registry knows.
+class Stray final : public Streamable {
+  public:
+    std::uint16_t TypeNumber() const override { return 77; }
+    void Load(ObjectStream&) override {}
+    void Store(ObjectStream& stream) const override { stream.WriteInt16(1234); }
+};
+
 TEST_F(ObjectStreamTest, AfterTheFirstErrorReadsGiveZerosAndNothingMoreIsReported) {
     Put("three.dat", "abc");
     ObjectStream stream(types_, log_.reporter(), dir());
@@ -55,6 +63,8 @@ TEST_F(ObjectStreamTest, OpenFailuresCarryTheSystemsCode) {
         {"nowhere/missing.dat", ObjectStream::Mode::OpenExisting, 3},
         {"readonly.dat", ObjectStream::Mode::OpenExisting, 5},
         {"readonly.dat", ObjectStream::Mode::Create, 5},
+        {"missing.dat", ObjectStream::Mode::ReadOnly, 2},
+        {"nowhere/missing.dat", ObjectStream::Mode::ReadOnly, 3},
     };
     for (const Case& c : cases) {
         ReportLog log;
@@ -67,6 +77,44 @@ TEST_F(ObjectStreamTest, OpenFailuresCarryTheSystemsCode) {
         EXPECT_EQ(log.errors, (std::vector<std::pair<int, int>>{{kStreamOpenError, c.info}}))
             << c.name;
     }
+}
+
+TEST_F(ObjectStreamTest, ReadOnlyOpensAReadOnlyFileAndWritesNothing) {
+    Put("readonly.dat", "abc");
+    std::filesystem::permissions(dir_ / "readonly.dat", std::filesystem::perms(0444));
+    ObjectStream stream(types_, log_.reporter(), dir());
+    stream.Open("readonly.dat", ObjectStream::Mode::ReadOnly);
+    std::array<char, 3> bytes{};
+    stream.Read(bytes.data(), bytes.size());
+    EXPECT_EQ(std::string(bytes.data(), bytes.size()), "abc");
+    EXPECT_TRUE(log_.errors.empty());
+    stream.Write("x", 1);
+    stream.Close();
+    ASSERT_EQ(log_.errors.size(), 1u);
+    EXPECT_EQ(log_.errors[0].first, kStreamAccessError);
+    EXPECT_EQ(Contents("readonly.dat"), "abc");
+}
+
+TEST_F(ObjectStreamTest, ACreatedFileTakesThePlaceOfTheOldOneAtCloseOnlyWhenAllWentWell) {
+    Put("out.dat", "old");
+    ObjectStream good(types_, log_.reporter(), dir());
+    good.Open("out.dat", ObjectStream::Mode::Create);
+    good.WriteInt16(0x0201);
+    EXPECT_EQ(Contents("out.dat"), "old");
+    good.Close();
+    EXPECT_EQ(Contents("out.dat"), "\x01\x02");
+
+    ObjectStream failed(types_, log_.reporter(), dir());
+    failed.Open("out.dat", ObjectStream::Mode::Create);
+    failed.WriteInt16(7);
+    const Stray stray;
+    failed.WriteObject(&stray);  // an error: the stream writes no more
+    failed.Close();
+    EXPECT_EQ(Contents("out.dat"), "\x01\x02");
+    EXPECT_EQ(log_.errors, (std::vector<std::pair<int, int>>{{kStreamUnregisteredKind, 77}}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(ObjectStreamTest, OnlyTheFirst79CharactersOfANameAreUsed) {
@@ -97,17 +145,11 @@ TEST_F(ObjectStreamTest, ReadObjectGivesNothingForType0AndRefusesAnUnregisteredT
     EXPECT_EQ(log_.errors, (std::vector<std::pair<int, int>>{{kStreamUnregisteredType, 0xFFFF}}));
 }
 
-// A kind that no registry knows.
-class Stray final : public Streamable {
-  public:
-    std::uint16_t TypeNumber() const override { return 77; }
-    void Load(ObjectStream&) override {}
-    void Store(ObjectStream& stream) const override { stream.WriteInt16(1234); }
-};
-
 TEST_F(ObjectStreamTest, WriteObjectWritesTypeNumbersAndRefusesAnUnregisteredKind) {
+    // An existing file is written in place, so what reached it before the error shows.
+    Put("out.dat", "");
     ObjectStream stream(types_, log_.reporter(), dir());
-    stream.Open("out.dat", ObjectStream::Mode::Create);
+    stream.Open("out.dat", ObjectStream::Mode::OpenExisting);
     stream.WriteObject(nullptr);
     ProfileItem item(7, ProfileRec{});
     stream.WriteObject(&item);
@@ -146,8 +188,9 @@ TEST(StreamTypeRegistryTest, FindsEachTypeByNumberAndByKind) {
         EXPECT_EQ(types.FindKind(c.kind), byNumber) << c.number;
         EXPECT_EQ(byNumber->create()->TypeNumber(), c.number);
     }
-    for (const int other : {0, 1, 51, 101, 103, 0xFFFF})
+    for (const int other : {0, 1, 51, 101, 103, 0xFFFF}) {
         EXPECT_EQ(types.Find(static_cast<std::uint16_t>(other)), nullptr) << other;
+    }
     EXPECT_EQ(types.FindKind(typeid(Stray)), nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "editors/tests/StreamFixtures.h"
+#include "platform/testing/FileSizeLimit.h"
 
 namespace terrix::editors::testing {
 namespace {
@@ -25,8 +26,9 @@ class PatternFileTest : public StreamFileTest {
     // The ids of the slots, -1 for an empty one.
     static std::vector<int> Ids(const ItemCollection& items) {
         std::vector<int> ids;
-        for (int i = 0; i < items.count(); ++i)
+        for (int i = 0; i < items.count(); ++i) {
             ids.push_back(items.slot(i) != nullptr ? items.slot(i)->id : -1);
+        }
         return ids;
     }
 
@@ -106,8 +108,9 @@ TEST_F(PatternFileTest, TheCapacityIsTheLimitRaisedToTheCountAndLoweredTo16380) 
                           {3, 1, 3},         {2, -5, 2},        {0, -1, 0}};
     for (const Case& c : cases) {
         std::string file = CollectionHeader(c.count, c.limit, 0);
-        for (int i = 0; i < c.count; ++i)
+        for (int i = 0; i < c.count; ++i) {
             file += ProfileBytes(i + 1);
+        }
         const ItemCollection items = Read(file);
         EXPECT_EQ(items.capacity(), c.capacity) << c.limit;
         EXPECT_EQ(items.count(), c.count) << c.limit;
@@ -172,17 +175,36 @@ TEST_F(PatternFileTest, AnUnregisteredTypeEmptiesItsSlotAndAllLaterOnes) {
     EXPECT_EQ(log_.errors, (Errors{{kStreamUnregisteredType, 51}}));
 }
 
-TEST_F(PatternFileTest, AMissingOrReadOnlyFileGivesAnEmptyCollectionAndOneMessage) {
+TEST_F(PatternFileTest, AMissingFileGivesAnEmptyCollectionAndOneMessage) {
     ItemCollection missing = ReadPatternFile(types_, kProfileFileName, log_.reporter(), dir());
     EXPECT_EQ(missing.count(), 0);
     EXPECT_EQ(log_.errors, (Errors{{kStreamOpenError, 2}}));
+}
 
+TEST_F(PatternFileTest, AFileInstalledReadOnlyReadsForEveryone) {
+    // No write bit at all: a file opened for writing would be refused even for root.
     Put("stracoll.dat", CollectionHeader(1, 1, 0) + StrataBytes(1));
     std::filesystem::permissions(dir_ / "stracoll.dat", std::filesystem::perms(0444));
-    log_.errors.clear();
-    ItemCollection readOnly = ReadPatternFile(types_, kStrataFileName, log_.reporter(), dir());
-    EXPECT_EQ(readOnly.count(), 0);
-    EXPECT_EQ(log_.errors, (Errors{{kStreamOpenError, 5}}));
+    const ItemCollection readOnly =
+        ReadPatternFile(types_, kStrataFileName, log_.reporter(), dir());
+    EXPECT_EQ(Ids(readOnly), (std::vector<int>{1}));
+    EXPECT_TRUE(log_.errors.empty());
+}
+
+TEST_F(PatternFileTest, TheCountMayBe16380ButNoMore) {
+    // Empty slots keep the file small: each is the type number 0.
+    for (const int count : {16380, 16381}) {
+        std::string file = CollectionHeader(count, count, 0);
+        for (int i = 0; i < count; ++i) {
+            file += Le16(0);
+        }
+        const ItemCollection items = Read(file);
+        const bool allowed = count <= ItemCollection::kMaxCapacity;
+        EXPECT_EQ(items.count(), allowed ? count : 0) << count;
+        EXPECT_EQ(items.capacity(), 16380) << count;
+        const Errors expected = allowed ? Errors{} : Errors{{kStreamBadCount, count}};
+        EXPECT_EQ(log_.errors, expected) << count;
+    }
 }
 
 // Files that break the rules of the pattern data: each gives the items before the fault,
@@ -220,6 +242,11 @@ TEST_F(PatternFileTest, HostileFilesGiveAPartialCollectionAndOneMessage) {
         {"first -127", oneScheme(StrataBytes(2, -127, 5)), {1, -1}, {{-9, 2}}},
         {"last 127", oneScheme(StrataBytes(2, -5, 127)), {1, -1}, {{-9, 2}}},
         {"first -32768", oneScheme(StrataBytes(2, -32768, 0)), {1, -1}, {{-9, 2}}},
+        // Off on the other side: schemes that colour nothing, with a bound that is no height.
+        {"first 200, last -5", oneScheme(StrataBytes(2, 200, -5)), {1, -1}, {{-9, 2}}},
+        {"first 127", oneScheme(StrataBytes(2, 127, 0)), {1, -1}, {{-9, 2}}},
+        {"last -127", oneScheme(StrataBytes(2, 0, -127)), {1, -1}, {{-9, 2}}},
+        {"last -32768", oneScheme(StrataBytes(2, 5, -32768)), {1, -1}, {{-9, 2}}},
         {"a top byte at first",
          oneScheme(StrataBytes(2, -3, 3, colourWithTopByte(-3))),
          {1, -1},
@@ -255,8 +282,9 @@ TEST_F(PatternFileTest, BuiltCollectionsGrowByTheirDeltaUpTo16380) {
     EXPECT_TRUE(fixed.Add(nullptr));
     EXPECT_FALSE(fixed.Add(nullptr));
     ItemCollection full(ItemCollection::kMaxCapacity - 1, 10);
-    for (int i = 0; i < ItemCollection::kMaxCapacity; ++i)
+    for (int i = 0; i < ItemCollection::kMaxCapacity; ++i) {
         ASSERT_TRUE(full.Add(nullptr));
+    }
     EXPECT_EQ(full.capacity(), ItemCollection::kMaxCapacity);
     EXPECT_FALSE(full.Add(nullptr));
     full.Dispose();
@@ -267,6 +295,36 @@ TEST_F(PatternFileTest, WritingToAPlaceThatCannotBeCreatedFails) {
     const ItemCollection items(0, 0);
     EXPECT_FALSE(WritePatternFile(types_, "nowhere/out.dat", items, log_.reporter(), dir()));
     EXPECT_EQ(log_.errors, (Errors{{kStreamOpenError, 3}}));
+}
+
+TEST_F(PatternFileTest, AWriteThatFailsLeavesTheOldFileWholeAndNothingBesideIt) {
+    const std::string old = CollectionHeader(1, 1, 0) + StrataBytes(1);
+    Put(std::string(kStrataFileName), old);
+    ItemCollection items(5, 0);
+    for (int id = 1; id <= 5; ++id) {
+        items.Add(std::make_unique<StrataItem>(static_cast<std::int16_t>(id), ColourRec{}));
+    }
+    {
+        // The disk fills up after 4096 bytes, inside the fifth item.
+        const platform::testing::FileSizeLimit full(4096);
+        EXPECT_FALSE(WritePatternFile(types_, kStrataFileName, items, log_.reporter(), dir()));
+    }
+    EXPECT_EQ(log_.errors, (Errors{{kStreamWriteError, 0}}));
+    EXPECT_EQ(Contents(std::string(kStrataFileName)), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    // A folder, or a link to a device, in the file's place is refused and left as it is.
+    std::filesystem::create_directory(dir_ / "folder.dat");
+    std::filesystem::create_symlink("/dev/null", dir_ / "device.dat");
+    for (const char* name : {"folder.dat", "device.dat"}) {
+        log_.errors.clear();
+        EXPECT_FALSE(WritePatternFile(types_, name, items, log_.reporter(), dir())) << name;
+        EXPECT_EQ(log_.errors, (Errors{{kStreamOpenError, 5}})) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "folder.dat"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "device.dat"));
 }
 
 }  // namespace

@@ -23,8 +23,9 @@ TEST(StreamErrorBoxTest, TextAlignsTheCodeInTwoAndTheInfoInSixCharacters) {
         {0, 0, "Error code =  0, ErrorInfo =      0"},
         {-10, 1, "Error code = -10, ErrorInfo =      1"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(StreamErrorText(c.code, c.info), c.text);
+    }
 }
 
 TEST(StreamErrorBoxTest, ShowsAnExclamationBoxWithoutOwner) {

@@ -30,8 +30,9 @@ inline std::string CollectionHeader(int count, int limit, int delta) {
 inline std::string ProfileBytes(int id, int lastIndex, int kind,
                                 const std::function<int(int)>& heightOf) {
     std::string bytes = Le16(100) + Le16(id);
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < 400; ++i) {
         bytes += Le16(heightOf(i));
+    }
     return bytes + Le16(lastIndex) + static_cast<char>(kind);
 }
 
@@ -45,8 +46,9 @@ inline std::string StrataBytes(int id, int first, int last,
     std::string bytes = Le16(102) + Le16(id);
     for (int h = -126; h <= 126; ++h) {
         const std::uint32_t c = colourOf(h);
-        for (int b = 0; b < 4; ++b)
+        for (int b = 0; b < 4; ++b) {
             bytes += static_cast<char>((c >> (8 * b)) & 0xFF);
+        }
     }
     return bytes + Le16(first) + Le16(last);
 }

@@ -24,8 +24,9 @@ bool IsValidProfile(const ProfileRec& profile) {
 
 ProfileTable ExpandProfile(const ProfileRec& profile) {
     ProfileTable table;
-    if (!IsValidProfile(profile))
+    if (!IsValidProfile(profile)) {
         return table;  // one zero height
+    }
     const int count = profile.lastIndex + 1;
     const auto& h = profile.heights;
     auto& t = table.entries;
@@ -48,12 +49,15 @@ ProfileTable ExpandProfile(const ProfileRec& profile) {
 }
 
 Extended ClampedLerp(Extended ya, Extended yb, Extended x, Extended xa, Extended xb) {
-    if (x > xb)
+    if (x > xb) {
         return yb;
-    if (x < xa)
+    }
+    if (x < xa) {
         return ya;
-    if (xa == xb)
+    }
+    if (xa == xb) {
         return ya;  // the single-stratum ramp: 0 / 0 would follow
+    }
     const Extended rise = yb - ya;
     const Extended run = x - xa;
     const Extended product = rise * run;
@@ -63,8 +67,9 @@ Extended ClampedLerp(Extended ya, Extended yb, Extended x, Extended xa, Extended
 
 COLORREF Darken(COLORREF colour, std::int16_t percent) {
     assert(percent >= 0 && percent <= 100);
-    if (percent == 0)
+    if (percent == 0) {
         return colour;
+    }
     const Extended f = RoundReal6(static_cast<Extended>(percent) / 100);
     auto darken = [f](std::uint8_t channel) {
         const Extended c = channel;

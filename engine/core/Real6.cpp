@@ -8,8 +8,9 @@ namespace terrix {
 Real6 Real6::Pack(Extended v) {
     const Extended rounded = RoundReal6(v);
     Bytes bytes{};
-    if (rounded == 0)
+    if (rounded == 0) {
         return Real6(bytes);
+    }
     const real6_detail::Rounded r =
         real6_detail::RoundSignificand(rounded);  // already 40 bits: unchanged
     bytes[0] = static_cast<std::uint8_t>(r.exponent + real6_detail::kReal6Bias);
@@ -19,17 +20,20 @@ Real6 Real6::Pack(Extended v) {
         bytes[i] = static_cast<std::uint8_t>(fraction & 0xFF);
         fraction >>= 8;
     }
-    if (r.negative)
+    if (r.negative) {
         bytes[5] |= 0x80;
+    }
     return Real6(bytes);
 }
 
 Extended Real6::Unpack() const {
-    if (bytes_[0] == 0)
+    if (bytes_[0] == 0) {
         return 0;
+    }
     std::uint64_t fraction = 0;
-    for (int i = 5; i >= 1; --i)
+    for (int i = 5; i >= 1; --i) {
         fraction = (fraction << 8) | bytes_[i];
+    }
     const bool negative = (fraction & (std::uint64_t{1} << 39)) != 0;
     const std::uint64_t significand =
         (fraction & ((std::uint64_t{1} << 39) - 1)) | (std::uint64_t{1} << 39);

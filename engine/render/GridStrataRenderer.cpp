@@ -42,9 +42,7 @@ GridStrataRenderer::GridStrataRenderer(platform::WindowSystem& system, const Set
 
 GridStrataRenderer::~GridStrataRenderer() = default;
 
-void GridStrataRenderer::Open(platform::HWND window) {
-    StrataRenderer::Open(window);
-    releaseGrid_ = false;
+void GridStrataRenderer::Opened() {
     if (!grid_) {
         grid_ = std::make_unique<HeightGrid>();
         scratch_ = std::make_unique<GridCells>();
@@ -65,7 +63,7 @@ void GridStrataRenderer::Prepare(const SeedText& seed, const ColourRec& colours,
     assert(grid_ && "Open comes before Prepare");
     seed_ = seed;
     running_ = true;
-    Enter();
+    const BusyScope busy(*this);
     GenerateWaves(*grid_, seed_, wave, keepGenerating_, random_, maxHeight_,
                   [this] { PumpMessages(); });
     ok = keepGenerating_;
@@ -73,13 +71,6 @@ void GridStrataRenderer::Prepare(const SeedText& seed, const ColourRec& colours,
         field_ = Field::Waves;
         SetUp(colours);
     }
-    Leave();
-}
-
-void GridStrataRenderer::Run() {
-    Enter();
-    StrataRenderer::Run();
-    Leave();
 }
 
 void GridStrataRenderer::SetUp(const ColourRec& colours) {
@@ -87,6 +78,7 @@ void GridStrataRenderer::SetUp(const ColourRec& colours) {
     width_ = grid_->width;
     height_ = grid_->height;
     colourTable_ = GridColourTable(colours);
+    PatternReplaced();
 }
 
 void GridStrataRenderer::RequestStop() {
@@ -94,22 +86,9 @@ void GridStrataRenderer::RequestStop() {
     keepGenerating_ = false;
 }
 
-void GridStrataRenderer::Close() {
-    if (busy_ == 0) {
-        grid_.reset();
-        scratch_.reset();
-    } else {
-        releaseGrid_ = true;
-    }
-    StrataRenderer::Close();
-}
-
-void GridStrataRenderer::Leave() {
-    if (--busy_ == 0 && releaseGrid_) {
-        grid_.reset();
-        scratch_.reset();
-        releaseGrid_ = false;
-    }
+void GridStrataRenderer::ReleaseWorkingState() {
+    grid_.reset();
+    scratch_.reset();
 }
 
 COLORREF GridStrataRenderer::ColourOfHeight(int h) const {
@@ -131,6 +110,7 @@ void GridStrataRenderer::NegateCellsInUse(GridCells& cells) const {
 }
 
 void GridStrataRenderer::BetweenScans() {
+    assert(grid_ && "the grid stays while Run is on the stack");
     if (field_ == Field::Seeded) {
         GrowGrid(*grid_, *scratch_, maxHeight_);
     }

@@ -20,17 +20,12 @@ class GridStrataRenderer final : public StrataRenderer {
                        RandomSource& random);
     ~GridStrataRenderer() override;
 
-    // As the base, then makes the renderer's own grid.
-    void Open(platform::HWND window);
     // A seeded field that grows between scans.
     void Prepare(const SeedText& seed, const ColourRec& colours);
     // A wave field, generated row by row with the queue pumped after every row. ok is false
     // when a stop ended the generation; what was drawn before is then left as it was.
     void Prepare(const SeedText& seed, const ColourRec& colours, WaveFunction wave, bool& ok);
-    // As the base; the grid stays while Run is on the stack, even if the renderer is closed.
-    void Run();
     void RequestStop() override;
-    void Close() override;
 
     const HeightGrid* grid() const { return grid_.get(); }
     std::int8_t maxHeight() const { return maxHeight_; }
@@ -44,15 +39,16 @@ class GridStrataRenderer final : public StrataRenderer {
     COLORREF ColourOfHeight(int h) const override;
     COLORREF ShadeCell(COLORREF colour, int x, int y, int h) const override;
     void BetweenScans() override;
+    // Open makes the renderer's own grid; it goes once closed and no Run or generation is
+    // on the stack.
+    void Opened() override;
+    void ReleaseWorkingState() override;
 
   private:
     enum class Field { Seeded, Waves };
 
     void SetUp(const ColourRec& colours);
     void NegateCellsInUse(GridCells& cells) const;
-    // The grid goes only once nothing on the stack can still be filling it.
-    void Enter() { ++busy_; }
-    void Leave();
 
     RandomSource& random_;
     std::unique_ptr<HeightGrid> grid_;
@@ -65,8 +61,6 @@ class GridStrataRenderer final : public StrataRenderer {
     bool keepGenerating_ = false;
     Field field_ = Field::Seeded;
     SeedText seed_;
-    int busy_ = 0;
-    bool releaseGrid_ = false;
 };
 
 // The colour of every height -126..126 for a grid: the scheme's own heights, then its bands

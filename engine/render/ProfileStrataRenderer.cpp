@@ -19,6 +19,14 @@ void ProfileStrataRenderer::Prepare(const ProfileRec& xProfile, const ProfileRec
     for (int h = first_; h <= last_; ++h) {
         colourTable_[static_cast<std::size_t>(h - kLowestStratum)] = colours.colour(h);
     }
+    FindHighestOnDiagonals();
+    PatternReplaced();
+}
+
+void ProfileStrataRenderer::FindHighestOnDiagonals() {
+    diagonals_ = DiagonalCount(x_.period, y_.period);
+    HighestOnDiagonals(
+        x_.period, y_.period, [this](int x, int y) { return HeightAt(x, y); }, highestOnDiagonal_);
 }
 
 COLORREF ProfileStrataRenderer::ColourOfHeight(int h) const {
@@ -27,7 +35,12 @@ COLORREF ProfileStrataRenderer::ColourOfHeight(int h) const {
 }
 
 COLORREF ProfileStrataRenderer::ShadeCell(COLORREF colour, int x, int y, int h) const {
-    return MarchShadow(colour, x, y, h, kHighestStratum, x_.period, y_.period,
+    // Above 126 the ray is given up, and above its diagonal's highest terrain it can meet
+    // nothing more: the earlier of the two ends the march with the same result.
+    const int stop =
+        std::min<int>(kHighestStratum,
+                      highestOnDiagonal_[static_cast<std::size_t>(DiagonalOf(x, y, diagonals_))]);
+    return MarchShadow(colour, x, y, h, stop, x_.period, y_.period,
                        [this](int tx, int ty) { return HeightAt(tx, ty); });
 }
 
@@ -45,6 +58,7 @@ void ProfileStrataRenderer::BetweenScans() {
                 e = static_cast<std::int16_t>(-e);
             }
         }
+        FindHighestOnDiagonals();
     }
 }
 

@@ -24,11 +24,18 @@ class ProfileStrataRenderer final : public StrataRenderer {
     void BetweenScans() override;
 
   private:
+    // The stop heights of the shadow rays, after every change of the terrain.
+    void FindHighestOnDiagonals();
+
     ProfileTable x_;
     ProfileTable y_;
     std::array<COLORREF, kStratumCount> colourTable_{};
     int first_ = 0;
     int last_ = -1;
+    // The highest terrain on each diagonal of the period: heights far outside the schemes
+    // would otherwise have every ray climb for thousands of steps.
+    std::array<int, kProfileCapacity> highestOnDiagonal_{};
+    int diagonals_ = 1;
 };
 
 }  // namespace terrix

@@ -1,6 +1,7 @@
 #include "engine/render/StrataRenderer.h"
 
 #include <algorithm>
+#include <exception>
 #include <new>
 
 #include "platform/classlib/MessagePump.h"
@@ -11,8 +12,8 @@ using namespace platform;
 
 namespace {
 
-// The buffers cover one period; a period longer than the usual 170 cells gets buffers of
-// its own length, so that the whole period is shaded.
+// The buffers cover one period and never less than the usual 170 cells each way; a longer
+// period gets buffers of its own length, so that the whole period is shaded.
 constexpr int kShadowCells = 170;
 
 }  // namespace
@@ -34,6 +35,18 @@ std::unique_ptr<ShadowBuffers> AllocateShadowBuffers(int width, int height) {
     return buffers;
 }
 
+StrataRenderer::BusyScope::BusyScope(StrataRenderer& renderer)
+    : renderer_(renderer), exceptions_(std::uncaught_exceptions()) {
+    ++renderer_.busy_;
+}
+
+StrataRenderer::BusyScope::~BusyScope() {
+    if (std::uncaught_exceptions() > exceptions_) {
+        renderer_.running_ = false;
+    }
+    renderer_.Leave();
+}
+
 StrataRenderer::StrataRenderer(WindowSystem& system, const Settings& settings)
     : system_(system), settings_(settings), allocate_(AllocateShadowBuffers) {
     rowColours_.reserve(kProfileCapacity);
@@ -42,7 +55,11 @@ StrataRenderer::StrataRenderer(WindowSystem& system, const Settings& settings)
 StrataRenderer::~StrataRenderer() = default;
 
 void StrataRenderer::Open(HWND window) {
+    if (dc_) {
+        system_.ReleaseDC(window_, dc_);
+    }
     running_ = false;
+    releasePending_ = false;
     window_ = window;
     RECT client;
     system_.GetClientRect(window, client);
@@ -50,11 +67,30 @@ void StrataRenderer::Open(HWND window) {
     clientHeight_ = static_cast<std::int16_t>(client.bottom - client.top);
     dc_ = system_.GetDC(window);
     system_.SelectObject(dc_, system_.GetStockObject(NULL_PEN));
+    Opened();
 }
 
 void StrataRenderer::Close() {
+    // Nothing may be drawn on a context that has been given back.
+    RequestStop();
     system_.ReleaseDC(window_, dc_);
     dc_ = HDC{};
+    if (busy_ == 0) {
+        ReleaseWorkingState();
+    } else {
+        releasePending_ = true;
+    }
+}
+
+void StrataRenderer::Leave() {
+    if (--busy_ > 0) {
+        return;
+    }
+    shadow_.reset();
+    if (releasePending_) {
+        releasePending_ = false;
+        ReleaseWorkingState();
+    }
 }
 
 void StrataRenderer::PumpMessages() {
@@ -70,33 +106,64 @@ void StrataRenderer::PaintPixel(int x, int y, COLORREF colour) {
 }
 
 void StrataRenderer::Run() {
+    const BusyScope busy(*this);
     // Shadowing is read once: it holds for the buffers, every pass and their release.
     const bool shadowing = settings_.shadowing;
-    if (shadowing) {
-        shadow_ = allocate_(std::max(PeriodWidth(), kShadowCells),
-                            std::max(PeriodHeight(), kShadowCells));
-        // Without the memory for the buffers the scans are drawn unshaded.
-    }
-    const bool shaded = shadow_ != nullptr;
-    for (scan_ = 1; running_; ++scan_) {
-        if (shaded && !ShadowPass()) {
+    int scan = 1;
+    while (running_) {
+        if (clientWidth_ <= 0 || clientHeight_ <= 0) {
+            // Nothing to draw: sleep until a message comes, which may be the stop.
+            WaitAndPumpMessages(system_);
+            continue;
+        }
+        // Without the memory for the buffers the scan is drawn unshaded.
+        const bool shaded = shadowing && FitShadowBuffers();
+        Pass pass = shaded ? ShadowPass() : Pass::Done;
+        if (pass == Pass::Done) {
+            pass = DrawPass(shaded, scan);
+        }
+        if (pass == Pass::Stopped) {
             break;
         }
-        if (!DrawPass(shaded)) {
-            break;
+        if (pass == Pass::Restart) {
+            continue;  // a new pattern starts from its first scan
         }
         if (scanObserver_) {
-            scanObserver_(scan_);
+            scanObserver_(scan);
             if (!running_) {
                 break;
             }
         }
         BetweenScans();
+        ++scan;
     }
-    shadow_.reset();
 }
 
-bool StrataRenderer::ShadowPass() {
+bool StrataRenderer::FitShadowBuffers() {
+    const int width = std::max(PeriodWidth(), kShadowCells);
+    const int height = std::max(PeriodHeight(), kShadowCells);
+    if (shadow_ && shadow_->width >= width && shadow_->height >= height) {
+        return true;
+    }
+    // Never smaller than before: a pass of an outer Run may still index the old buffers.
+    auto grown = allocate_(std::max(width, shadow_ ? shadow_->width : 0),
+                           std::max(height, shadow_ ? shadow_->height : 0));
+    if (!grown) {
+        return false;
+    }
+    shadow_ = std::move(grown);
+    return true;
+}
+
+StrataRenderer::Pass StrataRenderer::AfterPump(unsigned pattern) const {
+    if (!running_) {
+        return Pass::Stopped;
+    }
+    return pattern == pattern_ ? Pass::Done : Pass::Restart;
+}
+
+StrataRenderer::Pass StrataRenderer::ShadowPass() {
+    const unsigned pattern = pattern_;
     const int width = PeriodWidth();
     const int height = PeriodHeight();
     for (int y = 0; y < height; ++y) {
@@ -110,25 +177,21 @@ bool StrataRenderer::ShadowPass() {
             shadow_->green[cell] = GreenOf(c);
             shadow_->blue[cell] = BlueOf(c);
             if (!running_) {
-                return false;
+                return Pass::Stopped;
             }
         }
         PumpMessages();
-        if (!running_) {
-            return false;
+        if (const Pass after = AfterPump(pattern); after != Pass::Done) {
+            return after;
         }
     }
-    return true;
+    return Pass::Done;
 }
 
-bool StrataRenderer::DrawPass(bool shaded) {
+StrataRenderer::Pass StrataRenderer::DrawPass(bool shaded, int scan) {
+    const unsigned pattern = pattern_;
     const int width = PeriodWidth();
     const int height = PeriodHeight();
-    if (clientHeight_ <= 0) {
-        // No rows to pump after: pump once, so that a stop can still arrive.
-        PumpMessages();
-        return running_;
-    }
     int cellY = 0;
     for (int y = 0; y < clientHeight_; ++y) {
         // The colours of one period of this row, looked up once.
@@ -152,21 +215,21 @@ bool StrataRenderer::DrawPass(bool shaded) {
                 cellX = 0;
             }
             if (!running_) {
-                return false;
+                return Pass::Stopped;
             }
         }
         PumpMessages();
-        if (!running_) {
-            return false;
+        if (const Pass after = AfterPump(pattern); after != Pass::Done) {
+            return after;
         }
         if (rowObserver_) {
-            rowObserver_(scan_, y + 1);
+            rowObserver_(scan, y + 1);
         }
         if (++cellY == height) {
             cellY = 0;
         }
     }
-    return true;
+    return Pass::Done;
 }
 
 }  // namespace terrix

@@ -21,8 +21,9 @@ TEST(SeedHash, FoldsTheTextIntoDecimalDigits) {
         {"a", 970},
         {"abcdef", 107901120},  // six characters: no division yet
     };
-    for (auto [text, state] : cases)
+    for (auto [text, state] : cases) {
         EXPECT_EQ(Hash(text), state) << '"' << text << '"';
+    }
     EXPECT_NE(Hash("abc"), Hash("ABC"));
 }
 
@@ -52,8 +53,9 @@ TEST(RandomSource, RandomIntTakesTheHighHalfOfTheProduct) {
     EXPECT_EQ(random.RandomInt(0), 0);
     EXPECT_EQ(random.state(), 2787421173u);  // a bound of 0 still advances
     random.setState(0xFFFFFFFFu / 134775813u);
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 1000; ++i) {
         ASSERT_LT(random.RandomInt(7), 7);
+    }
 }
 
 TEST(RandomSource, RandomRealIsTheMagnitudeOverTwoToThe31) {

@@ -16,9 +16,11 @@ void SetCell(HeightGrid& g, int x, int y, int v) {
 
 int CountCells(const HeightGrid& g, int value) {
     int n = 0;
-    for (int x = 0; x < g.width; ++x)
-        for (int y = 0; y < g.height; ++y)
+    for (int x = 0; x < g.width; ++x) {
+        for (int y = 0; y < g.height; ++y) {
             n += Cell(g, x, y) == value;
+        }
+    }
     return n;
 }
 
@@ -42,10 +44,12 @@ TEST(SeedGrid, SeedsTheLinesOfAbc) {
     EXPECT_EQ(CountCells(grid, 0), 96 * 39 - 189);
     EXPECT_EQ(grid.cells[169][169], 0);
     // The first line runs down column 17 from row 27 and wraps to rows 0..11.
-    for (int y = 27; y < 39; ++y)
+    for (int y = 27; y < 39; ++y) {
         EXPECT_EQ(Cell(grid, 17, y), 1) << y;
-    for (int y = 0; y <= 11; ++y)
+    }
+    for (int y = 0; y <= 11; ++y) {
         EXPECT_EQ(Cell(grid, 17, y), 1) << y;
+    }
 }
 
 TEST(SeedGrid, SeedsTryThis452) {
@@ -55,8 +59,9 @@ TEST(SeedGrid, SeedsTryThis452) {
     SeedGrid(grid, SeedText::FromBytes("TryThis452"), random, maxHeight);
     EXPECT_EQ(grid.width, 79);
     EXPECT_EQ(grid.height, 47);
-    for (int x = 4; x <= 30; ++x)
+    for (int x = 4; x <= 30; ++x) {
         EXPECT_EQ(Cell(grid, x, 35), 1) << x;  // first line: row 35
+    }
 }
 
 TEST(SeedGrid, StartsFromTheSeedWhateverWasDrawnBefore) {
@@ -108,8 +113,9 @@ TEST(GrowGrid, ClimbsByTwoDropsFromTheTopAndKeepsIsolatedCells) {
     for (const Case& c : cases) {
         HeightGrid grid = EmptyGrid(40, 40);
         SetCell(grid, 20, 20, c.value);
-        if (c.positiveNeighbour)
+        if (c.positiveNeighbour) {
             SetCell(grid, 21, 21, 1);
+        }
         SetCell(grid, 19, 19, -7);  // negative neighbours do not count
         GridCells scratch;
         std::int8_t maxHeight = 1;
@@ -125,16 +131,20 @@ HeightGrid GrowPlainly(const HeightGrid& old, std::int8_t& maxHeight) {
     for (int y = 0; y < old.height; ++y) {
         for (int x = 0; x < old.width; ++x) {
             int count = 0;
-            for (int dx = -1; dx <= 1; ++dx)
-                for (int dy = -1; dy <= 1; ++dy)
-                    if (dx != 0 || dy != 0)
+            for (int dx = -1; dx <= 1; ++dx) {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    if (dx != 0 || dy != 0) {
                         count += Cell(old, (x + dx + old.width) % old.width,
                                       (y + dy + old.height) % old.height) > 0;
+                    }
+                }
+            }
             const int c = Cell(old, x, y);
             const int v = count >= 1 ? (c >= 124 ? 0 : c + 2) : c;
             SetCell(grown, x, y, v);
-            if (v > maxHeight)
+            if (v > maxHeight) {
                 maxHeight = static_cast<std::int8_t>(v);
+            }
         }
     }
     return grown;
@@ -148,9 +158,11 @@ TEST(GrowGrid, FollowsTheEightNeighbourRuleOnEverySize) {
                                          {1, 5}, {39, 168}, {170, 170}, {97, 40}};
     for (auto [width, height] : sizes) {
         HeightGrid grid = EmptyGrid(width, height);
-        for (int x = 0; x < width; ++x)
-            for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            for (int y = 0; y < height; ++y) {
                 SetCell(grid, x, y, sparse(gen) == 0 ? value(gen) : 0);
+            }
+        }
         GridCells scratch;
         for (int step = 0; step < 3; ++step) {
             std::int8_t expectedMax = 1;
@@ -158,10 +170,12 @@ TEST(GrowGrid, FollowsTheEightNeighbourRuleOnEverySize) {
             const HeightGrid expected = GrowPlainly(grid, expectedMax);
             GrowGrid(grid, scratch, maxHeight);
             EXPECT_EQ(maxHeight, expectedMax) << width << "x" << height;
-            for (int x = 0; x < width; ++x)
-                for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                for (int y = 0; y < height; ++y) {
                     ASSERT_EQ(Cell(grid, x, y), Cell(expected, x, y))
                         << width << "x" << height << " at " << x << "," << y;
+                }
+            }
         }
     }
 }
@@ -180,9 +194,11 @@ TEST(GrowGrid, MaxHeightNeverFallsAndStaysWithinTheRange) {
         previous = maxHeight;
     }
     EXPECT_GE(maxHeight, 124);  // the rings reach the top within 200 steps
-    for (int x = 0; x < grid.width; ++x)
-        for (int y = 0; y < grid.height; ++y)
+    for (int x = 0; x < grid.width; ++x) {
+        for (int y = 0; y < grid.height; ++y) {
             ASSERT_LE(Cell(grid, x, y), maxHeight);
+        }
+    }
 }
 
 }  // namespace

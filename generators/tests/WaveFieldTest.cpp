@@ -35,12 +35,14 @@ TEST(WaveField, DrawsTheMultipliersAndAmplitudesOfAbc) {
     EXPECT_EQ(grid.width, 96);
     EXPECT_EQ(grid.height, 39);
     const int k[] = {3, 1, 3, 4, 3, 4, 1, 1};
-    for (int expected : k)
+    for (int expected : k) {
         EXPECT_EQ(random.RandomInt(4) + 1, expected);
+    }
     const double r[] = {0.0871325494, 0.1813201914, 0.2039957098, 0.3668112494,
                         0.3561242702, 0.0508578429, 0.8757452327, 0.2843182888};
-    for (double expected : r)
+    for (double expected : r) {
         EXPECT_NEAR(static_cast<double>(RoundReal6(random.RandomReal())), expected, 5e-11);
+    }
 }
 
 struct CellCase {
@@ -81,9 +83,11 @@ TEST(WaveField, FillsTheGridOfAbcForEachShape) {
     }
     const WaveRun sine = Generate("abc", WaveKind::Sine);
     int lowest = 127;
-    for (int x = 0; x < 96; ++x)
-        for (int y = 0; y < 39; ++y)
+    for (int x = 0; x < 96; ++x) {
+        for (int y = 0; y < 39; ++y) {
             lowest = std::min(lowest, Cell(sine.grid, x, y));
+        }
+    }
     EXPECT_EQ(lowest, -36);
 }
 
@@ -145,8 +149,9 @@ TEST(GenerateWaves, AStopInTheRowPumpLeavesTheLaterRowsEmpty) {
         int row = 0;
         GenerateWaves(run.grid, SeedText::FromBytes("abc"), SquareWave, run.keepGenerating, random,
                       run.maxHeight, [&] {
-                          if (row++ == stopRow)
+                          if (row++ == stopRow) {
                               run.keepGenerating = false;
+                          }
                       });
         const WaveRun full = Generate("abc", WaveKind::Square);
         EXPECT_FALSE(run.keepGenerating);

@@ -2,10 +2,11 @@
 // window of this program, moves GETLASTEVENTTIME within 100 ms; and that a click into a window
 // of its own reaches the hook chain once and the window once.
 //
-//   idlehook_desktop_probe record|xinput2|screensaver
-
-#include <spawn.h>
-#include <sys/wait.h>
+// With `watch` it is an idle watcher instead, for counting how often such a program wakes: a
+// small window shown, the hook installed and a timer of 500 ms, until it is terminated. It
+// prints "watching" once it is set up, and "input seen" at the first tick after input.
+//
+//   idlehook_desktop_probe record|xinput2|screensaver [watch]
 
 #include <cstdio>
 #include <cstring>
@@ -15,8 +16,7 @@
 #include "idlehook/IdleHook.h"
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/system/WindowSystem.h"
-
-extern char** environ;
+#include "platform/testing/ChildProcess.h"
 
 using namespace terrix::platform;
 
@@ -32,24 +32,16 @@ struct Action {
 };
 
 bool RunXdotool(const std::vector<const char*>& arguments) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>("xdotool"));
-    for (const char* a : arguments) {
-        argv.push_back(const_cast<char*>(a));
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) {
-        return false;
-    }
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::vector<std::string> command{"xdotool"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return terrix::platform::testing::RunToEnd(command);
 }
 
-// Runs the message loop, with its hook chain, for a while or until the time moves.
+// Runs the message loop, with its hook chain, for a while or until the time moves. Its only
+// timer is the one that gives up, so the loop wakes for the input itself or not at all.
 DWORD PumpUntilMoved(WindowSystem& system, DWORD before, DWORD forMs) {
     const DWORD start = system.GetTickCount();
-    system.SetTimer(HWND{}, 1, 20);
+    system.SetTimer(HWND{}, 1, forMs);
     MSG msg;
     while (GETLASTEVENTTIME() == before && system.GetTickCount() - start < forMs) {
         system.GetMessage(msg, HWND{}, 0, 0);
@@ -117,6 +109,38 @@ bool ClickIntoOwnWindow(WindowSystem& system) {
     return sent && presses.inChain == 1 && presses.inWindow == 1;
 }
 
+HWND ShowSmallWindow(WindowSystem& system) {
+    WNDCLASS wc;
+    wc.lpszClassName = "Watcher";
+    wc.lpfnWndProc = [&system](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        return system.DefWindowProc(hwnd, message, wParam, lParam);
+    };
+    wc.hbrBackground = HBRUSH{system.GetStockObject(WHITE_BRUSH)};
+    system.RegisterClass(wc);
+    const HWND window = system.CreateWindow("Watcher", "watcher", WS_POPUP, 20, 20, 64, 64, HWND{});
+    system.ShowWindow(window, SW_SHOWNORMAL);
+    return window;
+}
+
+int Watch(WindowSystem& system) {
+    ShowSmallWindow(system);
+    INSTALLHOOK();
+    DWORD last = GETLASTEVENTTIME();
+    system.SetTimer(HWND{}, 1, 500);
+    std::printf("watching\n");
+    std::fflush(stdout);
+    MSG msg;
+    while (system.GetMessage(msg, HWND{}, 0, 0)) {
+        if (msg.message == WM_TIMER && GETLASTEVENTTIME() != last) {
+            last = GETLASTEVENTTIME();
+            std::printf("input seen\n");
+            std::fflush(stdout);
+        }
+        system.DispatchMessage(msg);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,6 +157,9 @@ int main(int argc, char** argv) {
         backend->PreferForeignInput(ForeignInput::Source::ScreenSaver);
     }
     WindowSystem system(*backend);
+    if (argc > 2 && std::strcmp(argv[2], "watch") == 0) {
+        return Watch(system);
+    }
     INSTALLHOOK();
     std::printf("probe %s: %s\n", source.c_str(), backend->ForeignInputSource().c_str());
 

@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <string>
+#include <memory>
 #include <vector>
 
 #include "idlehook/IdleHook.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/system/WindowSystem.h"
 #include "platform/testing/QueueDrain.h"
+#include "platform/testing/ScratchSegment.h"
 
 namespace terrix::idlehook {
 namespace {
@@ -20,13 +19,13 @@ using namespace platform;
 class OwnSegment : public ::testing::Environment {
   public:
     void SetUp() override {
-        name_ = "/terrix-idlehook-test-" + std::to_string(getpid());
-        setenv("TERRIX_IDLEHOOK_SEGMENT", name_.c_str(), 1);
+        segment_ = std::make_unique<platform::testing::ScratchSegment>("idlehook-journal");
+        setenv("TERRIX_IDLEHOOK_SEGMENT", segment_->name().c_str(), 1);
     }
-    void TearDown() override { shm_unlink(name_.c_str()); }
+    void TearDown() override { segment_.reset(); }
 
   private:
-    std::string name_;
+    std::unique_ptr<platform::testing::ScratchSegment> segment_;
 };
 [[maybe_unused]] const auto* const kOwnSegment =
     ::testing::AddGlobalTestEnvironment(new OwnSegment);

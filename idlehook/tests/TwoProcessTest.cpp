@@ -1,126 +1,72 @@
 // Real processes of a small program that links the library, meeting in one segment.
 
-#include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <span>
 #include <string>
 
 #include "idlehook/SharedSegment.h"
+#include "platform/system/SharedMemory.h"
+#include "platform/testing/ChildProcess.h"
+#include "platform/testing/ScratchFolder.h"
+#include "platform/testing/ScratchSegment.h"
 
 namespace terrix::idlehook {
 namespace {
 
-// One running peer, spoken to through pipes.
-class Peer {
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+// One running peer, spoken to a line at a time.
+class Peer : public platform::testing::ChildProcess {
   public:
-    Peer() {
-        int in[2];
-        int out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) {
-            ADD_FAILURE() << "no pipes";
-            return;
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[0]);
-            close(in[1]);
-            close(out[0]);
-            close(out[1]);
-            execl(IDLEHOOK_PEER, IDLEHOOK_PEER, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        to_ = in[1];
-        from_ = out[0];
-    }
-    ~Peer() {
-        if (to_ >= 0) {
-            close(to_);
-        }
-        if (from_ >= 0) {
-            close(from_);
-        }
-        if (pid_ > 0) {
-            int status = 0;
-            waitpid(pid_, &status, 0);
-        }
-    }
-    Peer(const Peer&) = delete;
-    Peer& operator=(const Peer&) = delete;
-
-    // Sends a command and returns the answer line, or "(no answer)" after a generous wait.
-    std::string Ask(const std::string& command) {
-        const std::string line = command + "\n";
-        if (write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
-            return "(no answer)";
-        }
-        std::string answer;
-        for (;;) {
-            pollfd fd{from_, POLLIN, 0};
-            char c = 0;
-            if (poll(&fd, 1, 10'000) != 1 || read(from_, &c, 1) != 1) {
-                return "(no answer)";
-            }
-            if (c == '\n') {
-                return answer;
-            }
-            answer += c;
-        }
-    }
-
-    void Kill() {
-        kill(pid_, SIGKILL);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int to_ = -1;
-    int from_ = -1;
+    Peer() : ChildProcess(IDLEHOOK_PEER) { EXPECT_TRUE(started()) << "no peer at " IDLEHOOK_PEER; }
 };
 
 class TwoProcessTest : public ::testing::Test {
   protected:
-    TwoProcessTest() {
-        static int count = 0;
-        name_ = "/terrix-idlehook-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
-        setenv("TERRIX_IDLEHOOK_SEGMENT", name_.c_str(), 1);
-    }
-    ~TwoProcessTest() override { shm_unlink(name_.c_str()); }
+    TwoProcessTest() { setenv("TERRIX_IDLEHOOK_SEGMENT", segment_.name().c_str(), 1); }
 
+    // The segment as the peers left it; all zero when there is none.
+    void Read(SegmentLayout& layout) const {
+        const std::string bytes = OnDisk();
+        std::memcpy(static_cast<void*>(&layout), bytes.data(),
+                    std::min(bytes.size(), sizeof layout));
+    }
     // How many processes the segment counts as installed, read as the peers left it.
-    int Installations() {
-        const int fd = shm_open(name_.c_str(), O_RDONLY, 0);
-        if (fd < 0) {
-            return -1;
-        }
-        void* memory = mmap(nullptr, sizeof(SegmentLayout), PROT_READ, MAP_SHARED, fd, 0);
-        close(fd);
-        if (memory == MAP_FAILED) {
-            return -1;
-        }
-        const auto* layout = static_cast<const SegmentLayout*>(memory);
+    int Installations() const {
+        SegmentLayout layout{};
+        Read(layout);
         int count = 0;
-        for (const SegmentLayout::Slot& s : layout->slots) {
-            count += s.pid.load() != 0 && s.installed.load() != 0 ? 1 : 0;
+        for (const SegmentLayout::Slot& s : layout.slots) {
+            count += s.owner.load() != 0 && s.installed.load() != 0 ? 1 : 0;
         }
-        munmap(memory, sizeof(SegmentLayout));
         return count;
     }
+    // Makes the segment's file as another program could have: these bytes, this mode.
+    void Plant(const std::string& bytes, fs::perms perms = fs::perms(0600)) const {
+        std::ofstream(segment_.path(), std::ios::binary) << bytes;
+        fs::permissions(segment_.path(), perms);
+    }
+    // A well-formed segment whose last event time is `time`.
+    static std::string Valid(std::uint32_t time) {
+        SegmentLayout layout{};
+        layout.magic.store(SegmentLayout::kMagic);
+        layout.version.store(SegmentLayout::kVersion);
+        layout.lastEventTime.store(time);
+        return {reinterpret_cast<const char*>(&layout), sizeof layout};
+    }
+    std::string OnDisk() const { return platform::testing::ReadWholeFile(segment_.path()); }
 
-    std::string name_;
+    platform::testing::ScratchSegment segment_{"idlehook-test"};
 };
 
 TEST_F(TwoProcessTest, ZeroBeforeAnyInstallationThenIdleCountsFromIt) {
@@ -185,20 +131,154 @@ TEST_F(TwoProcessTest, AProcessKilledWhileInstalledDoesNotBreakTheNextStart) {
     EXPECT_EQ(Installations(), 1);
 }
 
+// Left by another layout, or cut short by a crash of the machine: never mapped as it is.
 TEST_F(TwoProcessTest, ASegmentOfAnotherLayoutIsStartedAfresh) {
-    {
-        const int fd = shm_open(name_.c_str(), O_RDWR | O_CREAT, 0600);
-        ASSERT_GE(fd, 0);
-        const std::string junk(2 * sizeof(SegmentLayout), '\x5A');
-        ASSERT_EQ(write(fd, junk.data(), junk.size()), static_cast<ssize_t>(junk.size()));
-        close(fd);
+    const std::size_t size = sizeof(SegmentLayout);
+    for (const std::size_t planted : {2 * size, size, size / 2, std::size_t{0}, size + 1}) {
+        SCOPED_TRACE(planted);
+        Plant(std::string(planted, '\x5A'));
+        Peer a;
+        EXPECT_EQ(a.Ask("get"), "0");
+        a.Ask("clock 600");
+        a.Ask("install");
+        EXPECT_EQ(a.Ask("get"), "600");
+        EXPECT_EQ(Installations(), 1);
+        Peer b;
+        EXPECT_EQ(b.Ask("get"), "600");
+        EXPECT_EQ(OnDisk().size(), size);
+        a.Finish();
+        b.Finish();
+        fs::remove(segment_.path());
     }
+}
+
+// Two programs each on its own time beside a segment that they must not trust: neither reads
+// it, neither writes it, and each says why once on standard error.
+void ExpectEachOnItsOwnTime(const std::string& path, const std::string& before,
+                            const std::string& why) {
     Peer a;
+    Peer b;
     EXPECT_EQ(a.Ask("get"), "0");
-    a.Ask("clock 600");
+    a.Ask("clock 5000");
     a.Ask("install");
-    EXPECT_EQ(a.Ask("get"), "600");
+    EXPECT_EQ(a.Ask("get"), "5000");
+    EXPECT_EQ(b.Ask("get"), "0");
+    b.Ask("clock 6000");
+    b.Ask("install");
+    b.Ask("key");
+    EXPECT_EQ(a.Ask("get"), "5000");
+    EXPECT_EQ(b.Ask("get"), "6000");
+    a.Ask("remove");
+    b.Ask("remove");
+    for (Peer* peer : {&a, &b}) {
+        const std::string errors = peer->Finish();
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_THAT(errors,
+                    HasSubstr("IDLEHOOK: the idle time is not shared with other programs: " + path +
+                              " " + why));
+    }
+    EXPECT_EQ(platform::testing::ReadWholeFile(path), before);
+}
+
+TEST_F(TwoProcessTest, ASegmentThatLetsOthersInIsNeitherReadNorWritten) {
+    for (const unsigned mode : {0644u, 0660u, 0606u}) {
+        SCOPED_TRACE(mode);
+        Plant(Valid(1234), fs::perms(mode));
+        ExpectEachOnItsOwnTime(segment_.path(), Valid(1234), "lets other users in");
+        EXPECT_EQ(fs::status(segment_.path()).permissions(), fs::perms(mode));
+        fs::remove(segment_.path());
+    }
+}
+
+TEST_F(TwoProcessTest, AnotherUsersSegmentIsNeitherReadNorWritten) {
+    if (!platform::testing::CanGiveFilesAway()) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    Plant(Valid(1234));
+    ASSERT_TRUE(platform::testing::GiveToOtherUser(segment_.path()));
+    ExpectEachOnItsOwnTime(segment_.path(), Valid(1234), "belongs to another user");
+}
+
+// Whoever holds the lock, a program starts, installs and ends: before the lock is had it
+// keeps its own time, afterwards it goes on without it.
+TEST_F(TwoProcessTest, AHeldLockNeverHoldsUpAProgram) {
+    platform::SharedMemory holder;
+    std::string why;
+    const std::string image = Valid(1234);
+    ASSERT_TRUE(holder.Open(segment_.name(), std::as_bytes(std::span(image)),
+                            std::chrono::milliseconds(0), why))
+        << why;
+    ASSERT_TRUE(holder.Lock(std::chrono::milliseconds(0)));
+    {
+        Peer a;
+        const std::string first = a.Ask("get");
+        if (first == "(no answer)") {
+            a.Kill();
+            FAIL() << "the start-up waited for the lock";
+        }
+        EXPECT_EQ(first, "0");
+        a.Ask("clock 300");
+        a.Ask("install");
+        EXPECT_EQ(a.Ask("get"), "300");
+        EXPECT_THAT(a.Finish(), HasSubstr(segment_.path() + " is held by another process"));
+        EXPECT_EQ(OnDisk(), image);
+    }
+    holder.Unlock();
+    Peer b;
+    EXPECT_EQ(b.Ask("get"), "0");
+    ASSERT_TRUE(holder.Lock(std::chrono::milliseconds(0)));
+    b.Ask("clock 700");
+    const std::string installed = b.Ask("install");
+    if (installed == "(no answer)") {
+        b.Kill();
+        FAIL() << "the installation waited for the lock";
+    }
     EXPECT_EQ(Installations(), 1);
+    EXPECT_EQ(b.Ask("remove"), "ok");
+    EXPECT_EQ(Installations(), 0);
+    EXPECT_EQ(b.Finish(), "");
+    holder.Unlock();
+}
+
+// Whatever another program of ours wrote there by mistake: no crash, no slot held by two, so
+// that giving one back never takes another's.
+TEST_F(TwoProcessTest, GarbageInTheSegmentNeverMakesTwoShareASlot) {
+    for (const bool keepHeader : {true, false}) {
+        SCOPED_TRACE(keepHeader ? "garbage slots" : "garbage everywhere");
+        Peer a;
+        a.Ask("clock 1000");
+        a.Ask("install");
+        {
+            std::string garbage(sizeof(SegmentLayout), '\0');
+            std::mt19937 random(keepHeader ? 11 : 12);
+            for (char& c : garbage) {
+                c = static_cast<char>(random());
+            }
+            if (keepHeader) {
+                garbage.replace(0, 8, Valid(0).substr(0, 8));
+            }
+            // Written in place, as a mapping would: the file keeps its size all the while.
+            std::fstream file(segment_.path(), std::ios::in | std::ios::out | std::ios::binary);
+            file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+        }
+        Peer b;
+        b.Ask("clock 2000");
+        EXPECT_EQ(b.Ask("install"), "ok");
+        EXPECT_EQ(Installations(), 1);  // a's mark went with the garbage
+        a.Ask("remove");
+        EXPECT_EQ(Installations(), 1);
+        a.Ask("install");
+        EXPECT_EQ(Installations(), 2);
+        b.Ask("clock 2500");
+        b.Ask("key");
+        EXPECT_EQ(a.Ask("get"), "2500");
+        a.Finish();
+        EXPECT_EQ(Installations(), 1);
+        b.Ask("remove");
+        EXPECT_EQ(Installations(), 0);
+        b.Finish();
+        fs::remove(segment_.path());
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/base/Rect.h"
+
 namespace terrix::platform {
 
 using BOOL = int;
@@ -54,23 +56,6 @@ struct HBRUSH : HGDIOBJ {
 struct HPEN : HGDIOBJ {
     constexpr HPEN() = default;
     constexpr explicit HPEN(HGDIOBJ o) : HGDIOBJ(o) {}
-};
-
-struct POINT {
-    int x = 0;
-    int y = 0;
-    constexpr bool operator==(const POINT&) const = default;
-};
-
-struct RECT {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    constexpr bool operator==(const RECT&) const = default;
-    constexpr int width() const { return right - left; }
-    constexpr int height() const { return bottom - top; }
-    constexpr bool empty() const { return right <= left || bottom <= top; }
 };
 
 struct MSG {

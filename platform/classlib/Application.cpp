@@ -24,9 +24,15 @@ Window* Application::MakeWindow(Window& window) {
 }
 
 void Application::CloseMainWindow() {
+    if (!mainWindow_) {
+        return;
+    }
     // Reset first, so that nothing reaches the object while it is being destroyed.
     std::unique_ptr<Window> closing = std::move(mainWindow_);
     closing.reset();
+    mainWindowGone_ = false;
+    // Only now: a pump that takes WM_QUIT ends the program where it stands.
+    system_.PostQuitMessage(0);
 }
 
 int Application::Run() {
@@ -37,13 +43,18 @@ int Application::Run() {
     mainWindow_->isMainWindow_ = true;
     if (!mainWindow_->Create()) {
         mainWindow_.reset();
+        mainWindowGone_ = false;
         return 1;
     }
-    if (mainWindow_) {
-        system_.ShowWindow(mainWindow_->handle(), showCommand_);
-    }
+    system_.ShowWindow(mainWindow_->handle(), showCommand_);
     MSG msg;
-    while (system_.GetMessage(msg, HWND{}, 0, 0)) {
+    for (;;) {
+        if (mainWindowGone_) {
+            CloseMainWindow();
+        }
+        if (!system_.GetMessage(msg, HWND{}, 0, 0)) {
+            break;
+        }
         system_.TranslateMessage(msg);
         system_.DispatchMessage(msg);
     }

@@ -1,7 +1,10 @@
 #pragma once
 
 // The application object of the class library: it creates the main window and runs the
-// message loop until WM_QUIT. It makes the window system show the platform's message boxes.
+// message loop until WM_QUIT. The quit comes only once the main window object has gone, on
+// every path, so that what its destruction does (the hook removed, the configuration
+// written) is done before any pump can end the program. It makes the window system show the
+// platform's message boxes.
 
 #include <memory>
 #include <string>
@@ -34,17 +37,23 @@ class Application {
     virtual bool CanClose();
     // Creates the window of `window`; returns it, or null when creation failed.
     Window* MakeWindow(Window& window);
-    // Destroys the main window object, which destroys its window and ends the loop.
+    // Destroys the main window object, which destroys its window, then ends the loop.
     void CloseMainWindow();
 
   protected:
     virtual std::unique_ptr<Window> InitMainWindow() = 0;
 
   private:
+    friend class Window;
+    // The main window's window was destroyed from outside the object: the object goes when
+    // the loop has control again, since its handlers may still be on the stack.
+    void MainWindowDestroyed() { mainWindowGone_ = true; }
+
     WindowSystem& system_;
     std::string name_;
     int showCommand_ = SW_SHOWNORMAL;
     std::unique_ptr<Window> mainWindow_;
+    bool mainWindowGone_ = false;
 };
 
 }  // namespace terrix::platform

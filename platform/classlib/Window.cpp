@@ -93,10 +93,6 @@ LRESULT Window::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
 void Window::Detach() {
     system_.SetWindowData(handle_, nullptr);
     handle_ = HWND{};
-    if (isMainWindow_) {
-        // The end of the main window's window ends the message loop.
-        system_.PostQuitMessage(0);
-    }
 }
 
 LRESULT Window::Procedure(WindowSystem& system, HWND hwnd, UINT message, WPARAM wParam,
@@ -110,8 +106,13 @@ LRESULT Window::Procedure(WindowSystem& system, HWND hwnd, UINT message, WPARAM 
     }
     if (message == WM_DESTROY) {
         // Destroyed from outside (with its parent, say): the object stays, without a window.
+        // Without its window the main window object has nothing left to do: the application
+        // lets it go, and only then ends the loop.
         const LRESULT result = self->Dispatch(message, wParam, lParam);
         self->Detach();
+        if (self->isMainWindow_) {
+            self->application_.MainWindowDestroyed();
+        }
         return result;
     }
     return self->Dispatch(message, wParam, lParam);

@@ -7,7 +7,7 @@ namespace terrix::platform {
 bool ButtonBehaviour::Inside(LPARAM lParam) const {
     const int x = static_cast<std::int16_t>(LOWORD(lParam));
     const int y = static_cast<std::int16_t>(HIWORD(lParam));
-    return x >= area_.left && x < area_.right && y >= area_.top && y < area_.bottom;
+    return Contains(area_, POINT{x, y});
 }
 
 ButtonBehaviour::Outcome ButtonBehaviour::Push(bool pushed) {
@@ -20,7 +20,7 @@ ButtonBehaviour::Outcome ButtonBehaviour::Push(bool pushed) {
 
 ButtonBehaviour::Outcome ButtonBehaviour::Cancel(HWND hwnd) {
     if (tracking_ && system_.GetCapture() == hwnd) {
-        system_.ReleaseCapture();
+        system_.ReleaseCapture(hwnd);
     }
     tracking_ = false;
     spaceDown_ = false;

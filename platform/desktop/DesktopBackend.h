@@ -1,15 +1,19 @@
 #pragma once
 
 // The backend for a real X11 desktop: windows, input and presentation through SDL2, the
-// screen image beneath through Xlib. SDL and X11 stay inside the .cpp.
+// screen image beneath and input anywhere on the display through Xlib. It puts together
+// the pieces beside it and waits on all their connections at once. SDL and X11 stay inside
+// the .cpp files.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "platform/desktop/EventReader.h"
 #include "platform/desktop/ForeignInput.h"
+#include "platform/desktop/ScreenCapture.h"
+#include "platform/desktop/TopLevelWindows.h"
 #include "platform/system/Backend.h"
 
 namespace terrix::platform {
@@ -50,27 +54,16 @@ class DesktopBackend final : public Backend {
     void PreferForeignInput(ForeignInput::Source first) { foreignFirst_ = first; }
 
   private:
-    struct Window;
-    struct Connection;
+    DesktopBackend(std::string displayName, std::unique_ptr<ScreenCapture> capture);
 
-    explicit DesktopBackend(std::unique_ptr<Connection> connection);
-
-    Window* Find(HWND hwnd);
-    Window* FindById(std::uint32_t windowId);
-    void Forget(HWND hwnd);
-    void ApplyGrab(Window& w);
-    void HandleWindowEvent(std::uint32_t windowId, int what);
-    POINT ScreenPoint(std::uint32_t windowId, int x, int y);
-    InputEvent MouseEvent(InputKind kind, MouseButton button, std::uint32_t windowId, int x, int y);
-
-    std::unique_ptr<Connection> connection_;
-    std::vector<std::unique_ptr<Window>> windows_;
-    HWND grabbed_;
-    bool grabHeld_ = false;
-    std::optional<InputEvent> pendingKeyUp_;
+    std::string displayName_;
+    std::unique_ptr<ScreenCapture> capture_;
+    // Open while SDL's video runs: from Open until Teardown.
+    bool open_ = false;
+    TopLevelWindows windows_;
+    std::unique_ptr<EventReader> events_;
     std::unique_ptr<ForeignInput> foreign_;
     ForeignInput::Source foreignFirst_ = ForeignInput::Source::Record;
-    std::string displayName_;
 };
 
 }  // namespace terrix::platform

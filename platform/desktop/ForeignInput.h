@@ -34,8 +34,11 @@ class ForeignInput {
     bool Poll(InputEvent& event, std::int64_t nowMicros);
     // Whether an event waits, reading what the server has sent meanwhile.
     bool Pending(std::int64_t nowMicros);
-    // Sleeps at most `ms` or until the server sends something.
-    void WaitAtMost(int ms);
+    // The connection that becomes readable when input arrives, to wait on beside others;
+    // -1 for a source that sends nothing and is asked at intervals instead.
+    int Descriptor() const;
+    // When such a source is to be asked next, on the clock of `Poll`; -1 for the others.
+    std::int64_t NextQueryMicros() const;
 
     // The X connections; opaque outside the .cpp.
     struct Connection;

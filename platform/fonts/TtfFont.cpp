@@ -39,11 +39,6 @@ std::string_view FirstLine(std::string_view text) {
     return text.substr(0, text.find_first_of("\r\n"));
 }
 
-RECT Intersect(const RECT& a, const RECT& b) {
-    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom)};
-}
-
 Pixel Blend(Pixel under, Pixel over, std::uint32_t alpha) {
     Pixel out = 0;
     for (int shift = 0; shift <= 16; shift += 8) {

@@ -57,10 +57,7 @@ class Framebuffer {
         MarkChanged(r);
     }
 
-    RECT Clip(RECT r) const {
-        return RECT{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width_),
-                    std::min(r.bottom, height_)};
-    }
+    RECT Clip(RECT r) const { return Intersect(r, RECT{0, 0, width_, height_}); }
 
     // What changed is kept as a range of rows, which is what presenting copies; marking one
     // pixel is two comparisons.

@@ -50,10 +50,7 @@ bool Gdi::BrushPixel(HGDIOBJ brush, Pixel& pixel) const {
 }
 
 void Gdi::FillClipped(const DrawTarget& target, RECT r, Pixel pixel) {
-    r.left = std::max(r.left + target.origin.x, target.clip.left);
-    r.top = std::max(r.top + target.origin.y, target.clip.top);
-    r.right = std::min(r.right + target.origin.x, target.clip.right);
-    r.bottom = std::min(r.bottom + target.origin.y, target.clip.bottom);
+    r = Intersect(Offset(r, target.origin.x, target.origin.y), target.clip);
     if (r.empty()) {
         return;
     }

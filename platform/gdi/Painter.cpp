@@ -5,13 +5,8 @@
 namespace terrix::platform {
 namespace {
 
-RECT Intersect(const RECT& a, const RECT& b) {
-    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom)};
-}
-
 RECT Offset(const RECT& r, POINT by) {
-    return RECT{r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y};
+    return Offset(r, by.x, by.y);
 }
 
 Pixel Blend(Pixel under, std::uint32_t over, std::uint32_t alpha) {

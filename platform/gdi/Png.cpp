@@ -1,9 +1,9 @@
 #include "platform/gdi/Png.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <bit>
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +14,7 @@ namespace {
 
 // libpng reports errors by calling back and jumping out of the library. The functions that
 // set the jump point hold nothing with a destructor, so a jump skips no cleanup; the callers
-// own the file and the libpng structures.
+// own the streams and the libpng structures.
 
 // Far larger than any screen, small enough that the pixels fit in memory.
 constexpr int kMaxSide = 16384;
@@ -31,40 +31,27 @@ struct ErrorState {
 
 void OnWarning(png_structp, png_const_charp) {}
 
+// The byte streams the codec reads from and writes to, with the reason a stream gave up.
+struct ReadStream {
+    const PngBytesIn* in;
+};
+
 void ReadData(png_structp png, png_bytep data, std::size_t length) {
-    auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
-    if (std::fread(data, 1, length, file) != length) {
-        png_error(png, std::ferror(file) ? std::strerror(errno) : "the file ends too soon");
+    const auto* stream = static_cast<ReadStream*>(png_get_io_ptr(png));
+    if ((*stream->in)(data, length) != length) {
+        png_error(png, "the file ends too soon");
     }
 }
 
 void WriteData(png_structp png, png_bytep data, std::size_t length) {
-    auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
-    if (std::fwrite(data, 1, length, file) != length) {
-        png_error(png, std::strerror(errno));
+    const auto* out = static_cast<const PngBytesOut*>(png_get_io_ptr(png));
+    if (!(*out)(data, length)) {
+        png_error(png, "the bytes could not be written");
     }
 }
 
-void FlushData(png_structp png) {
-    if (std::fflush(static_cast<std::FILE*>(png_get_io_ptr(png))) != 0) {
-        png_error(png, std::strerror(errno));
-    }
-}
-
-struct FileCloser {
-    std::FILE* file = nullptr;
-    ~FileCloser() {
-        if (file != nullptr) {
-            std::fclose(file);
-        }
-    }
-    // Closes now so that a failure to flush the last bytes is seen.
-    bool Close() {
-        const bool ok = std::fclose(file) == 0;
-        file = nullptr;
-        return ok;
-    }
-};
+// The bytes go to the stream as they come; its owner flushes it when the picture is whole.
+void FlushData(png_structp) {}
 
 struct WriteStructs {
     png_structp png = nullptr;
@@ -78,32 +65,41 @@ struct ReadStructs {
     ~ReadStructs() { png_destroy_read_struct(&png, &info, nullptr); }
 };
 
-void WriteRows(png_structp png, png_infop info, const Framebuffer& pixels, const RECT& area,
-               png_bytep row) {
-    png_set_IHDR(png, info, static_cast<png_uint_32>(area.width()),
-                 static_cast<png_uint_32>(area.height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+// Chosen by measuring the tool's own pictures (the programs' default patterns and the
+// README's examples at 1280x720 and 1920x1080): without filters, at zlib's default level,
+// encoding takes less than half the time that libpng's adaptive filters take and the files
+// are a fifth smaller. Only smooth colour ramps come out larger.
+void ChooseCompression(png_structp png) {
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, Z_DEFAULT_COMPRESSION);
+    png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
+}
+
+void WriteRows(png_structp png, png_infop info, const PngRows& rows, int width, int height) {
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    ChooseCompression(png);
     png_write_info(png, info);
-    for (int y = area.top; y < area.bottom; ++y) {
-        const Pixel* source = pixels.row(y);
-        png_bytep out = row;
-        for (int x = area.left; x < area.right; ++x) {
-            const Pixel p = source[x];
-            *out++ = static_cast<png_byte>(p >> 16);
-            *out++ = static_cast<png_byte>(p >> 8);
-            *out++ = static_cast<png_byte>(p);
-        }
-        png_write_row(png, row);
+    // libpng takes each row as the Pixels lie in memory and drops the unused byte itself, so
+    // rows go from the picture to the encoder without a copy of ours.
+    if constexpr (std::endian::native == std::endian::little) {
+        png_set_bgr(png);
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+    } else {
+        png_set_filler(png, 0, PNG_FILLER_BEFORE);
+    }
+    for (int y = 0; y < height; ++y) {
+        png_write_row(png, reinterpret_cast<png_const_bytep>(rows(y)));
     }
     png_write_end(png, info);
 }
 
-bool WriteImage(png_structp png, png_infop info, const Framebuffer& pixels, const RECT& area,
-                png_bytep row) {
+bool WriteImage(png_structp png, png_infop info, const PngRows& rows, int width, int height) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
-    WriteRows(png, info, pixels, area, row);
+    WriteRows(png, info, rows, width, height);
     return true;
 }
 
@@ -151,29 +147,12 @@ bool ReadRows(png_structp png, png_bytepp rows) {
 
 }  // namespace
 
-bool WritePng(const std::string& path, const Framebuffer& pixels, const RECT& area,
-              std::string& error) {
-    const auto fail = [&](const char* reason) {
-        error = "cannot write " + path + ": " + reason;
+bool EncodePng(int width, int height, const PngRows& rows, const PngBytesOut& out,
+               std::string& reason) {
+    if (width <= 0 || height <= 0) {
+        reason = "the area to write is empty";
         return false;
-    };
-    const RECT clipped = pixels.Clip(area);
-    if (clipped.empty()) {
-        return fail("the area to write is empty");
     }
-    FileCloser file{std::fopen(path.c_str(), "wb")};
-    if (file.file == nullptr) {
-        return fail(std::strerror(errno));
-    }
-    const auto failAndRemove = [&](const char* reason) {
-        fail(reason);
-        if (file.file != nullptr) {
-            file.Close();
-        }
-        std::remove(path.c_str());
-        return false;
-    };
-
     ErrorState state;
     WriteStructs s;
     s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
@@ -181,37 +160,24 @@ bool WritePng(const std::string& path, const Framebuffer& pixels, const RECT& ar
         s.info = png_create_info_struct(s.png);
     }
     if (s.info == nullptr) {
-        return failAndRemove("out of memory");
+        reason = "out of memory";
+        return false;
     }
-    png_set_write_fn(s.png, file.file, WriteData, FlushData);
-    std::vector<png_byte> row(static_cast<std::size_t>(clipped.width()) * 3);
-    if (!WriteImage(s.png, s.info, pixels, clipped, row.data())) {
-        return failAndRemove(state.message);
-    }
-    if (!file.Close()) {
-        return failAndRemove(std::strerror(errno));
+    png_set_write_fn(s.png, const_cast<PngBytesOut*>(&out), WriteData, FlushData);
+    if (!WriteImage(s.png, s.info, rows, width, height)) {
+        reason = state.message;
+        return false;
     }
     return true;
 }
 
-bool ReadPng(const std::string& path, Framebuffer& out, std::string& error) {
-    const auto fail = [&](const char* reason) {
-        error = "cannot read " + path + ": " + reason;
-        return false;
-    };
-    FileCloser file{std::fopen(path.c_str(), "rb")};
-    if (file.file == nullptr) {
-        return fail(std::strerror(errno));
-    }
+bool DecodePng(const PngBytesIn& in, Framebuffer& out, std::string& reason) {
     png_byte signature[8];
-    const std::size_t got = std::fread(signature, 1, sizeof signature, file.file);
-    if (std::ferror(file.file)) {
-        return fail(std::strerror(errno));
+    if (in(signature, sizeof signature) != sizeof signature ||
+        png_sig_cmp(signature, 0, sizeof signature) != 0) {
+        reason = "not a PNG file";
+        return false;
     }
-    if (got != sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0) {
-        return fail("not a PNG file");
-    }
-
     ErrorState state;
     ReadStructs s;
     s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
@@ -219,16 +185,19 @@ bool ReadPng(const std::string& path, Framebuffer& out, std::string& error) {
         s.info = png_create_info_struct(s.png);
     }
     if (s.info == nullptr) {
-        return fail("out of memory");
+        reason = "out of memory";
+        return false;
     }
-    png_set_read_fn(s.png, file.file, ReadData);
+    ReadStream stream{&in};
+    png_set_read_fn(s.png, &stream, ReadData);
     png_set_sig_bytes(s.png, sizeof signature);
     png_set_user_limits(s.png, kMaxSide, kMaxSide);
 
     int width = 0;
     int height = 0;
     if (!ReadHeader(s.png, s.info, width, height)) {
-        return fail(state.message);
+        reason = state.message;
+        return false;
     }
     Framebuffer image(width, height);
     std::vector<png_bytep> rows(static_cast<std::size_t>(height));
@@ -236,7 +205,8 @@ bool ReadPng(const std::string& path, Framebuffer& out, std::string& error) {
         rows[static_cast<std::size_t>(y)] = reinterpret_cast<png_bytep>(image.row(y));
     }
     if (!ReadRows(s.png, rows.data())) {
-        return fail(state.message);
+        reason = state.message;
+        return false;
     }
     out = std::move(image);
     return true;

@@ -11,10 +11,6 @@ constexpr Pixel kYellow = PixelOf(RGB(255, 255, 0));
 constexpr Pixel kRed = PixelOf(RGB(255, 0, 0));
 constexpr Pixel kDarkRed = PixelOf(RGB(128, 0, 0));
 
-RECT Inset(const RECT& r, int by) {
-    return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by};
-}
-
 void FillIcon(IconImage& icon, const RECT& r, Pixel p) {
     for (int y = r.top; y < r.bottom; ++y) {
         for (int x = r.left; x < r.right; ++x) {

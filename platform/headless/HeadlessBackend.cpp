@@ -3,21 +3,34 @@
 #include <algorithm>
 #include <limits>
 #include <utility>
+#include <vector>
 
-#include "platform/gdi/Png.h"
+#include "platform/system/PngFile.h"
 
 namespace terrix::platform {
 
 HeadlessBackend::HeadlessBackend(int screenWidth, int screenHeight)
-    : width_(screenWidth), height_(screenHeight), desktop_(screenWidth, screenHeight, 0) {}
+    : width_(screenWidth), height_(screenHeight) {}
+
+void HeadlessBackend::Insert(std::deque<Scripted>& script, std::int64_t micros,
+                             const InputEvent& event) {
+    // Keep the script in time order; equal times keep the order of adding.
+    auto it = std::upper_bound(script.begin(), script.end(), micros,
+                               [](std::int64_t t, const Scripted& s) { return t < s.micros; });
+    script.insert(it, Scripted{micros, event});
+}
 
 void HeadlessBackend::Add(std::int64_t atMs, InputEvent event) {
     const std::int64_t micros = atMs * 1000;
     event.micros = micros;
-    // Keep the script in time order; equal times keep the order of adding.
-    auto it = std::upper_bound(script_.begin(), script_.end(), micros,
-                               [](std::int64_t t, const Scripted& s) { return t < s.micros; });
-    script_.insert(it, Scripted{micros, event});
+    Insert(script_, micros, event);
+    lastEventMicros_ = std::max(lastEventMicros_, micros);
+}
+
+void HeadlessBackend::ForeignInput(std::int64_t atMs, InputEvent event) {
+    const std::int64_t micros = atMs * 1000;
+    event.micros = micros;
+    Insert(foreign_, micros, event);
     lastEventMicros_ = std::max(lastEventMicros_, micros);
 }
 
@@ -104,6 +117,9 @@ void HeadlessBackend::Wait(std::int64_t untilMicros) {
     if (!script_.empty()) {
         target = std::min(target, script_.front().micros);
     }
+    if (watchingForeign_ && !foreign_.empty()) {
+        target = std::min(target, foreign_.front().micros);
+    }
     if (target > ScriptEndMicros()) {
         nowMicros_ = std::max(nowMicros_, ScriptEndMicros());
         throw ScriptEnded();
@@ -118,6 +134,18 @@ bool HeadlessBackend::PollInput(InputEvent& event) {
     event = script_.front().event;
     script_.pop_front();
     return true;
+}
+
+bool HeadlessBackend::PollForeignInput(InputEvent& event) {
+    while (!foreign_.empty() && foreign_.front().micros <= nowMicros_) {
+        event = foreign_.front().event;
+        foreign_.pop_front();
+        // What happens while nobody watches is not seen.
+        if (watchingForeign_) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void HeadlessBackend::ShowTopLevel(const TopLevelView& view, Framebuffer& pixels) {
@@ -150,35 +178,53 @@ void HeadlessBackend::Present(HWND, const Framebuffer&, const RECT&) {
     ++presents_;
 }
 
-Framebuffer HeadlessBackend::Screen() const {
-    Framebuffer screen(width_, height_, 0);
-    for (int y = 0; y < std::min(height_, desktop_.height()); ++y) {
-        std::copy_n(desktop_.row(y), std::min(width_, desktop_.width()), screen.row(y));
+void HeadlessBackend::ComposeRow(int y, int left, int right, Pixel* out, const Framebuffer* target,
+                                 const Framebuffer* targetBefore) const {
+    std::fill(out, out + (right - left), Pixel{0});
+    if (y < 0 || y >= height_) {
+        return;
+    }
+    // Pixel sx of a source row lies at screen x = sourceLeft + sx.
+    const auto place = [&](const Pixel* source, int sourceLeft, int sourceWidth) {
+        const int from = std::max({left, sourceLeft, 0});
+        const int to = std::min({right, sourceLeft + sourceWidth, width_});
+        if (from < to) {
+            std::copy(source + (from - sourceLeft), source + (to - sourceLeft),
+                      out + (from - left));
+        }
+    };
+    if (y < desktop_.height()) {
+        place(desktop_.row(y), 0, desktop_.width());
     }
     for (const Shown& s : shown_) {
-        if (s.view.state == ShowState::Minimized) {
+        const Framebuffer& pixels = s.pixels == target ? *targetBefore : *s.pixels;
+        const RECT& r = s.view.screenRect;
+        if (s.view.state == ShowState::Minimized || y < r.top || y >= r.bottom ||
+            y - r.top >= pixels.height()) {
             continue;
         }
-        const RECT& r = s.view.screenRect;
-        for (int y = std::max(r.top, 0); y < std::min(r.bottom, height_); ++y) {
-            const int sy = y - r.top;
-            if (sy >= s.pixels->height()) {
-                break;
-            }
-            for (int x = std::max(r.left, 0); x < std::min(r.right, width_); ++x) {
-                const int sx = x - r.left;
-                if (sx < s.pixels->width()) {
-                    screen.row(y)[x] = s.pixels->at(sx, sy);
-                }
-            }
-        }
+        place(pixels.row(y - r.top), r.left, std::min(r.width(), pixels.width()));
+    }
+}
+
+Framebuffer HeadlessBackend::Screen() const {
+    Framebuffer screen(width_, height_, 0);
+    for (int y = 0; y < height_; ++y) {
+        ComposeRow(y, 0, width_, screen.row(y));
     }
     return screen;
 }
 
 bool HeadlessBackend::SnapshotScreen(const std::string& path, std::string& error) const {
-    const Framebuffer screen = Screen();
-    return WritePng(path, screen, RECT{0, 0, width_, height_}, error);
+    // Composed a row at a time, so that a snapshot holds no second screen.
+    std::vector<Pixel> row(static_cast<std::size_t>(std::max(width_, 0)));
+    return WritePng(
+        path, width_, height_,
+        [&](int y) {
+            ComposeRow(y, 0, width_, row.data());
+            return row.data();
+        },
+        error);
 }
 
 bool HeadlessBackend::SnapshotWindow(const WindowSystem& system, HWND hwnd, const std::string& path,
@@ -193,16 +239,17 @@ bool HeadlessBackend::SnapshotWindow(const WindowSystem& system, HWND hwnd, cons
 }
 
 bool HeadlessBackend::CaptureScreen(const RECT& area, Framebuffer& pixels) {
-    const Framebuffer screen = Screen();
+    // Composed straight into the window's pixels. A window that is on the screen already is
+    // part of what it captures, so then its pixels are read from a copy made before.
+    std::optional<Framebuffer> before;
+    if (std::any_of(shown_.begin(), shown_.end(),
+                    [&](const Shown& s) { return s.pixels == &pixels; })) {
+        before = pixels;
+    }
     pixels.Resize(area.width(), area.height(), 0);
     for (int y = 0; y < area.height(); ++y) {
-        for (int x = 0; x < area.width(); ++x) {
-            const int sx = area.left + x;
-            const int sy = area.top + y;
-            if (sx >= 0 && sy >= 0 && sx < width_ && sy < height_) {
-                pixels.row(y)[x] = screen.at(sx, sy);
-            }
-        }
+        ComposeRow(area.top + y, area.left, area.right, pixels.row(y), &pixels,
+                   before ? &*before : nullptr);
     }
     pixels.MarkAllChanged();
     return true;

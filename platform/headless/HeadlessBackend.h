@@ -1,8 +1,9 @@
 #pragma once
 
-// A machine without a display: a virtual clock that moves only when the program waits, an
-// in-memory screen, input from a script and message boxes answered from the script. Runs are
-// fully deterministic.
+// A machine without a display: a virtual clock, an in-memory screen, input from a script and
+// message boxes answered from the script. The clock moves when the program waits and by a
+// small fixed step at every pump, so scripted input also arrives during long work that only
+// pumps. Runs are fully deterministic.
 
 #include <cstdint>
 #include <deque>
@@ -32,6 +33,9 @@ struct KeyModifiers {
 
 class HeadlessBackend final : public Backend {
   public:
+    // How far the clock moves at every pump of the queue.
+    static constexpr std::int64_t kPumpStepMicros = 100;
+
     explicit HeadlessBackend(int screenWidth = 640, int screenHeight = 480);
 
     // The clock, in milliseconds; the tick count reads the same value, so starting near 2^32
@@ -51,6 +55,9 @@ class HeadlessBackend final : public Backend {
     void ButtonDown(std::int64_t atMs, MouseButton button, int x, int y);
     void ButtonUp(std::int64_t atMs, MouseButton button, int x, int y);
     void Click(std::int64_t atMs, MouseButton button, int x, int y);
+    // Input elsewhere on the display, for the journal-record hooks: seen only while they
+    // watch, as on the desktop.
+    void ForeignInput(std::int64_t atMs, InputEvent event);
     // The script ends here; without this, it ends with its last event.
     void EndAt(std::int64_t atMs) { endMicros_ = atMs * 1000; }
 
@@ -89,6 +96,7 @@ class HeadlessBackend final : public Backend {
     TimeOfDay LocalTime() override;
     void Wait(std::int64_t untilMicros) override;
     bool PollInput(InputEvent& event) override;
+    void OnPump() override { nowMicros_ += kPumpStepMicros; }
     void ShowTopLevel(const TopLevelView& view, Framebuffer& pixels) override;
     void HideTopLevel(HWND hwnd) override;
     void DestroyTopLevel(HWND hwnd) override;
@@ -99,6 +107,9 @@ class HeadlessBackend final : public Backend {
     bool CaptureScreen(const RECT& area, Framebuffer& pixels) override;
     std::optional<int> AnswerMessageBox(const MessageBoxRequest& request) override;
     void Teardown() override;
+    void WatchForeignInput(bool on) override { watchingForeign_ = on; }
+    bool PollForeignInput(InputEvent& event) override;
+    std::string ForeignInputSource() override { return "the script"; }
 
   private:
     struct Scripted {
@@ -110,8 +121,13 @@ class HeadlessBackend final : public Backend {
         std::string title;
         Framebuffer* pixels = nullptr;
     };
+    static void Insert(std::deque<Scripted>& script, std::int64_t micros, const InputEvent& event);
     void Add(std::int64_t atMs, InputEvent event);
     void AddMouse(std::int64_t atMs, InputKind kind, MouseButton button, int x, int y);
+    // Screen row y from x = left to right as Screen() shows it; the window whose pixels are
+    // `target`, if any, is taken from `targetBefore`.
+    void ComposeRow(int y, int left, int right, Pixel* out, const Framebuffer* target = nullptr,
+                    const Framebuffer* targetBefore = nullptr) const;
     std::int64_t ScriptEndMicros() const;
 
     int width_;
@@ -119,6 +135,8 @@ class HeadlessBackend final : public Backend {
     std::int64_t nowMicros_ = 0;
     TimeOfDay timeOfDay_{12, 0, 0, 0};
     std::deque<Scripted> script_;
+    std::deque<Scripted> foreign_;
+    bool watchingForeign_ = false;
     std::int64_t lastEventMicros_ = 0;
     std::optional<std::int64_t> endMicros_;
     std::deque<int> answers_;

@@ -78,6 +78,10 @@ class Backend {
     virtual void Wait(std::int64_t untilMicros) = 0;
     // The next input event that has happened by now, if any.
     virtual bool PollInput(InputEvent& event) = 0;
+    // Called once at every pump of the queue, before input is polled. A virtual clock moves
+    // here by a small step, so that input can arrive during long work that pumps but never
+    // waits; a real clock moves by itself.
+    virtual void OnPump() {}
 
     // Top-level windows. `pixels` stays valid until the window is hidden or destroyed, or
     // shown again.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,10 @@ namespace terrix::platform {
 namespace {
 
 constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
+// As many links as the kernel follows before it gives up with ELOOP.
+constexpr int kMostLinks = 40;
+// A new file's name is the old one's and seven more bytes; cut so that it stays a name.
+constexpr std::size_t kLongestTemporaryStem = 200;
 
 // The host path of a name in the code page, cut at its first NUL.
 std::string HostPath(std::string_view name, const std::string& directory) {
@@ -25,6 +30,20 @@ std::string HostPath(std::string_view name, const std::string& directory) {
     return directory.back() == '/' ? directory + path : directory + '/' + path;
 }
 
+// The folder part of a path: empty for a bare name, "/" for a file at the root.
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    return path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string Joined(const std::string& folder, const std::string& name) {
+    if (folder.empty())
+        return name;
+    return folder.back() == '/' ? folder + name : folder + '/' + name;
+}
+
 bool IsDirectory(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -32,10 +51,9 @@ bool IsDirectory(const std::string& path) {
 
 // A missing file is "not found" when its directory exists, else "path not found".
 int MissingCode(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
+    const std::string parent = FolderOf(path);
+    if (parent.empty())
         return kFileNotFound;
-    const std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
     return IsDirectory(parent) ? kFileNotFound : kPathNotFound;
 }
 
@@ -63,13 +81,23 @@ int CodeOf(int error, const std::string& path) {
         case ENAMETOOLONG:
         case EINVAL:
             return kInvalidName;
+        // No blocks, no inodes (a create fails with ENOSPC then), a quota, a size limit.
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return kDiskFull;
         default:
             return kGeneralFailure;
     }
 }
 
-// Plain files that have a write bit only: the old system knew no others, and its read-only
-// attribute refused even those who could have overridden it.
+// A write, flush or close that failed.
+int WriteFailureOf(int error) {
+    return error == EIO ? kWriteFault : CodeOf(error, {});
+}
+
+// Plain files that have a write bit only. A file without any is read-only for everyone, root
+// too, as users of read-only files expect.
 int RefusalOf(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0)
@@ -77,6 +105,79 @@ int RefusalOf(int fd) {
     if (!S_ISREG(info.st_mode) || (info.st_mode & kAnyWriteBit) == 0)
         return kAccessDenied;
     return 0;
+}
+
+// The file a chain of symbolic links ends at, or the path itself when it is no link.
+bool FollowLinks(std::string path, std::string& target, int& error) {
+    for (int hops = 0; hops <= kMostLinks; ++hops) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            target = std::move(path);
+            return true;
+        }
+        std::string link(static_cast<std::size_t>(info.st_size) + 1, '\0');
+        const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= link.size()) {
+            error = length < 0 ? CodeOf(errno, path) : kGeneralFailure;  // changed meanwhile
+            return false;
+        }
+        link.resize(static_cast<std::size_t>(length));
+        path = !link.empty() && link.front() == '/' ? link : Joined(FolderOf(path), link);
+    }
+    error = kPathNotFound;
+    return false;
+}
+
+// The mode bits a new file gets: the usual ones less the process's mask.
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Makes a rename or a new file in the folder last as long as the file does.
+void SyncFolderOf(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The last resort of ReplaceFile: overwrites an existing plain file with `bytes`. The room is
+// reserved first where the file system can, so a full disk leaves the old bytes as they were.
+bool RewriteInPlace(const std::string& path, std::string_view bytes, int& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        error = CodeOf(errno, path);
+        return false;
+    }
+    error = RefusalOf(fd);
+    const auto size = static_cast<off_t>(bytes.size());
+    if (error == 0 && size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
+        CodeOf(errno, path) == kDiskFull) {
+        error = kDiskFull;  // other failures: the file system reserves nothing ahead
+    }
+    std::size_t moved = 0;
+    while (error == 0 && moved < bytes.size()) {
+        const ssize_t put =
+            ::pwrite(fd, bytes.data() + moved, bytes.size() - moved, static_cast<off_t>(moved));
+        if (put > 0)
+            moved += static_cast<std::size_t>(put);
+        else if (put == 0)
+            error = kDiskFull;
+        else if (errno != EINTR)
+            error = WriteFailureOf(errno);
+    }
+    if (error == 0 && ::ftruncate(fd, size) != 0)
+        error = WriteFailureOf(errno);
+    if (error == 0 && ::fsync(fd) != 0)
+        error = WriteFailureOf(errno);
+    if (::close(fd) != 0 && error == 0)
+        error = WriteFailureOf(errno);
+    return error == 0;
 }
 
 }  // namespace
@@ -102,7 +203,7 @@ std::string_view DescribeFileError(int code) {
         case kReadFault:
             return "read fault";
         case kDiskFull:
-            return "the disk is full";
+            return "no space left on the disk";
         case kFileExists:
             return "a file of that name exists";
         default:
@@ -110,18 +211,32 @@ std::string_view DescribeFileError(int code) {
     }
 }
 
+int FileErrorOf(int hostError) {
+    return CodeOf(hostError, {});
+}
+
 File::~File() {
     Close();
 }
 
 bool File::Open(std::string_view name, Mode mode, const std::string& directory) {
-    Close();
     if (name.substr(0, name.find('\0')).empty()) {
+        Close();
         error_ = kFileNotFound;
         return false;
     }
-    const std::string path = HostPath(name, directory);
-    // O_NONBLOCK keeps a FIFO or a device from holding up the open; RefusalOf refuses them.
+    return OpenHostPath(HostPath(name, directory), mode);
+}
+
+bool File::OpenHostPath(const std::string& path, Mode mode) {
+    Close();
+    if (path.empty()) {
+        error_ = kFileNotFound;
+        return false;
+    }
+    if (mode == Mode::Replace)
+        return OpenReplacement(path);
+    // O_NONBLOCK keeps a FIFO or a device from holding up the open; they are refused below.
     constexpr int kCommon = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     constexpr int kFlags = O_RDWR | kCommon;
     int fd = -1;
@@ -166,6 +281,41 @@ bool File::Open(std::string_view name, Mode mode, const std::string& directory) 
     return true;
 }
 
+bool File::OpenReplacement(const std::string& path) {
+    std::string target;
+    if (!FollowLinks(path, target, error_))
+        return false;
+    // Only a plain file with a write bit is replaced; a device, a folder or a FIFO never is,
+    // and none of them is opened to find out.
+    struct stat old {};
+    const bool exists = ::lstat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) {
+        error_ = CodeOf(errno, target);
+        return false;
+    }
+    if (exists && (!S_ISREG(old.st_mode) || (old.st_mode & kAnyWriteBit) == 0)) {
+        error_ = kAccessDenied;
+        return false;
+    }
+    const std::string folder = FolderOf(target);
+    std::string stem = target.substr(folder.empty() ? 0 : folder.size() + 1);
+    stem.resize(std::min(stem.size(), kLongestTemporaryStem));
+    std::string temporary = Joined(folder, stem + ".XXXXXX");
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error_ = CodeOf(errno, target);
+        return false;
+    }
+    fd_ = fd;
+    error_ = 0;
+    target_ = std::move(target);
+    temporary_ = std::move(temporary);
+    // The new file takes the old one's permissions, or the usual ones for a new file.
+    permissions_ = exists ? old.st_mode & 07777 : NewFileMode();
+    writeFailure_ = 0;
+    return true;
+}
+
 std::size_t File::Read(void* buffer, std::size_t n) {
     if (fd_ < 0) {
         error_ = kInvalidHandle;
@@ -203,13 +353,55 @@ std::size_t File::Write(const void* buffer, std::size_t n) {
         } else if (put < 0 && errno == EINTR) {
             continue;
         } else {
-            // A full disk was a short count on the old system, not an error.
-            if (put < 0 && errno != ENOSPC && errno != EFBIG)
-                error_ = errno == EIO ? kWriteFault : CodeOf(errno, {});
+            // A full disk is a short count, not an error, as the pattern streams expect.
+            if (put < 0 && CodeOf(errno, {}) != kDiskFull)
+                error_ = WriteFailureOf(errno);
             break;
         }
     }
+    if (moved < n && writeFailure_ == 0)
+        writeFailure_ = error_ != 0 ? error_ : kDiskFull;
     return moved;
+}
+
+bool File::Size(std::uint64_t& bytes) {
+    struct stat info {};
+    if (fd_ < 0) {
+        error_ = kInvalidHandle;
+        return false;
+    }
+    if (::fstat(fd_, &info) != 0) {
+        error_ = CodeOf(errno, {});
+        return false;
+    }
+    error_ = 0;
+    bytes = static_cast<std::uint64_t>(info.st_size);
+    return true;
+}
+
+bool File::Commit() {
+    if (fd_ < 0 || temporary_.empty()) {
+        error_ = kInvalidHandle;
+        return false;
+    }
+    error_ = writeFailure_;
+    if (error_ == 0 && ::fchmod(fd_, static_cast<mode_t>(permissions_)) != 0)
+        error_ = CodeOf(errno, target_);
+    if (error_ == 0 && ::fsync(fd_) != 0)
+        error_ = WriteFailureOf(errno);
+    if (::close(fd_) != 0 && error_ == 0)
+        error_ = WriteFailureOf(errno);
+    fd_ = -1;
+    if (error_ == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0)
+        error_ = CodeOf(errno, target_);
+    if (error_ != 0) {
+        Close();
+        return false;
+    }
+    temporary_.clear();
+    SyncFolderOf(target_);
+    target_.clear();
+    return true;
 }
 
 void File::Close() {
@@ -217,6 +409,12 @@ void File::Close() {
         ::close(fd_);
         fd_ = -1;
     }
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+    target_.clear();
+    writeFailure_ = 0;
 }
 
 bool ReplaceFile(std::string_view name, std::string_view bytes, int& error,
@@ -226,60 +424,20 @@ bool ReplaceFile(std::string_view name, std::string_view bytes, int& error,
         return false;
     }
     const std::string path = HostPath(name, directory);
-    struct stat old {};
-    const bool exists = ::lstat(path.c_str(), &old) == 0;
-    if (exists && (!S_ISREG(old.st_mode) || (old.st_mode & kAnyWriteBit) == 0)) {
-        error = kAccessDenied;
+    File file;
+    if (file.OpenHostPath(path, File::Mode::Replace)) {
+        file.Write(bytes.data(), bytes.size());
+        const bool replaced = file.Commit();
+        error = file.error();
+        return replaced;
+    }
+    error = file.error();
+    // The file itself may be writable where no new file can be made beside it. Only a plain
+    // file is opened for that: opening a device or a FIFO could do something of its own.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
-    }
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = CodeOf(errno, path);
-        return false;
-    }
-    // The new file takes the old one's permissions, or the usual ones for a new file.
-    mode_t wanted = 0666;
-    if (exists) {
-        wanted = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        wanted &= ~mask;
-    }
-    error = 0;
-    std::size_t moved = 0;
-    while (moved < bytes.size() && error == 0) {
-        const ssize_t put = ::write(fd, bytes.data() + moved, bytes.size() - moved);
-        if (put > 0)
-            moved += static_cast<std::size_t>(put);
-        else if (put == 0 || errno == ENOSPC || errno == EFBIG || errno == EDQUOT)
-            error = kDiskFull;
-        else if (errno != EINTR)
-            error = errno == EIO ? kWriteFault : CodeOf(errno, {});
-    }
-    if (error == 0 && ::fchmod(fd, wanted) != 0)
-        error = CodeOf(errno, path);
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno == ENOSPC || errno == EDQUOT ? kDiskFull : kWriteFault;
-    if (::close(fd) != 0 && error == 0)
-        error = errno == ENOSPC || errno == EDQUOT ? kDiskFull : kWriteFault;
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
-        error = CodeOf(errno, path);
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The rename itself must reach the disk too.
-    const std::size_t slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+    return RewriteInPlace(path, bytes, error);
 }
 
 bool RenameFile(std::string_view name, std::string_view newName, int& error,

@@ -1,14 +1,16 @@
 #pragma once
-// The system's file services: open, create, read, write and close of a file by name, with
-// the error codes of the old system's numbering.
+// The system's file services: open, create, read, write and close of a file by name, and the
+// replacement of a whole file in one step, with small error codes for what went wrong.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace terrix::platform {
 
-// Error codes as the old system numbered them.
+// Error codes. A pattern file's stream error carries them as its info ("stream error -2,
+// info 2"), so their numbers are part of what a user reads.
 inline constexpr int kFileNotFound = 2;      // no such file
 inline constexpr int kPathNotFound = 3;      // a directory on the way does not exist
 inline constexpr int kTooManyOpenFiles = 4;  // no file handle is left
@@ -19,11 +21,14 @@ inline constexpr int kInvalidName = 15;      // a name the host cannot take (emp
 inline constexpr int kWriteFault = 29;       // the device refused a write
 inline constexpr int kReadFault = 30;        // the device refused a read
 inline constexpr int kGeneralFailure = 31;   // anything else
-inline constexpr int kDiskFull = 39;         // the disk has no room left
+inline constexpr int kDiskFull = 39;         // no room left: no blocks, no inodes, a quota
 inline constexpr int kFileExists = 80;       // a file of that name is already there
 
 // What an error code means, in a few words ("file not found").
 std::string_view DescribeFileError(int code);
+
+// The error code of a host error number (an errno value), as a failed call reports it.
+int FileErrorOf(int hostError);
 
 class File {
   public:
@@ -31,6 +36,10 @@ class File {
         OpenExisting,  // read and write access; the file is not created
         Create,        // created, or emptied when it exists; read and write access
         ReadOnly,      // read access only, so a read-only file opens too; not created
+        // Write access to a new file beside the one named, which Commit puts in its place in
+        // one step; until then, and for good when Commit is not called, the file named stays
+        // as it was. A symbolic link is followed: its target is replaced, in its own folder.
+        Replace,
     };
 
     File() = default;
@@ -40,13 +49,23 @@ class File {
 
     // `name` is in the system's code page; a bare name refers to `directory`, a host path
     // (UTF-8, used as it is), or to the current directory when that is empty. A NUL ends the
-    // name. A file whose mode has no write bit at all is read-only: it opens in neither mode,
-    // whoever asks. Returns false with error() set on failure.
+    // name. A file whose mode has no write bit at all is read-only: it opens for writing in
+    // no mode, whoever asks; and only plain files open at all. Returns false with error() set
+    // on failure.
     bool Open(std::string_view name, Mode mode, const std::string& directory = {});
+    // The same for a host path (UTF-8), such as a name given on a command line.
+    bool OpenHostPath(const std::string& path, Mode mode);
     // Count of bytes moved. Reading stops early only at the end of the file, writing only when
     // the disk is full; both leave error() 0 then. On any other failure error() is set.
     std::size_t Read(void* buffer, std::size_t n);
     std::size_t Write(const void* buffer, std::size_t n);
+    // The file's size in bytes, or false with error() set.
+    bool Size(std::uint64_t& bytes);
+    // Mode::Replace: flushes the new file to the disk and renames it over the one named, then
+    // closes. It refuses, leaving the old file whole, when any write fell short or failed.
+    // Returns false with error() set; a full disk is kDiskFull.
+    bool Commit();
+    // A replacement that was not committed is thrown away.
     void Close();
 
     bool IsOpen() const { return fd_ >= 0; }
@@ -54,14 +73,23 @@ class File {
     int error() const { return error_; }
 
   private:
+    bool OpenReplacement(const std::string& path);
+
     int fd_ = -1;
     int error_ = 0;
+    // Mode::Replace: the file named, after links, and the new file beside it.
+    std::string target_;
+    std::string temporary_;
+    unsigned permissions_ = 0;  // for the new file
+    int writeFailure_ = 0;      // the first write that fell short: its error, or kDiskFull
 };
 
-// Replaces the file `name` with `bytes` as one step: they are written to a new file beside it,
-// flushed to the disk and renamed over it, so a failure at any point leaves the old file
-// whole. A read-only file, or anything that is not a plain file, is refused. Returns false
-// with `error` set; a full disk is kDiskFull.
+// Replaces the file `name` with `bytes` as one step, through File's Mode::Replace, so a failure
+// at any point leaves the old file whole. A read-only file, or anything that is not a plain
+// file, is refused. Where no new file can be made beside an existing one (a folder the user
+// may not write, no inodes left), the file is rewritten in place instead, after room for the
+// bytes has been reserved where the file system can. Returns false with `error` set; a full
+// disk is kDiskFull.
 bool ReplaceFile(std::string_view name, std::string_view bytes, int& error,
                  const std::string& directory = {});
 

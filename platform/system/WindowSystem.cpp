@@ -11,40 +11,12 @@
 
 namespace terrix::platform {
 
-static_assert(sizeof(LPARAM) == 8, "key messages carry their character above bit 32");
-
 namespace {
 
 constexpr std::uint32_t kWindowIndexBits = 20;
 constexpr std::uint32_t kWindowIndexMask = (1u << kWindowIndexBits) - 1;
 constexpr int kDefaultWidth = 400;
 constexpr int kDefaultHeight = 300;
-
-RECT Intersect(const RECT& a, const RECT& b) {
-    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom)};
-}
-
-RECT Union(const RECT& a, const RECT& b) {
-    if (a.empty()) {
-        return b;
-    }
-    if (b.empty()) {
-        return a;
-    }
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-
-bool Contains(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
-// Client coordinates go into lParam as two signed 16-bit words.
-LPARAM PackPoint(int x, int y) {
-    return MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(x)),
-                      static_cast<WORD>(static_cast<std::int16_t>(y)));
-}
 
 }  // namespace
 
@@ -154,8 +126,8 @@ void WindowSystem::UpdateTargets(WindowRec& w) {
         w.target.pixels = parent->target.pixels;
         w.target.origin =
             POINT{parent->target.origin.x + w.rect.left, parent->target.origin.y + w.rect.top};
-        const RECT own{w.target.origin.x, w.target.origin.y, w.target.origin.x + w.rect.width(),
-                       w.target.origin.y + w.rect.height()};
+        const RECT own = Offset(RECT{0, 0, w.rect.width(), w.rect.height()}, w.target.origin.x,
+                                w.target.origin.y);
         w.target.clip = Intersect(own, parent->target.clip);
     }
     for (HWND child : w.children) {
@@ -263,11 +235,9 @@ bool WindowSystem::DestroyWindow(HWND hwnd) {
     } else if (WindowRec* parent = Find(w->parent)) {
         std::erase(parent->children, hwnd);
     }
-    std::erase_if(timers_, [&](const Timer& t) { return t.hwnd == hwnd; });
-    std::erase_if(queue_, [&](const MSG& m) { return m.hwnd == hwnd; });
-    if (capture_ == hwnd) {
-        ReleaseCapture();
-    }
+    timers_.KillAllOf(hwnd);
+    queue_.RemoveFor(hwnd);
+    ReleaseCapture(hwnd);
     if (focus_ == hwnd) {
         focus_ = HWND{};
     }
@@ -496,7 +466,7 @@ bool WindowSystem::EnableWindow(HWND hwnd, bool enable) {
         w->enabled = enable;
         if (!enable) {
             if (capture_ && (capture_ == hwnd || IsChild(hwnd, capture_))) {
-                ReleaseCapture();
+                ReleaseCapture(capture_);
             }
             if (focus_ && (focus_ == hwnd || IsChild(hwnd, focus_))) {
                 SetFocus(HWND{});
@@ -578,12 +548,16 @@ HWND WindowSystem::SetCapture(HWND hwnd) {
     return previous;
 }
 
-void WindowSystem::ReleaseCapture() {
+bool WindowSystem::ReleaseCapture(HWND holder) {
+    if (!capture_ || capture_ != holder) {
+        return false;
+    }
     capture_ = HWND{};
-    if (grabbed_) {
+    if (grabbed_ && grabbed_ == holder) {
         backend_.ReleaseGrab();
         grabbed_ = HWND{};
     }
+    return true;
 }
 
 void WindowSystem::SetWindowData(HWND hwnd, void* data) {
@@ -642,8 +616,8 @@ HWND WindowSystem::WindowAt(POINT screen) const {
                     continue;
                 }
                 const POINT origin = ScreenOrigin(*child);
-                const RECT area{origin.x, origin.y, origin.x + child->rect.width(),
-                                origin.y + child->rect.height()};
+                const RECT area = Offset(RECT{0, 0, child->rect.width(), child->rect.height()},
+                                         origin.x, origin.y);
                 if (Contains(area, screen)) {
                     w = child;
                     descended = true;
@@ -711,11 +685,7 @@ HDC WindowSystem::BeginPaint(HWND hwnd, PAINTSTRUCT& ps) {
         bool none = false;
         const Pixel background = BackgroundPixel(*w, none);
         if (!none && !w->invalid.empty()) {
-            RECT r = w->invalid;
-            r.left += w->target.origin.x;
-            r.right += w->target.origin.x;
-            r.top += w->target.origin.y;
-            r.bottom += w->target.origin.y;
+            const RECT r = Offset(w->invalid, w->target.origin.x, w->target.origin.y);
             w->target.pixels->Fill(Intersect(r, w->target.clip), background);
         }
     }
@@ -738,7 +708,7 @@ bool WindowSystem::PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     if (hwnd && !IsWindow(hwnd)) {
         return false;
     }
-    queue_.push_back(MSG{hwnd, message, wParam, lParam, GetTickCount()});
+    queue_.Post(MSG{hwnd, message, wParam, lParam, GetTickCount()});
     return true;
 }
 
@@ -757,19 +727,6 @@ bool WindowSystem::Matches(const MSG& msg, HWND filter, UINT first, UINT last) c
     return (first == 0 && last == 0) || (msg.message >= first && msg.message <= last);
 }
 
-bool WindowSystem::TakeMessage(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
-    for (auto it = queue_.begin(); it != queue_.end(); ++it) {
-        if (Matches(*it, filter, first, last)) {
-            msg = *it;
-            if (remove) {
-                queue_.erase(it);
-            }
-            return true;
-        }
-    }
-    return false;
-}
-
 bool WindowSystem::TakePaint(MSG& msg, HWND filter, UINT first, UINT last) {
     for (const auto& w : windows_) {
         if (!w || w->invalid.empty() || !IsWindowVisible(w->hwnd)) {
@@ -784,59 +741,27 @@ bool WindowSystem::TakePaint(MSG& msg, HWND filter, UINT first, UINT last) {
     return false;
 }
 
-bool WindowSystem::TakeTimer(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
-    const std::int64_t now = backend_.NowMicros();
-    Timer* due = nullptr;
-    for (Timer& t : timers_) {
-        if (t.dueMicros <= now && (due == nullptr || t.dueMicros < due->dueMicros) &&
-            Matches(MSG{t.hwnd, WM_TIMER, 0, 0, 0}, filter, first, last)) {
-            due = &t;
-        }
-    }
-    if (due == nullptr) {
-        return false;
-    }
-    msg = MSG{due->hwnd, WM_TIMER, static_cast<WPARAM>(due->id), 0, TickAt(now)};
-    if (remove) {
-        // Ticks that were missed are not made up for: one message, then the next period.
-        due->dueMicros += due->periodMicros;
-        if (due->dueMicros <= now) {
-            due->dueMicros = now + due->periodMicros;
-        }
-    }
-    return true;
-}
-
-std::int64_t WindowSystem::NextTimerDue() const {
-    std::int64_t next = -1;
-    for (const Timer& t : timers_) {
-        if (next < 0 || t.dueMicros < next) {
-            next = t.dueMicros;
-        }
-    }
-    return next;
-}
-
 bool WindowSystem::PeekMessage(MSG& msg, HWND filter, UINT first, UINT last, UINT flags) {
+    backend_.OnPump();
     PresentChanged();
     PollInput();
     const bool remove = (flags & PM_REMOVE) != 0;
-    if (TakeMessage(msg, filter, first, last, remove)) {
+    const auto matches = [&](const MSG& m) { return Matches(m, filter, first, last); };
+    if (queue_.Take(msg, matches, remove)) {
         return true;
     }
-    if (quitPending_ && !filter && Matches(MSG{HWND{}, WM_QUIT, 0, 0, 0}, filter, first, last)) {
-        msg = MSG{HWND{}, WM_QUIT, static_cast<WPARAM>(quitCode_), 0, GetTickCount()};
-        if (remove) {
-            quitPending_ = false;
-        }
+    // The quit belongs to the whole program, not to a window a filter names.
+    if (!filter && queue_.TakeQuit(msg, matches, GetTickCount(), remove)) {
         return true;
     }
-    return TakePaint(msg, filter, first, last) || TakeTimer(msg, filter, first, last, remove);
+    const std::int64_t now = backend_.NowMicros();
+    return TakePaint(msg, filter, first, last) ||
+           timers_.TakeDue(msg, matches, now, TickAt(now), remove);
 }
 
 bool WindowSystem::GetMessage(MSG& msg, HWND filter, UINT first, UINT last) {
     while (!PeekMessage(msg, filter, first, last, PM_REMOVE)) {
-        backend_.Wait(NextTimerDue());
+        backend_.Wait(timers_.NextDue());
     }
     return msg.message != WM_QUIT;
 }
@@ -851,8 +776,8 @@ bool WindowSystem::TranslateMessage(const MSG& msg) {
         return false;
     }
     // The character comes straight after its key, ahead of anything queued since.
-    queue_.push_front(MSG{msg.hwnd, msg.message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, character,
-                          msg.lParam & 0xFFFFFFFF, msg.time});
+    queue_.PostFirst(MSG{msg.hwnd, msg.message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, character,
+                         msg.lParam & 0xFFFFFFFF, msg.time});
     return true;
 }
 
@@ -864,8 +789,7 @@ LRESULT WindowSystem::DispatchMessage(const MSG& msg) {
 }
 
 void WindowSystem::PostQuitMessage(int exitCode) {
-    quitPending_ = true;
-    quitCode_ = exitCode;
+    queue_.PostQuit(exitCode);
 }
 
 void WindowSystem::ExitProgram(int exitCode) {
@@ -887,91 +811,25 @@ void WindowSystem::PollInput() {
         HandleInput(event);
     }
     while (backend_.PollForeignInput(event)) {
-        RecordForeignInput(RecordOf(event, TickAt(event.micros)));
+        RecordForeignInput(input_.RecordOf(event, TickAt(event.micros)));
     }
-}
-
-EVENTMSG WindowSystem::RecordOf(const InputEvent& e, DWORD time) {
-    static constexpr UINT kDown[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
-    const auto b = static_cast<std::size_t>(e.button);
-    EVENTMSG record{0, static_cast<UINT>(e.x), static_cast<UINT>(e.y), time};
-    switch (e.kind) {
-        case InputKind::MouseMove:
-            record.message = WM_MOUSEMOVE;
-            break;
-        case InputKind::ButtonDown:
-            record.message = kDown[b];
-            break;
-        case InputKind::ButtonUp:
-            record.message = kDown[b] + 1;
-            break;
-        case InputKind::KeyDown:
-        case InputKind::KeyUp:
-            record.message = e.kind == InputKind::KeyDown ? WM_KEYDOWN : WM_KEYUP;
-            record.paramL = static_cast<UINT>(e.virtualKey | (e.scanCode << 8));
-            record.paramH = 1;
-            break;
-    }
-    return record;
 }
 
 void WindowSystem::RecordForeignInput(const EVENTMSG& record) {
-    if (!hooks_.empty()) {
-        EVENTMSG copy = record;  // a hook may write to what it is handed
-        hooks_.back().proc(HC_ACTION, 0, reinterpret_cast<LPARAM>(&copy));
-    }
+    hooks_.Record(record);
 }
 
 void WindowSystem::HandleInput(const InputEvent& e) {
-    const DWORD time = TickAt(e.micros);
-    MSG msg{HWND{}, 0, 0, 0, time};
-    EVENTMSG record{0, 0, 0, time};
-    const bool mouse = e.kind == InputKind::MouseMove || e.kind == InputKind::ButtonDown ||
-                       e.kind == InputKind::ButtonUp;
-    if (mouse) {
-        static constexpr WPARAM kButtonBits[] = {MK_LBUTTON, MK_RBUTTON, MK_MBUTTON};
-        static constexpr UINT kDown[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
-        const auto b = static_cast<std::size_t>(e.button);
-        if (e.kind == InputKind::MouseMove) {
-            msg.message = WM_MOUSEMOVE;
-        } else if (e.kind == InputKind::ButtonDown) {
-            msg.message = kDown[b];
-            mouseButtons_ |= kButtonBits[b];
-        } else {
-            msg.message = kDown[b] + 1;
-            mouseButtons_ &= static_cast<WPARAM>(~kButtonBits[b]);
-        }
-        record.paramL = static_cast<UINT>(e.x);
-        record.paramH = static_cast<UINT>(e.y);
-        msg.wParam = static_cast<WPARAM>(mouseButtons_ | (e.shift ? MK_SHIFT : 0) |
-                                         (e.control ? MK_CONTROL : 0));
-    } else {
-        const bool down = e.kind == InputKind::KeyDown;
-        msg.message = e.alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-        msg.wParam = e.virtualKey;
-        std::uint64_t bits = 1 | (static_cast<std::uint64_t>(e.scanCode) << 16);
-        if (e.alt) {
-            bits |= 1ull << 29;
-        }
-        if (!down) {
-            bits |= (1ull << 30) | (1ull << 31);
-        } else {
-            bits |= static_cast<std::uint64_t>(e.character) << 32;
-        }
-        msg.lParam = static_cast<LPARAM>(bits);
-        record.paramL = static_cast<UINT>(e.virtualKey | (e.scanCode << 8));
-        record.paramH = 1;
-    }
-    record.message = msg.message;
+    TranslatedInput input = input_.Translate(e, TickAt(e.micros));
 
     // Every event passes the journal-record hooks, with its time, before it is queued;
     // unless the source of input anywhere on the display hands it to them already.
-    if (!hooks_.empty() && !backend_.ForeignInputSeesOwnInput()) {
-        hooks_.back().proc(HC_ACTION, 0, reinterpret_cast<LPARAM>(&record));
+    if (!backend_.ForeignInputSeesOwnInput()) {
+        hooks_.Record(input.record);
     }
 
     HWND target;
-    if (mouse) {
+    if (input.mouse) {
         target = capture_ ? capture_ : WindowAt(POINT{e.x, e.y});
     } else {
         target = focus_ ? focus_ : active_;
@@ -980,12 +838,12 @@ void WindowSystem::HandleInput(const InputEvent& e) {
     if (w == nullptr || (target != capture_ && !IsEffectivelyEnabled(*w))) {
         return;
     }
-    if (mouse) {
+    if (input.mouse) {
         const POINT origin = ScreenOrigin(*w);
-        msg.lParam = PackPoint(e.x - origin.x, e.y - origin.y);
+        input.message.lParam = InputTranslator::PackPoint(e.x - origin.x, e.y - origin.y);
     }
-    msg.hwnd = target;
-    queue_.push_back(msg);
+    input.message.hwnd = target;
+    queue_.Post(input.message);
 }
 
 void WindowSystem::PresentChanged() {
@@ -1023,27 +881,11 @@ UINT WindowSystem::SetTimer(HWND hwnd, UINT id, UINT periodMs) {
     if (hwnd && !IsWindow(hwnd)) {
         return 0;
     }
-    const std::int64_t period = std::max<std::int64_t>(periodMs, 1) * 1000;
-    const std::int64_t now = backend_.NowMicros();
-    if (!hwnd) {
-        id = nextThreadTimerId_++;
-    }
-    for (Timer& t : timers_) {
-        if (t.hwnd == hwnd && t.id == id) {
-            t.periodMicros = period;
-            t.dueMicros = now + period;
-            return id;
-        }
-    }
-    if (static_cast<int>(timers_.size()) >= timerLimit_) {
-        return 0;
-    }
-    timers_.push_back(Timer{hwnd, id, period, now + period});
-    return id;
+    return timers_.Set(hwnd, id, periodMs, backend_.NowMicros());
 }
 
 bool WindowSystem::KillTimer(HWND hwnd, UINT id) {
-    return std::erase_if(timers_, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; }) > 0;
+    return timers_.Kill(hwnd, id);
 }
 
 DWORD WindowSystem::TickAt(std::int64_t micros) const {
@@ -1065,42 +907,26 @@ HHOOK WindowSystem::SetWindowsHook(int kind, HOOKPROC proc) {
     if (kind != WH_JOURNALRECORD || proc == nullptr) {
         return HHOOK{};
     }
-    const HHOOK previous{hooks_.empty() ? 0 : hooks_.back().link};
-    hooks_.push_back(Hook{nextHookLink_++, proc});
-    if (hooks_.size() == 1) {
+    const bool first = hooks_.empty();
+    const HHOOK below = hooks_.Install(proc);
+    if (first) {
         backend_.WatchForeignInput(true);
     }
-    return previous;
+    return below;
 }
 
 bool WindowSystem::UnhookWindowsHook(int kind, HOOKPROC proc) {
-    if (kind != WH_JOURNALRECORD) {
+    if (kind != WH_JOURNALRECORD || !hooks_.Remove(proc)) {
         return false;
     }
-    for (auto it = hooks_.rbegin(); it != hooks_.rend(); ++it) {
-        if (it->proc == proc) {
-            hooks_.erase(std::next(it).base());
-            if (hooks_.empty()) {
-                backend_.WatchForeignInput(false);
-            }
-            return true;
-        }
+    if (hooks_.empty()) {
+        backend_.WatchForeignInput(false);
     }
-    return false;
+    return true;
 }
 
 LRESULT WindowSystem::DefHookProc(int code, WPARAM wParam, LPARAM lParam, HHOOK* next) {
-    if (next == nullptr || !*next) {
-        return 0;
-    }
-    // The link names the hook below the caller; if that one has gone, the next one still
-    // installed below it takes the call.
-    for (auto it = hooks_.rbegin(); it != hooks_.rend(); ++it) {
-        if (it->link <= next->value) {
-            return it->proc(code, wParam, lParam);
-        }
-    }
-    return 0;
+    return hooks_.CallNext(code, wParam, lParam, next);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,12 +1,12 @@
 #pragma once
 
-// The window system of one program: window classes and windows, the message queue, timers,
-// the tick count, mouse capture and focus, the journal-record hook chain, drawing, message
-// boxes and the clock. Everything runs on the thread that owns it; the backend is polled
-// inside PeekMessage and GetMessage.
+// The window system of one program: window classes and the window tree, show states,
+// activation, focus and mouse capture, painting, drawing, message boxes and the clock. It
+// puts together the message queue, the timers, the journal-record hook chain and the
+// translation of input, which keep their own state. Everything runs on the thread that owns
+// it; the backend is polled inside PeekMessage and GetMessage.
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +16,10 @@
 #include "platform/gdi/Framebuffer.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/system/Backend.h"
+#include "platform/system/HookChain.h"
+#include "platform/system/InputTranslator.h"
+#include "platform/system/MessageQueue.h"
+#include "platform/system/TimerQueue.h"
 
 namespace terrix::platform {
 
@@ -75,7 +79,9 @@ class WindowSystem {
     HWND SetFocus(HWND hwnd);
     HWND GetFocus() const { return focus_; }
     HWND SetCapture(HWND hwnd);
-    void ReleaseCapture();
+    // Only the window that holds the capture gives it back; returns whether it did. A
+    // covering popup that gives back its capture gives back the grabs with it.
+    bool ReleaseCapture(HWND holder);
     HWND GetCapture() const { return capture_; }
     // The object a class library keeps behind a window.
     void SetWindowData(HWND hwnd, void* data);
@@ -102,11 +108,12 @@ class WindowSystem {
     // first. For a pump that takes WM_QUIT outside the main loop.
     [[noreturn]] void ExitProgram(int exitCode);
 
-    // Timers and the clock.
+    // Timers and the clock. WM_TIMER carries the id's low word in wParam and the whole id in
+    // lParam (TimerQueue::IdOf).
     UINT SetTimer(HWND hwnd, UINT id, UINT periodMs);
     bool KillTimer(HWND hwnd, UINT id);
     // How many timers a program may have running at once.
-    void SetTimerLimit(int limit) { timerLimit_ = limit; }
+    void SetTimerLimit(int limit) { timers_.SetLimit(limit); }
     DWORD GetTickCount();
     TimeOfDay GetTimeOfDay();
 
@@ -161,16 +168,6 @@ class WindowSystem {
   private:
     struct WindowClass;
     struct WindowRec;
-    struct Timer {
-        HWND hwnd;
-        UINT id = 0;
-        std::int64_t periodMicros = 0;
-        std::int64_t dueMicros = 0;
-    };
-    struct Hook {
-        std::uint32_t link = 0;  // what SetWindowsHook handed out for it
-        HOOKPROC proc = nullptr;
-    };
 
     WindowRec* Find(HWND hwnd);
     const WindowRec* Find(HWND hwnd) const;
@@ -187,12 +184,8 @@ class WindowSystem {
     Pixel BackgroundPixel(const WindowRec& w, bool& none) const;
     void PollInput();
     void HandleInput(const InputEvent& event);
-    static EVENTMSG RecordOf(const InputEvent& event, DWORD time);
     void PresentChanged();
-    bool TakeMessage(MSG& msg, HWND filter, UINT first, UINT last, bool remove);
     bool TakePaint(MSG& msg, HWND filter, UINT first, UINT last);
-    bool TakeTimer(MSG& msg, HWND filter, UINT first, UINT last, bool remove);
-    std::int64_t NextTimerDue() const;
     DWORD TickAt(std::int64_t micros) const;
     bool Matches(const MSG& msg, HWND filter, UINT first, UINT last) const;
 
@@ -202,19 +195,14 @@ class WindowSystem {
     std::vector<std::unique_ptr<WindowRec>> windows_;  // slot per index; null when free
     std::vector<std::uint16_t> windowGenerations_;
     std::vector<HWND> zOrder_;  // visible top-level windows, top last
-    std::deque<MSG> queue_;
-    std::vector<Timer> timers_;
-    int timerLimit_ = 32;
-    UINT nextThreadTimerId_ = 1;
-    std::vector<Hook> hooks_;  // in order of installation
-    std::uint32_t nextHookLink_ = 1;
+    MessageQueue queue_;
+    TimerQueue timers_;
+    HookChain hooks_;
+    InputTranslator input_;
     HWND active_;
     HWND focus_;
     HWND capture_;
     HWND grabbed_;
-    bool quitPending_ = false;
-    int quitCode_ = 0;
-    WPARAM mouseButtons_ = 0;
     std::int64_t nextFrameMicros_ = 0;
     const FontSource* fontSource_ = nullptr;
     std::unique_ptr<Font> font_;  // opened from the source when first asked for

@@ -11,16 +11,10 @@
 
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/system/WindowSystem.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/testing/QueueDrain.h"
 
 namespace terrix::platform::testing {
-
-struct Received {
-    HWND hwnd;
-    UINT message = 0;
-    WPARAM wParam = 0;
-    LPARAM lParam = 0;
-};
 
 class HeadlessTest : public ::testing::Test {
   protected:
@@ -28,13 +22,13 @@ class HeadlessTest : public ::testing::Test {
     HeadlessTest(int width, int height) : backend(width, height), system(backend) {
         WNDCLASS wc;
         wc.lpszClassName = "Recorder";
-        wc.lpfnWndProc = [this](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-            received.push_back(Received{hwnd, message, wParam, lParam});
-            if (auto it = handlers.find(message); it != handlers.end()) {
-                return it->second(hwnd, wParam, lParam);
-            }
-            return system.DefWindowProc(hwnd, message, wParam, lParam);
-        };
+        wc.lpfnWndProc =
+            received.Recording([this](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+                if (auto it = handlers.find(message); it != handlers.end()) {
+                    return it->second(hwnd, wParam, lParam);
+                }
+                return system.DefWindowProc(hwnd, message, wParam, lParam);
+            });
         wc.hbrBackground = HBRUSH{system.GetStockObject(WHITE_BRUSH)};
         system.RegisterClass(wc);
         // Room for the frames that drawing waits for; tests that run a script set their own.
@@ -47,15 +41,7 @@ class HeadlessTest : public ::testing::Test {
     }
 
     // The messages of one kind that reached the recorder, in order.
-    std::vector<Received> Of(UINT message) const {
-        std::vector<Received> out;
-        for (const Received& r : received) {
-            if (r.message == message) {
-                out.push_back(r);
-            }
-        }
-        return out;
-    }
+    std::vector<Received> Of(UINT message) const { return received.Of(message); }
 
     // Dispatches everything that is due now, without waiting.
     void Drain() { DrainQueue(system); }
@@ -74,7 +60,7 @@ class HeadlessTest : public ::testing::Test {
 
     // The recorder outlives the window system, whose windows report their destruction to it.
     HeadlessBackend backend;
-    std::vector<Received> received;
+    MessageRecorder received;
     std::map<UINT, std::function<LRESULT(HWND, WPARAM, LPARAM)>> handlers;
     WindowSystem system;
 };

@@ -12,16 +12,18 @@ namespace terrix::shell::testing {
 // Joins lines with CR LF, ending the last one too.
 inline std::string Lines(const std::vector<std::string>& lines) {
     std::string out;
-    for (const std::string& line : lines)
+    for (const std::string& line : lines) {
         out += line + "\r\n";
+    }
     return out;
 }
 
 // Replaces line `number` (from 1) of a CR LF file.
 inline std::string WithLine(const std::string& file, int number, const std::string& text) {
     std::size_t start = 0;
-    for (int i = 1; i < number; ++i)
+    for (int i = 1; i < number; ++i) {
         start = file.find("\r\n", start) + 2;
+    }
     const std::size_t end = file.find("\r\n", start);
     return file.substr(0, start) + text + file.substr(end);
 }
@@ -39,8 +41,9 @@ inline bool SameColours(const ColourRec& a, const ColourRec& b) {
 
 // Every field of the records, including the entries beyond the count.
 inline bool SameConfig(const ProgramConfig& x, const ProgramConfig& y) {
-    if (x.index() != y.index())
+    if (x.index() != y.index()) {
         return false;
+    }
     if (const auto* a = std::get_if<Terrix1Config>(&x)) {
         const auto& b = std::get<Terrix1Config>(y);
         return SameSettings(a->settings, b.settings) && a->patterns == b.patterns &&

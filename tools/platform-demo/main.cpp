@@ -99,7 +99,7 @@ int main() {
 
     system.SelectObject(dc, oldPen);
     system.ReleaseDC(hwnd, dc);
-    system.ReleaseCapture();
+    system.ReleaseCapture(hwnd);
     system.ShowWindow(hwnd, SW_HIDE);
     system.DestroyWindow(hwnd);
     std::printf("%ld rows of %d pixels in %.1f s: %.0f rows/s\n", rows, client.right - client.left,

@@ -1,21 +1,16 @@
 #include "tools/terrix/ConfigCommand.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "platform/system/File.h"
 #include "shell/ConfigCodec.h"
-#include "shell/ProgramStrings.h"
+#include "shell/ConfigFile.h"
 
 namespace terrix::tool {
 namespace {
 
 constexpr int kExitUnreadable = 1;
 constexpr int kExitBadArguments = 2;
-
-shell::ProgramConfig Defaults(int program) {
-    return shell::DefaultConfig(program, shell::ProgramStrings(program));
-}
 
 // The file's bytes as they are: the file format is the program's code page.
 void PutBytes(std::ostream& out, const std::string& bytes) {
@@ -24,8 +19,9 @@ void PutBytes(std::ostream& out, const std::string& bytes) {
 
 }  // namespace
 
-std::optional<shell::ProgramConfig> ReadConfigPath(int program, const std::string& path,
-                                                   std::string& problem, bool& unreadable) {
+std::optional<shell::ProgramConfig> ReadConfigPath(const shell::ProgramDescriptor& program,
+                                                   const std::string& path, std::string& problem,
+                                                   bool& unreadable) {
     unreadable = false;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
@@ -36,15 +32,19 @@ std::optional<shell::ProgramConfig> ReadConfigPath(int program, const std::strin
         problem = "'" + path + "' is not a file";
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    if (!in || in.bad()) {
-        problem = "cannot read '" + path + "'";
+    platform::File file;
+    std::string bytes;
+    bool tooLarge = false;
+    if (!file.OpenHostPath(path, platform::File::Mode::ReadOnly) ||
+        !shell::ReadConfigBytes(file, bytes, tooLarge)) {
+        unreadable = tooLarge;
+        problem = tooLarge ? path + ": " + std::string(shell::kConfigTooLargeText)
+                           : "cannot read '" + path +
+                                 "': " + std::string(platform::DescribeFileError(file.error()));
         return std::nullopt;
     }
-    shell::ProgramConfig config = Defaults(program);
-    if (const auto bad = shell::DecodeConfig(contents.str(), config)) {
+    shell::ProgramConfig config = shell::DefaultConfig(program);
+    if (const auto bad = shell::DecodeConfig(bytes, config)) {
         unreadable = true;
         problem = path + ":" + std::to_string(bad->line) + ": " + bad->what;
         return std::nullopt;
@@ -68,13 +68,12 @@ ConfigCommands AddConfigCommands(CLI::App& app, ConfigArguments& a) {
         "Print the file that program N writes back after reading FILE (its "
         "defaults when FILE cannot be read, and then exit 1).");
     for (CLI::App* command : {c.defaults, c.check, c.normalize}) {
-        command->add_option("--program", a.program, "The program, 1 to 4")
-            ->required()
-            ->check(CLI::IsMember({1, 2, 3, 4}));
+        AddProgramOption(*command, a.program, "The program, 1 to 4");
         command->allow_extras();
     }
-    for (CLI::App* command : {c.check, c.normalize})
+    for (CLI::App* command : {c.check, c.normalize}) {
         command->add_option("FILE", a.file, "The configuration file")->required();
+    }
     c.config->allow_extras();
     return c;
 }
@@ -82,25 +81,28 @@ ConfigCommands AddConfigCommands(CLI::App& app, ConfigArguments& a) {
 int RunConfig(const ConfigCommands& c, const ConfigArguments& a, std::ostream& out,
               std::ostream& err) {
     if (*c.defaults) {
-        PutBytes(out, shell::EncodeConfig(Defaults(a.program)));
+        PutBytes(out, shell::EncodeConfig(shell::DefaultConfig(*a.program.descriptor)));
         return 0;
     }
     std::string problem;
     bool unreadable = false;
-    const auto config = ReadConfigPath(a.program, a.file, problem, unreadable);
+    const auto config = ReadConfigPath(*a.program.descriptor, a.file, problem, unreadable);
     if (!config && !unreadable) {
         err << "terrix: FILE: " << problem << '\n';
         return kExitBadArguments;
     }
     if (*c.check) {
-        if (config)
+        if (config) {
             return 0;
+        }
         PutBytes(out, problem + "\n");
         return kExitUnreadable;
     }
-    PutBytes(out, shell::EncodeConfig(config ? *config : Defaults(a.program)));
-    if (config)
+    PutBytes(out,
+             shell::EncodeConfig(config ? *config : shell::DefaultConfig(*a.program.descriptor)));
+    if (config) {
         return 0;
+    }
     PutBytes(err, "terrix: " + problem + " (the program goes on with its defaults)\n");
     return kExitUnreadable;
 }

@@ -7,11 +7,13 @@
 #include <string>
 
 #include "shell/ProgramConfig.h"
+#include "shell/ProgramDescriptor.h"
+#include "tools/terrix/ProgramOption.h"
 
 namespace terrix::tool {
 
 struct ConfigArguments {
-    int program = 0;
+    ProgramChoice program;
     std::string file;  // a host path, as given
 };
 
@@ -29,8 +31,11 @@ int RunConfig(const ConfigCommands& commands, const ConfigArguments& arguments, 
               std::ostream& err);
 
 // Reads the configuration file at `path` for `program`; on failure `problem` says why: a
-// file that cannot be opened, or "PATH:LINE: what is wrong".
-std::optional<shell::ProgramConfig> ReadConfigPath(int program, const std::string& path,
-                                                   std::string& problem, bool& unreadable);
+// file that cannot be opened, or one that the program cannot read (`unreadable`): "PATH:LINE:
+// what is wrong", or "PATH: the file is larger than 1 MiB, ..." for one above
+// shell::kMaxConfigBytes.
+std::optional<shell::ProgramConfig> ReadConfigPath(const shell::ProgramDescriptor& program,
+                                                   const std::string& path, std::string& problem,
+                                                   bool& unreadable);
 
 }  // namespace terrix::tool

@@ -25,8 +25,9 @@ int Fail(std::ostream& err, const std::string& option, const std::string& what) 
 
 bool ReadText(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!in) {
         return false;
+    }
     std::ostringstream contents;
     contents << in.rdbuf();
     text = contents.str();
@@ -39,8 +40,9 @@ bool WriteCollection(const editors::StreamTypeRegistry& types, std::string_view 
                      std::ostream& err) {
     StreamProblem problem;
     const editors::StreamErrorReporter record = problem.Recorder();
-    if (editors::WritePatternFile(types, name, items, record, arguments.output))
+    if (editors::WritePatternFile(types, name, items, record, arguments.output)) {
         return true;
+    }
     Fail(err, "--output",
          "cannot write " + arguments.output + "/" + std::string(name) + ": " + Describe(problem));
     return false;
@@ -50,15 +52,19 @@ int RunBuild(const DataArguments& arguments, std::ostream& err) {
     std::string text;
     std::string problem;
     std::vector<ProfileSource> profiles;
-    if (!ReadText(arguments.profiles, text))
+    if (!ReadText(arguments.profiles, text)) {
         return Fail(err, "--profiles", "cannot read '" + arguments.profiles + "'");
-    if (!ParseProfiles(text, profiles, problem))
+    }
+    if (!ParseProfiles(text, profiles, problem)) {
         return Fail(err, "--profiles", arguments.profiles + " " + problem);
+    }
     std::vector<StrataSource> strata;
-    if (!ReadText(arguments.strata, text))
+    if (!ReadText(arguments.strata, text)) {
         return Fail(err, "--strata", "cannot read '" + arguments.strata + "'");
-    if (!ParseStrata(text, strata, problem))
+    }
+    if (!ParseStrata(text, strata, problem)) {
         return Fail(err, "--strata", arguments.strata + " " + problem);
+    }
     if (profiles.size() > editors::ItemCollection::kMaxCapacity ||
         strata.size() > editors::ItemCollection::kMaxCapacity) {
         return Fail(err, profiles.size() > strata.size() ? "--profiles" : "--strata",
@@ -68,14 +74,17 @@ int RunBuild(const DataArguments& arguments, std::ostream& err) {
     editors::StreamTypeRegistry types;
     editors::RegisterPatternTypes(types);
     editors::ItemCollection profileItems(static_cast<int>(profiles.size()), kCollectionDelta);
-    for (const ProfileSource& p : profiles)
+    for (const ProfileSource& p : profiles) {
         profileItems.Add(std::make_unique<editors::ProfileItem>(p.id, p.record));
+    }
     editors::ItemCollection strataItems(static_cast<int>(strata.size()), kCollectionDelta);
-    for (const StrataSource& s : strata)
+    for (const StrataSource& s : strata) {
         strataItems.Add(std::make_unique<editors::StrataItem>(s.id, s.record));
+    }
     if (!WriteCollection(types, editors::kProfileFileName, profileItems, arguments, err) ||
-        !WriteCollection(types, editors::kStrataFileName, strataItems, arguments, err))
+        !WriteCollection(types, editors::kStrataFileName, strataItems, arguments, err)) {
         return kExitBadArguments;
+    }
     return 0;
 }
 
@@ -89,8 +98,9 @@ std::string Padded(int value, std::size_t width) {
 
 void PrintItems(const editors::ItemCollection& items, std::ostream& out) {
     const editors::PatternItem* sample = nullptr;
-    for (int i = 0; i < items.count() && sample == nullptr; ++i)
+    for (int i = 0; i < items.count() && sample == nullptr; ++i) {
         sample = items.slot(i);
+    }
     if (sample == nullptr && items.count() == 0) {
         out << "no items\n";
         return;
@@ -121,8 +131,9 @@ int RunList(const DataArguments& arguments, std::ostream& out, std::ostream& err
         slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const platform::AnsiText ansi = platform::Utf8ToAnsi(name);
-    if (!ansi.ok)
+    if (!ansi.ok) {
         return Fail(err, "FILE", "'" + path + "': " + ansi.problem);
+    }
     if (ansi.bytes.empty() || ansi.bytes.size() > editors::ObjectStream::kMaxNameLength) {
         return Fail(err, "FILE",
                     "'" + path +
@@ -135,11 +146,13 @@ int RunList(const DataArguments& arguments, std::ostream& out, std::ostream& err
     const editors::StreamErrorReporter record = problem.Recorder();
     const editors::ItemCollection items =
         editors::ReadPatternFile(types, ansi.bytes, record, directory);
-    if (problem.code == editors::kStreamOpenError)
+    if (problem.code == editors::kStreamOpenError) {
         return Fail(err, "FILE", "cannot read '" + path + "': " + Describe(problem));
+    }
     PrintItems(items, out);
-    if (problem.code != 0)
+    if (problem.code != 0) {
         return Fail(err, "FILE", "'" + path + "': " + Describe(problem));
+    }
     return 0;
 }
 
@@ -176,8 +189,9 @@ DataCommands AddDataCommands(CLI::App& app, DataArguments& arguments) {
 
 int RunData(const DataCommands& commands, const DataArguments& arguments, std::ostream& out,
             std::ostream& err) {
-    if (*commands.build)
+    if (*commands.build) {
         return RunBuild(arguments, err);
+    }
     return RunList(arguments, out, err);
 }
 

@@ -1,79 +1,56 @@
 #include "tools/terrix/IdleCommand.h"
 
-#include <csignal>
-#include <iomanip>
-
-#include "idlehook/IdleHook.h"
-#include "platform/desktop/DesktopBackend.h"
-#include "platform/system/WindowSystem.h"
+#include "platform/system/ProgramBeside.h"
+#include "tools/terrix/CountValidator.h"
 
 namespace terrix::tool {
 namespace {
 
-using platform::ForeignInput;
-
-constexpr int kExitNoDisplay = 2;
-
-// An interrupt ends the loop at the next line, so that the hook is removed on the way out.
-volatile std::sig_atomic_t gInterrupted = 0;
-
-extern "C" void OnInterrupt(int) {
-    gInterrupted = 1;
-}
+constexpr int kExitNoProgram = 1;
+// A line a second: this is more than thirty years of them.
+constexpr long long kMostLines = 1'000'000'000;
 
 }  // namespace
+
+void AddIdleOptions(CLI::App& command, IdleArguments& arguments) {
+    command
+        .add_option("--source", arguments.source,
+                    "Try this input source first: record, xinput2 or screensaver")
+        ->check(CLI::IsMember({"record", "xinput2", "screensaver"}));
+    command
+        .add_option("--lines", arguments.lines,
+                    "Stop after this many lines, at most " + std::to_string(kMostLines) +
+                        " (default: never)")
+        ->check(CountValidator(kMostLines));
+}
 
 CLI::App* AddIdleCommand(CLI::App& app, IdleArguments& arguments) {
     CLI::App* command = app.add_subcommand(
         "idle",
         "Show every second how long no key, button or pointer input has reached the "
         "display (needs a display)");
-    command
-        ->add_option("--source", arguments.source,
-                     "Try this input source first: record, xinput2 or screensaver")
-        ->check(CLI::IsMember({"record", "xinput2", "screensaver"}));
-    command->add_option("--lines", arguments.lines, "Stop after this many lines (default: never)")
-        ->check(CLI::NonNegativeNumber);
+    AddIdleOptions(*command, arguments);
     return command;
 }
 
-int RunIdle(const IdleArguments& arguments, std::ostream& out, std::ostream& err) {
-    std::string error;
-    std::unique_ptr<platform::DesktopBackend> backend = platform::DesktopBackend::Open(error);
-    if (!backend) {
-        err << "terrix idle: " << error << '\n';
-        return kExitNoDisplay;
+std::vector<std::string> IdleProgramArguments(const IdleArguments& arguments) {
+    std::vector<std::string> options;
+    if (!arguments.source.empty()) {
+        options.insert(options.end(), {"--source", arguments.source});
     }
-    if (arguments.source == "xinput2") {
-        backend->PreferForeignInput(ForeignInput::Source::XInput2);
-    } else if (arguments.source == "screensaver") {
-        backend->PreferForeignInput(ForeignInput::Source::ScreenSaver);
+    if (arguments.lines > 0) {
+        options.insert(options.end(), {"--lines", std::to_string(arguments.lines)});
     }
-    platform::WindowSystem system(*backend);
-    INSTALLHOOK();
-    out << "input source: " << backend->ForeignInputSource() << std::endl;
+    return options;
+}
 
-    gInterrupted = 0;
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
-    system.SetTimer(platform::HWND{}, 0, 1000);
-    long long shown = 0;
-    platform::MSG msg;
-    while (!gInterrupted && system.GetMessage(msg, platform::HWND{}, 0, 0)) {
-        if (msg.message != platform::WM_TIMER || gInterrupted) {
-            continue;
-        }
-        const platform::DWORD idleMs = system.GetTickCount() - GETLASTEVENTTIME();
-        out << "idle " << std::fixed << std::setprecision(1) << static_cast<double>(idleMs) / 1000.0
-            << " s" << std::endl;
-        if (arguments.lines > 0 && ++shown >= arguments.lines) {
-            break;
-        }
-    }
-    REMOVEHOOK();
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-    return 0;
+int RunIdle(const IdleArguments& arguments, std::ostream& out, std::ostream& err) {
+    out.flush();
+    err.flush();
+    const std::string problem =
+        platform::ReplaceWithProgramBeside(TERRIX_IDLE_PROGRAM, IdleProgramArguments(arguments));
+    err << "terrix idle: " << problem << '\n';
+    return kExitNoProgram;
 }
 
 }  // namespace terrix::tool

@@ -1,10 +1,13 @@
 #pragma once
 // `terrix idle`: shows, once a second, how long no input has reached the display, as the
-// blankers see it through IDLEHOOK.
+// blankers see it through IDLEHOOK. The watching needs the desktop's libraries, which the
+// rest of the tool must not load at start-up: it is done by the program terrix-idle beside
+// the tool (IdleWatch.h), which `terrix idle` becomes.
 
 #include <CLI/CLI.hpp>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace terrix::tool {
 
@@ -13,10 +16,15 @@ struct IdleArguments {
     long long lines = 0;  // stop after this many idle lines; 0: until interrupted
 };
 
+// Adds the command's options to `command`: the tool's subcommand, or the whole of
+// terrix-idle.
+void AddIdleOptions(CLI::App& command, IdleArguments& arguments);
 // Adds the command and its options to the tool.
 CLI::App* AddIdleCommand(CLI::App& app, IdleArguments& arguments);
-// Installs the hook on the desktop and prints a line naming the input source, then
-// `idle S s` every second. Without a display it says so on `err` and returns 2.
+// The options that hand `arguments` on to terrix-idle.
+std::vector<std::string> IdleProgramArguments(const IdleArguments& arguments);
+// Becomes terrix-idle with these arguments. Returns only when that program cannot be run:
+// then it says why on `err` and returns 1.
 int RunIdle(const IdleArguments& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace terrix::tool

@@ -5,28 +5,29 @@
 #include "engine/render/GridStrataRenderer.h"
 #include "engine/render/ProfileStrataRenderer.h"
 #include "platform/classlib/PlainWindow.h"
-#include "platform/headless/HeadlessBackend.h"
 
 namespace terrix::tool {
 
 using namespace platform;
 
-platform::Framebuffer RenderPattern(const PatternToRender& pattern, const RenderFrame& frame,
-                                    const RenderProgress& progress) {
-    HeadlessBackend backend(frame.width, frame.height);
-    WindowSystem system(backend);
+PatternRender::PatternRender(const RenderFrame& frame)
+    : frame_(frame), backend_(frame.width, frame.height), system_(backend_) {
     // A hidden window: nothing is presented, so drawing never waits for a frame.
-    const HWND canvas = CreatePlainWindow(system, "Render", frame.width, frame.height,
-                                          HBRUSH{system.GetStockObject(BLACK_BRUSH)});
-    assert(canvas);
+    canvas_ = CreatePlainWindow(system_, "Render", frame.width, frame.height,
+                                HBRUSH{system_.GetStockObject(BLACK_BRUSH)});
+    assert(canvas_);
+}
 
+const Framebuffer& PatternRender::Draw(const shell::BlankPattern& pattern,
+                                       const RenderProgress& progress) {
     RandomSource random;
-    ProfileStrataRenderer profileRenderer(system, frame.settings);
-    GridStrataRenderer gridRenderer(system, frame.settings, random);
+    ProfileStrataRenderer profileRenderer(system_, frame_.settings);
+    GridStrataRenderer gridRenderer(system_, frame_.settings, random);
+    const bool profiles = pattern.form == shell::PatternForm::Profiles;
     StrataRenderer& renderer =
-        pattern.program <= 2 ? static_cast<StrataRenderer&>(profileRenderer) : gridRenderer;
+        profiles ? static_cast<StrataRenderer&>(profileRenderer) : gridRenderer;
     renderer.SetScanObserver([&](int scan) {
-        if (scan >= frame.scans) {
+        if (scan >= frame_.scans) {
             renderer.RequestStop();
         }
     });
@@ -34,13 +35,13 @@ platform::Framebuffer RenderPattern(const PatternToRender& pattern, const Render
         renderer.SetRowObserver(progress);
     }
     bool ok = true;
-    if (pattern.program <= 2) {
-        profileRenderer.Open(canvas);
+    if (profiles) {
+        profileRenderer.Open(canvas_);
         profileRenderer.Prepare(pattern.xProfile, pattern.yProfile, pattern.colours);
         profileRenderer.Run();
     } else {
-        gridRenderer.Open(canvas);
-        if (pattern.program == 3) {
+        gridRenderer.Open(canvas_);
+        if (pattern.form == shell::PatternForm::SeededField) {
             gridRenderer.Prepare(pattern.seed, pattern.colours);
         } else {
             gridRenderer.Prepare(pattern.seed, pattern.colours, WaveFunctionOf(pattern.wave), ok);
@@ -50,7 +51,7 @@ platform::Framebuffer RenderPattern(const PatternToRender& pattern, const Render
         }
     }
     renderer.Close();
-    return *system.PixelsOf(canvas);
+    return *system_.PixelsOf(canvas_);
 }
 
 }  // namespace terrix::tool

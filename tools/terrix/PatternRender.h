@@ -4,25 +4,13 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/PatternRecords.h"
 #include "engine/core/Settings.h"
-#include "generators/SeedText.h"
-#include "generators/WaveField.h"
 #include "platform/gdi/Framebuffer.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/system/WindowSystem.h"
+#include "shell/BlankPattern.h"
 
 namespace terrix::tool {
-
-struct PatternToRender {
-    int program = 1;
-    // Programs 1 and 2: the profiles and their colours (for 2, the ramp built from them).
-    ProfileRec xProfile;
-    ProfileRec yProfile;
-    // Programs 1, 3 and 4.
-    ColourRec colours;
-    // Programs 3 and 4.
-    SeedText seed;
-    WaveKind wave = WaveKind::Sine;
-};
 
 struct RenderFrame {
     int width = 640;
@@ -34,8 +22,23 @@ struct RenderFrame {
 // Called as rows are drawn: the scan and how many of its rows are done.
 using RenderProgress = std::function<void(int scan, int rowsDone)>;
 
-// The client area after the draw pass of scan `frame.scans`.
-platform::Framebuffer RenderPattern(const PatternToRender& pattern, const RenderFrame& frame,
-                                    const RenderProgress& progress = {});
+// A canvas of the frame's size on a headless backend of its own. The picture stays in the
+// canvas window's pixels, where the renderer drew it: an 8K picture is held once.
+class PatternRender {
+  public:
+    explicit PatternRender(const RenderFrame& frame);
+    PatternRender(const PatternRender&) = delete;
+    PatternRender& operator=(const PatternRender&) = delete;
+
+    // The client area after the draw pass of scan `frame.scans`, valid while this lives.
+    const platform::Framebuffer& Draw(const shell::BlankPattern& pattern,
+                                      const RenderProgress& progress = {});
+
+  private:
+    RenderFrame frame_;
+    platform::HeadlessBackend backend_;
+    platform::WindowSystem system_;
+    platform::HWND canvas_;
+};
 
 }  // namespace terrix::tool

@@ -29,8 +29,9 @@ bool Tokenize(std::string_view text, std::vector<Token>& tokens, std::string& pr
         } else if (c == ' ' || c == '\t' || c == '\r') {
             ++i;
         } else if (c == '#') {
-            while (i < text.size() && text[i] != '\n')
+            while (i < text.size() && text[i] != '\n') {
                 ++i;
+            }
         } else if (c == '"') {
             const std::size_t end = text.find_first_of("\"\n", i + 1);
             if (end == std::string_view::npos || text[end] != '"') {
@@ -52,8 +53,9 @@ std::optional<int> WholeNumber(std::string_view text, int lowest, int highest) {
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [rest, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || rest != end || value < lowest || value > highest)
+    if (text.empty() || error != std::errc() || rest != end || value < lowest || value > highest) {
         return std::nullopt;
+    }
     return value;
 }
 
@@ -90,14 +92,16 @@ class Reader {
         }
         const Token& token = Take();
         const std::optional<int> value = WholeNumber(token.text, lowest, highest);
-        if (!value)
+        if (!value) {
             Fail(token.line, "'" + token.text + "' is not " + what);
+        }
         return value;
     }
     // An optional quoted name after a block's header: for the reader of the source only.
     void SkipName() {
-        if (!AtEnd() && Peek().quoted)
+        if (!AtEnd() && Peek().quoted) {
             Take();
+        }
     }
 
   private:
@@ -111,8 +115,9 @@ class Reader {
 };
 
 bool NewId(Reader& reader, std::set<int>& seen, int id, int line, const char* kind) {
-    if (!seen.insert(id).second)
+    if (!seen.insert(id).second) {
         return reader.Fail(line, std::string(kind) + " " + std::to_string(id) + " is there twice");
+    }
     return true;
 }
 
@@ -140,11 +145,13 @@ bool ParseHeights(Reader& reader, int id, ProfileRec& record) {
                                                " heights, the most a profile of kind " +
                                                std::to_string(record.kind) + " holds");
         }
-        for (int i = 0; i < *times; ++i)
+        for (int i = 0; i < *times; ++i) {
             record.heights[static_cast<std::size_t>(count++)] = static_cast<std::int16_t>(*height);
+        }
     }
-    if (count == 0)
+    if (count == 0) {
         return reader.Fail(reader.line(), "profile " + std::to_string(id) + " has no heights");
+    }
     record.lastIndex = static_cast<std::int16_t>(count - 1);
     return true;
 }
@@ -154,11 +161,13 @@ std::optional<COLORREF> ColourOf(std::string_view text) {
     std::array<std::uint8_t, 3> parts{};
     for (std::size_t i = 0; i < 3; ++i) {
         const std::size_t comma = i < 2 ? text.find(',') : text.size();
-        if (comma == std::string_view::npos)
+        if (comma == std::string_view::npos) {
             return std::nullopt;
+        }
         const std::optional<int> part = WholeNumber(text.substr(0, comma), 0, 255);
-        if (!part)
+        if (!part) {
             return std::nullopt;
+        }
         parts[i] = static_cast<std::uint8_t>(*part);
         text.remove_prefix(std::min(comma + 1, text.size()));
     }
@@ -201,8 +210,9 @@ bool ParseScheme(Reader& reader, int id, ColourRec& record) {
         const std::optional<int> n =
             isSteps ? reader.Number(1, 253, "a run length from 1 to 253")
                     : reader.Number(0, 100, "a darkening from 0 to 100 percent");
-        if (!n)
+        if (!n) {
             return false;
+        }
         (isSteps ? steps : stripes) = *n;
     }
     std::vector<Entry> entries;
@@ -224,8 +234,9 @@ bool ParseScheme(Reader& reader, int id, ColourRec& record) {
                                                  std::to_string(entries.back().high) +
                                                  "; heights go upwards, each once");
         }
-        if (reader.AtEnd() || reader.Peek().line != heights.line)
+        if (reader.AtEnd() || reader.Peek().line != heights.line) {
             return reader.Fail(heights.line, "height " + heights.text + " needs a colour R,G,B");
+        }
         const Token& colourToken = reader.Take();
         const std::optional<COLORREF> colour = ColourOf(colourToken.text);
         if (colourToken.quoted || !colour) {
@@ -235,18 +246,21 @@ bool ParseScheme(Reader& reader, int id, ColourRec& record) {
         }
         entries.push_back({*low, *high, *colour});
     }
-    if (entries.empty())
+    if (entries.empty()) {
         return reader.Fail(reader.line(), name + " has no colours");
+    }
 
     ColourRec base;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
-        for (int h = e.low; h <= e.high; ++h)
+        for (int h = e.low; h <= e.high; ++h) {
             base.colour(h) = e.colour;
+        }
         if (i + 1 < entries.size()) {
             const Entry& next = entries[i + 1];
-            for (int h = e.high + 1; h < next.low; ++h)
+            for (int h = e.high + 1; h < next.low; ++h) {
                 base.colour(h) = Blend(e.colour, next.colour, e.high, next.low, h);
+            }
         }
     }
     record.first = static_cast<std::int16_t>(entries.front().low);
@@ -254,8 +268,9 @@ bool ParseScheme(Reader& reader, int id, ColourRec& record) {
     for (int h = record.first; h <= record.last; ++h) {
         const int run = h >= 0 ? h / steps : -((-h - 1) / steps) - 1;
         COLORREF colour = base.colour(std::max(run * steps, static_cast<int>(record.first)));
-        if (run % 2 != 0)
+        if (run % 2 != 0) {
             colour = Darkened(colour, stripes);
+        }
         record.colour(h) = colour;
     }
     return true;
@@ -265,28 +280,33 @@ bool ParseScheme(Reader& reader, int id, ColourRec& record) {
 
 bool ParseProfiles(std::string_view text, std::vector<ProfileSource>& out, std::string& problem) {
     std::vector<Token> tokens;
-    if (!Tokenize(text, tokens, problem))
+    if (!Tokenize(text, tokens, problem)) {
         return false;
+    }
     Reader reader(tokens, problem);
     std::set<int> seen;
     while (!reader.AtEnd()) {
-        if (!reader.Expect("profile", "a profile"))
+        if (!reader.Expect("profile", "a profile")) {
             return false;
+        }
         const int line = reader.line();
         const std::optional<int> id = reader.Number(-32768, 32767, kIdText);
         if (!id || !NewId(reader, seen, *id, line, "profile") ||
-            !reader.Expect("kind", "profile " + std::to_string(*id)))
+            !reader.Expect("kind", "profile " + std::to_string(*id))) {
             return false;
+        }
         const std::optional<int> kind =
             reader.Number(0, 2, "a kind (0: quarter wave, 1: point-symmetric, 2: repeated)");
-        if (!kind)
+        if (!kind) {
             return false;
+        }
         reader.SkipName();
         ProfileSource source;
         source.id = static_cast<std::int16_t>(*id);
         source.record.kind = static_cast<std::uint8_t>(*kind);
-        if (!ParseHeights(reader, *id, source.record))
+        if (!ParseHeights(reader, *id, source.record)) {
             return false;
+        }
         out.push_back(source);
     }
     return true;
@@ -294,22 +314,26 @@ bool ParseProfiles(std::string_view text, std::vector<ProfileSource>& out, std::
 
 bool ParseStrata(std::string_view text, std::vector<StrataSource>& out, std::string& problem) {
     std::vector<Token> tokens;
-    if (!Tokenize(text, tokens, problem))
+    if (!Tokenize(text, tokens, problem)) {
         return false;
+    }
     Reader reader(tokens, problem);
     std::set<int> seen;
     while (!reader.AtEnd()) {
-        if (!reader.Expect("strata", "a colour scheme"))
+        if (!reader.Expect("strata", "a colour scheme")) {
             return false;
+        }
         const int line = reader.line();
         const std::optional<int> id = reader.Number(-32768, 32767, kIdText);
-        if (!id || !NewId(reader, seen, *id, line, "strata"))
+        if (!id || !NewId(reader, seen, *id, line, "strata")) {
             return false;
+        }
         reader.SkipName();
         StrataSource source;
         source.id = static_cast<std::int16_t>(*id);
-        if (!ParseScheme(reader, *id, source.record))
+        if (!ParseScheme(reader, *id, source.record)) {
             return false;
+        }
         out.push_back(source);
     }
     return true;

@@ -7,7 +7,8 @@
 #include "editors/ProfileItem.h"
 #include "editors/StrataItem.h"
 #include "engine/core/ColourRamp.h"
-#include "platform/gdi/Png.h"
+#include "platform/system/PngFile.h"
+#include "shell/BlankPattern.h"
 #include "tools/terrix/ConfigCommand.h"
 #include "tools/terrix/PatternRender.h"
 #include "tools/terrix/StreamProblem.h"
@@ -123,11 +124,9 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderArguments& a, const CLI::Validat
         "render",
         "Draw one pattern with the programs' renderer and write the picture after the draw "
         "pass of a scan as a PNG file.");
-    c->add_option("--program", a.program,
-                  "1: profiles and a colour scheme, 2: profiles and a colour ramp, 3: the "
-                  "growing field, 4: the wave field")
-        ->required()
-        ->check(CLI::IsMember({1, 2, 3, 4}));
+    AddProgramOption(*c, a.program,
+                     "1: profiles and a colour scheme, 2: profiles and a colour ramp, 3: the "
+                     "growing field, 4: the wave field");
     c->add_option("--output", a.output, "The PNG file to write")->required();
     c->add_option("--size", a.size, "The client area, default 640x480")->check(SizeValidator());
     c->add_option("--scans", a.scans,
@@ -157,37 +156,46 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderArguments& a, const CLI::Validat
 }
 
 std::string RenderProblem(const RenderArguments& a, const CLI::App& command) {
+    using shell::PatternColours;
+    using shell::PatternForm;
+    using Program = shell::ProgramDescriptor;
+    auto profiles = [](const Program& p) { return p.form == PatternForm::Profiles; };
+    auto scheme = [](const Program& p) { return p.colours == PatternColours::Scheme; };
+    auto ramp = [](const Program& p) { return p.colours == PatternColours::Ramp; };
+    auto seeded = [](const Program& p) { return p.form != PatternForm::Profiles; };
+    auto waves = [](const Program& p) { return p.form == PatternForm::WaveField; };
     struct Need {
         const char* option;
-        bool programs[5];  // which programs take it, by number
+        bool (*takes)(const Program& program);  // which programs take it
     };
-    static constexpr Need kNeeds[] = {
-        {"--x-profile", {false, true, true, false, false}},
-        {"--y-profile", {false, true, true, false, false}},
-        {"--strata", {false, true, false, true, true}},
-        {"--from", {false, false, true, false, false}},
-        {"--to", {false, false, true, false, false}},
-        {"--seed", {false, false, false, true, true}},
-        {"--wave", {false, false, false, false, true}},
+    const Need kNeeds[] = {
+        {"--x-profile", profiles},
+        {"--y-profile", profiles},
+        {"--strata", scheme},
+        {"--from", ramp},
+        {"--to", ramp},
+        {"--seed", seeded},
+        {"--wave", waves},
     };
     if (command.count("--config") > 0) {
         for (const char* option :
              {"--x-profile", "--y-profile", "--strata", "--from", "--to", "--seed", "--wave",
               "--shadowing", "--invert-colours", "--invert-contours", "--data"}) {
-            if (command.count(option) > 0)
+            if (command.count(option) > 0) {
                 return std::string(option) + ": --config takes it from the file";
+            }
         }
         return {};
     }
     for (const Need& need : kNeeds) {
         const bool given = command.count(need.option) > 0;
-        const bool wanted = need.programs[a.program];
+        const bool wanted = need.takes(*a.program.descriptor);
         if (wanted && !given) {
-            return std::string(need.option) + ": --program " + std::to_string(a.program) +
+            return std::string(need.option) + ": --program " + std::to_string(a.program.number) +
                    " needs it";
         }
         if (!wanted && given) {
-            return std::string(need.option) + ": --program " + std::to_string(a.program) +
+            return std::string(need.option) + ": --program " + std::to_string(a.program.number) +
                    " does not take it";
         }
     }
@@ -209,8 +217,9 @@ int RunRender(const RenderArguments& a, std::ostream& out, std::ostream& err, bo
             err << "terrix: warning: " << fileProblem << '\n';
         }
     };
-    PatternToRender pattern;
-    pattern.program = a.program;
+    const shell::ProgramDescriptor& program = *a.program.descriptor;
+    shell::BlankPattern pattern;
+    pattern.form = program.form;
     Settings settings;
     settings.shadowing = a.shadowing;
     settings.invertColours = a.invertColours;
@@ -218,28 +227,13 @@ int RunRender(const RenderArguments& a, std::ostream& out, std::ostream& err, bo
     if (!a.config.empty()) {
         std::string problem;
         bool unreadable = false;
-        const auto config = ReadConfigPath(a.program, a.config, problem, unreadable);
-        if (!config)
+        const auto config = ReadConfigPath(program, a.config, problem, unreadable);
+        if (!config) {
             return fail("--config: " + problem);
-        std::visit([&](const auto& c) { settings = c.settings; }, *config);
-        if (const auto* c1 = std::get_if<shell::Terrix1Config>(&*config)) {
-            pattern.xProfile = c1->xProfile;
-            pattern.yProfile = c1->yProfile;
-            pattern.colours = c1->colours;
-        } else if (const auto* c2 = std::get_if<shell::Terrix2Config>(&*config)) {
-            pattern.xProfile = c2->xProfile;
-            pattern.yProfile = c2->yProfile;
-            pattern.colours = c2->colours;  // the ramp as the program built it
-        } else if (const auto* c3 = std::get_if<shell::Terrix3Config>(&*config)) {
-            pattern.seed = c3->seed;
-            pattern.colours = c3->colours;
-        } else {
-            const auto& c4 = std::get<shell::Terrix4Config>(*config);
-            pattern.seed = c4.seed;
-            pattern.colours = c4.colours;
-            pattern.wave = c4.patterns.waveKind;
         }
-    } else if (a.program <= 2) {
+        settings = shell::SettingsOf(*config);
+        pattern = shell::BlankPatternOf(*config);
+    } else if (program.form == shell::PatternForm::Profiles) {
         editors::ItemCollection profiles;
         std::string problem;
         ReadItems(a.data, editors::kProfileFileName, profiles, problem);
@@ -258,7 +252,7 @@ int RunRender(const RenderArguments& a, std::ostream& out, std::ostream& err, bo
     }
     if (!a.config.empty()) {
         // All of the pattern came from the file.
-    } else if (a.program != 2) {
+    } else if (program.colours == shell::PatternColours::Scheme) {
         editors::ItemCollection strata;
         std::string problem;
         ReadItems(a.data, editors::kStrataFileName, strata, problem);
@@ -276,10 +270,10 @@ int RunRender(const RenderArguments& a, std::ostream& out, std::ostream& err, bo
         ParseColour(a.to, ramp, true);
         pattern.colours = BuildRamp(pattern.xProfile, pattern.yProfile, ramp);
     }
-    if (a.program >= 3 && a.config.empty()) {
+    if (program.form != shell::PatternForm::Profiles && a.config.empty()) {
         pattern.seed = SeedText::FromBytes(a.seed);
     }
-    if (a.program == 4 && a.config.empty()) {
+    if (program.form == shell::PatternForm::WaveField && a.config.empty()) {
         pattern.wave = *WaveKindNamed(a.wave);
     }
 
@@ -309,7 +303,8 @@ int RunRender(const RenderArguments& a, std::ostream& out, std::ostream& err, bo
                 << (100 * rowsDone / frame.height) << "%   " << std::flush;
         };
     }
-    const platform::Framebuffer picture = RenderPattern(pattern, frame, progress);
+    PatternRender render(frame);
+    const platform::Framebuffer& picture = render.Draw(pattern, progress);
     if (shown) {
         err << "\r" << std::string(40, ' ') << "\r" << std::flush;
     }

@@ -5,10 +5,12 @@
 #include <ostream>
 #include <string>
 
+#include "tools/terrix/ProgramOption.h"
+
 namespace terrix::tool {
 
 struct RenderArguments {
-    int program = 0;
+    ProgramChoice program;
     std::string size = "640x480";
     long long scans = 1;
     bool shadowing = false;

@@ -10,8 +10,10 @@
 #include "platform/base/CodePage.h"
 #include "platform/system/Console.h"
 #include "tools/terrix/ConfigCommand.h"
+#include "tools/terrix/CountValidator.h"
 #include "tools/terrix/DataCommand.h"
 #include "tools/terrix/IdleCommand.h"
+#include "tools/terrix/ProgramOption.h"
 #include "tools/terrix/RenderCommand.h"
 
 namespace terrix::tool {
@@ -25,14 +27,16 @@ const CLI::Validator& SeedTransform() {
     static const CLI::Validator transform(
         [](std::string& value) -> std::string {
             platform::AnsiText ansi = platform::Utf8ToAnsi(value);
-            if (!ansi.ok)
+            if (!ansi.ok) {
                 return ansi.problem;
+            }
             if (ansi.bytes.size() > SeedText::kMaxLength) {
                 return "a seed has at most 20 characters, this one has " +
                        std::to_string(ansi.bytes.size());
             }
-            if (ansi.bytes.find('\0') != std::string::npos)
+            if (ansi.bytes.find('\0') != std::string::npos) {
                 return "a seed cannot hold NUL";
+            }
             value = std::move(ansi.bytes);
             return {};
         },
@@ -40,28 +44,17 @@ const CLI::Validator& SeedTransform() {
     return transform;
 }
 
-// A whole number of 0 or more, said plainly instead of as a range of doubles.
-const CLI::Validator& CountValidator() {
-    static const CLI::Validator validator(
-        [](std::string& value) -> std::string {
-            const bool digits =
-                !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
-            if (!digits || value.size() > 18)
-                return "'" + value +
-                       "' is not a count (a whole number of 0 or more, at most 18 digits)";
-            return {};
-        },
-        "COUNT", "");
-    return validator;
-}
+// Growth steps: far more than anyone waits for, far fewer than a long long holds.
+constexpr long long kMostGenerations = 999'999'999'999'999'999;
 
 void PrintGrid(std::ostream& out, const HeightGrid& grid, std::int8_t maxHeight) {
     std::string text = std::to_string(grid.width) + ' ' + std::to_string(grid.height) + ' ' +
                        std::to_string(maxHeight) + '\n';
     for (std::size_t y = 0; y < grid.height; ++y) {
         for (std::size_t x = 0; x < grid.width; ++x) {
-            if (x > 0)
+            if (x > 0) {
                 text += ' ';
+            }
             text += std::to_string(grid.cells[x][y]);
         }
         text += '\n';
@@ -69,8 +62,18 @@ void PrintGrid(std::ostream& out, const HeightGrid& grid, std::int8_t maxHeight)
     out << text;
 }
 
+bool GrowsItsGrid(const shell::ProgramDescriptor& program) {
+    return program.form == shell::PatternForm::SeededField;
+}
+bool MakesWaves(const shell::ProgramDescriptor& program) {
+    return program.form == shell::PatternForm::WaveField;
+}
+bool DrawsAGrid(const shell::ProgramDescriptor& program) {
+    return GrowsItsGrid(program) || MakesWaves(program);
+}
+
 struct GridOptions {
-    int program = 0;
+    ProgramChoice program;
     std::string seed;  // in the code page once parsed
     long long generations = 0;
     std::string wave;
@@ -79,12 +82,16 @@ struct GridOptions {
 // Checks the combinations that the parser cannot; empty when they are fine.
 std::string GridProblem(const GridOptions& options, const CLI::App& command) {
     const bool hasWave = command.count("--wave") > 0;
-    if (options.program == 3 && hasWave)
-        return "--wave: only --program 4 makes waves";
-    if (options.program == 4 && !hasWave)
-        return "--wave: --program 4 needs sine, square or sawtooth";
-    if (options.program == 4 && command.count("--generations") > 0) {
-        return "--generations: only --program 3 grows its grid";
+    const bool waves = MakesWaves(*options.program.descriptor);
+    if (!waves && hasWave) {
+        return "--wave: only --program " + ProgramNumbers(MakesWaves) + " makes waves";
+    }
+    if (waves && !hasWave) {
+        return "--wave: --program " + std::to_string(options.program.number) +
+               " needs sine, square or sawtooth";
+    }
+    if (waves && command.count("--generations") > 0) {
+        return "--generations: only --program " + ProgramNumbers(GrowsItsGrid) + " grows its grid";
     }
     return {};
 }
@@ -94,11 +101,12 @@ int RunGrid(const GridOptions& options, std::ostream& out) {
     HeightGrid grid;
     std::int8_t maxHeight = 0;
     const SeedText seed = SeedText::FromBytes(options.seed);
-    if (options.program == 3) {
+    if (GrowsItsGrid(*options.program.descriptor)) {
         SeedGrid(grid, seed, random, maxHeight);
         GridCells scratch;
-        for (long long i = 0; i < options.generations; ++i)
+        for (long long i = 0; i < options.generations; ++i) {
             GrowGrid(grid, scratch, maxHeight);
+        }
     } else {
         bool keepGenerating = true;
         const WaveFunction wave = WaveFunctionOf(*WaveKindNamed(options.wave));
@@ -110,11 +118,13 @@ int RunGrid(const GridOptions& options, std::ostream& out) {
 
 std::string OneLine(std::string text) {
     for (char& c : text) {
-        if (c == '\n')
+        if (c == '\n') {
             c = ' ';
+        }
     }
-    while (!text.empty() && text.back() == ' ')
+    while (!text.empty() && text.back() == ' ') {
         text.pop_back();
+    }
     return text;
 }
 
@@ -140,16 +150,15 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
         "grid",
         "Print the height grid of a seeded pattern: a line 'W H M' (width, height, highest "
         "value), then one line of W values for each of the H rows.");
-    gridCommand->add_option("--program", grid.program, "3: the growing field, 4: the wave field")
-        ->required()
-        ->check(CLI::IsMember({3, 4}));
+    AddProgramOption(*gridCommand, grid.program, "3: the growing field, 4: the wave field",
+                     DrawsAGrid);
     gridCommand->add_option("--seed", grid.seed, "The seed text, at most 20 characters")
         ->required()
         ->transform(SeedTransform());
     gridCommand
         ->add_option("--generations", grid.generations,
                      "Program 3: growth steps after seeding (default 0)")
-        ->check(CountValidator());
+        ->check(CountValidator(kMostGenerations));
     gridCommand->add_option("--wave", grid.wave, "Program 4: the wave shape")
         ->check(CLI::IsMember({"sine", "square", "sawtooth"}));
 
@@ -173,8 +182,9 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     auto unexpected = [&app]() -> std::string {
         for (const std::string& extra : app.remaining(true)) {
             // "--" only ends the options, so that a seed may start with '-'.
-            if (extra != "--")
+            if (extra != "--") {
                 return "unexpected argument '" + extra + "' (see terrix --help)";
+            }
         }
         return {};
     };
@@ -183,8 +193,9 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
         try {
             app.parse(argc, argv);
         } catch (const CLI::RequiredError&) {
-            if (const std::string problem = unexpected(); !problem.empty())
+            if (const std::string problem = unexpected(); !problem.empty()) {
                 throw CLI::ValidationError(problem);
+            }
             if (app.get_subcommands().empty()) {
                 throw CLI::ValidationError(
                     "a command is required: seed, grid, render, data, idle or config (see "
@@ -192,8 +203,9 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
             }
             throw;
         }
-        if (const std::string problem = unexpected(); !problem.empty())
+        if (const std::string problem = unexpected(); !problem.empty()) {
             throw CLI::ValidationError(problem);
+        }
         if (*gridCommand) {
             if (const std::string problem = GridProblem(grid, *gridCommand); !problem.empty()) {
                 throw CLI::ValidationError(problem);
@@ -220,12 +232,15 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
         out << random.state() << '\n';
         return 0;
     }
-    if (*dataCommands.data)
+    if (*dataCommands.data) {
         return RunData(dataCommands, data, out, err);
-    if (*configCommands.config)
+    }
+    if (*configCommands.config) {
         return RunConfig(configCommands, config, out, err);
-    if (*idleCommand)
+    }
+    if (*idleCommand) {
         return RunIdle(idle, out, err);
+    }
     if (*renderCommand) {
         return RunRender(render, out, err, platform::StandardErrorIsTerminal());
     }

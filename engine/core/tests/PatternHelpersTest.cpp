@@ -9,8 +9,9 @@ namespace {
 
 ProfileRec Profile(std::vector<std::int16_t> heights, std::uint8_t kind) {
     ProfileRec p;
-    for (std::size_t i = 0; i < heights.size(); ++i)
+    for (std::size_t i = 0; i < heights.size(); ++i) {
         p.heights[i] = heights[i];
+    }
     p.lastIndex = static_cast<std::int16_t>(heights.size() - 1);
     p.kind = kind;
     return p;
@@ -37,8 +38,9 @@ TEST(ExpandProfile, LongestProfilesFillAllFourHundredEntries) {
         ProfileRec p;
         p.kind = kind;
         p.lastIndex = static_cast<std::int16_t>(lastIndex);
-        for (int i = 0; i <= lastIndex; ++i)
+        for (int i = 0; i <= lastIndex; ++i) {
             p.heights[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i + 1);
+        }
         const ProfileTable t = ExpandProfile(p);
         EXPECT_EQ(t.period, 400) << int{kind};
         EXPECT_EQ(t.entries[0], 1);

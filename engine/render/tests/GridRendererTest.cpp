@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "engine/render/GridStrataRenderer.h"
 #include "engine/render/tests/RendererFixture.h"
 #include "generators/SeededField.h"
+#include "platform/testing/QueueDrain.h"
 
 namespace terrix::testing {
 namespace {
@@ -186,6 +189,26 @@ TEST_F(GridRendererTest, AStopDuringTheWaveGenerationGivesNotOkAndDrawsNothing) 
     }
 }
 
+TEST_F(GridRendererTest, AKeyScriptedDuringTheWaveGenerationArrivesInsideIt) {
+    const HWND canvas = MakeCanvas(30, 20);
+    system.ShowWindow(canvas, SW_SHOWNORMAL);  // keys go to the active window
+    platform::testing::DrainQueue(system);     // its first paint and frame come first
+    int keys = 0;
+    handlers[WM_KEYDOWN] = [&] {
+        ++keys;
+        renderer.RequestStop();
+    };
+    renderer.Open(canvas);
+    // The generation only pumps and never waits: the clock gets there by the pumps' steps,
+    // a few rows in.
+    backend.KeyDown(backend.ClockMs() + 1, VK_ESCAPE);
+    bool ok = true;
+    renderer.Prepare(seed, scheme, SineWave, ok);
+    EXPECT_EQ(keys, 1);
+    EXPECT_FALSE(ok);
+    renderer.Close();
+}
+
 TEST_F(GridRendererTest, ClosingInsideTheRunKeepsTheGridUntilTheRunHasReturned) {
     settings.shadowing = true;
     const HWND canvas = MakeCanvas(20, 10);
@@ -233,6 +256,76 @@ TEST_F(GridRendererTest, ShadowRaysStopAboveTheHighestCellOfTheField) {
         }
     }
     EXPECT_GT(darkened, 0);
+}
+
+// One Open and one Run for every form, with nothing of the base hidden.
+static_assert(std::is_same_v<decltype(&GridStrataRenderer::Open), void (StrataRenderer::*)(HWND)>);
+static_assert(std::is_same_v<decltype(&GridStrataRenderer::Run), void (StrataRenderer::*)()>);
+static_assert(std::is_same_v<decltype(&GridStrataRenderer::Close), void (StrataRenderer::*)()>);
+
+TEST_F(GridRendererTest, ThroughTheBaseTheRunKeepsTheGridUntilItHasReturned) {
+    struct Case {
+        const char* name;
+        bool stopFirst;
+    };
+    settings.shadowing = true;
+    StrataRenderer& base = renderer;
+    for (const Case c : {Case{"stopped, then closed", true}, Case{"closed alone", false}}) {
+        SCOPED_TRACE(c.name);
+        const HWND canvas = MakeCanvas(20, 10);
+        const GdiCounts before = system.LiveGdi();
+        base.Open(canvas);
+        ASSERT_NE(renderer.grid(), nullptr);
+        renderer.Prepare(seed, scheme);
+        int scans = 0;
+        base.SetScanObserver([&](int) {
+            ++scans;
+            if (c.stopFirst) {
+                base.RequestStop();
+            }
+            base.Close();
+            EXPECT_NE(renderer.grid(), nullptr);
+        });
+        base.Run();
+        EXPECT_EQ(scans, 1);
+        EXPECT_FALSE(base.IsRunning());
+        EXPECT_EQ(renderer.grid(), nullptr);
+        EXPECT_FALSE(base.HasShadowBuffers());
+        EXPECT_EQ(system.LiveGdi(), before);
+    }
+}
+
+TEST_F(GridRendererTest, AnExceptionLeavingTheRunOrTheGenerationReleasesWhatTheyHeld) {
+    settings.shadowing = true;
+    const HWND canvas = MakeCanvas(20, 30);
+    system.ShowWindow(canvas, SW_SHOWNORMAL);
+    platform::testing::DrainQueue(system);  // its first paint and frame come first
+    const GdiCounts before = system.LiveGdi();
+
+    // The script ends while the drawn rows wait for their frames.
+    renderer.Open(canvas);
+    renderer.Prepare(seed, scheme);
+    backend.EndAt(backend.ClockMs() + 50);
+    EXPECT_THROW(renderer.Run(), ScriptEnded);
+    EXPECT_FALSE(renderer.IsRunning());
+    EXPECT_FALSE(renderer.HasShadowBuffers());
+    renderer.Close();
+    EXPECT_EQ(renderer.grid(), nullptr);
+    EXPECT_EQ(system.LiveGdi(), before);
+
+    // The script ends while a handler inside the generation's pump waits for a message.
+    handlers[WM_USER] = [&] {
+        MSG msg;
+        system.GetMessage(msg, HWND{}, 0, 0);
+    };
+    renderer.Open(canvas);
+    system.PostMessage(canvas, WM_USER, 0, 0);
+    bool ok = true;
+    EXPECT_THROW(renderer.Prepare(seed, scheme, SineWave, ok), ScriptEnded);
+    EXPECT_FALSE(renderer.IsRunning());
+    renderer.Close();
+    EXPECT_EQ(renderer.grid(), nullptr);
+    EXPECT_EQ(system.LiveGdi(), before);
 }
 
 using GridRendererDeathTest = GridRendererTest;

@@ -108,9 +108,8 @@ TEST_F(ButtonBehaviourTest, PressCaptureTrackAndClickAsEveryButtonDoes) {
             EXPECT_EQ(button.pushed(), s.pushed);
             EXPECT_EQ(system.GetCapture() == window, s.captured);
         }
-        system.ReleaseCapture();
-        system.SetCapture(other);
-        system.ReleaseCapture();
+        system.ReleaseCapture(window);
+        system.ReleaseCapture(other);
     }
 }
 

@@ -23,15 +23,6 @@ const char* const kLong =
     "another file, or make a new pattern and save it under the same name, then try again. "
     "Nothing has been changed.";
 
-RECT Inset(const RECT& r, int by) {
-    return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by};
-}
-
-bool Contains(const RECT& outer, const RECT& inner) {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
 std::string Words(const std::string& text) {
     std::istringstream in(text);
     std::string all;

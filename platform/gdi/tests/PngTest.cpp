@@ -1,14 +1,18 @@
-#include "platform/gdi/Png.h"
+#include "platform/system/PngFile.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/ScratchFolder.h"
 
 namespace terrix::platform {
@@ -122,6 +126,62 @@ TEST_F(Png, WritesOnlyTheAreaClippedToTheBuffer) {
     }
 }
 
+TEST_F(Png, KeepsEveryChannelValueAndIgnoresTheUnusedByte) {
+    // Each channel takes all 256 values, in a different order, and the byte above them is set,
+    // so a channel taken from the wrong byte of a Pixel shows.
+    Framebuffer fb(256, 2);
+    for (int x = 0; x < 256; ++x) {
+        const auto v = static_cast<Pixel>(x);
+        fb.row(0)[x] = 0xFF000000u | (v << 16) | ((255 - v) << 8) | ((v * 7) & 0xFF);
+        fb.row(1)[x] = 0x5A000000u | (((v * 3) & 0xFF) << 16) | (v << 8) | (255 - v);
+    }
+    const std::string path = TempPath("channels.png");
+    std::string error;
+    ASSERT_TRUE(WritePng(path, fb, RECT{0, 0, 256, 2}, error)) << error;
+    const Decoded d = DecodeWithLibpng(path);
+    ASSERT_EQ(d.width, 256);
+    ASSERT_EQ(d.height, 2);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * 256 + x) * 3;
+            const Pixel p = fb.at(x, y);
+            ASSERT_EQ(d.rgb[i], (p >> 16) & 0xFF) << x << "," << y;
+            ASSERT_EQ(d.rgb[i + 1], (p >> 8) & 0xFF) << x << "," << y;
+            ASSERT_EQ(d.rgb[i + 2], p & 0xFF) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(Png, WritesAPictureHandedOverRowByRow) {
+    const Framebuffer fb = DistinctPixels(4, 3);
+    std::vector<int> asked;
+    std::vector<Pixel> row(4);
+    const auto rows = [&](int y) {
+        asked.push_back(y);
+        // A buffer of the caller's, filled afresh for every row.
+        std::copy_n(fb.row(y), 4, row.data());
+        return row.data();
+    };
+    const std::string path = TempPath("rows.png");
+    std::string error;
+    ASSERT_TRUE(WritePng(path, 4, 3, rows, error)) << error;
+    EXPECT_EQ(asked, (std::vector<int>{0, 1, 2}));
+    Framebuffer back;
+    ASSERT_TRUE(ReadPng(path, back, error)) << error;
+    ASSERT_EQ(back.width(), 4);
+    ASSERT_EQ(back.height(), 3);
+    ExpectSamePixels(back, fb, 0, 0);
+
+    for (const auto& [width, height] : {std::pair{0, 3}, std::pair{4, 0}, std::pair{-1, -1}}) {
+        asked.clear();
+        const std::string empty = TempPath("empty.png");
+        EXPECT_FALSE(WritePng(empty, width, height, rows, error)) << width << "x" << height;
+        EXPECT_NE(error.find("the area to write is empty"), std::string::npos) << error;
+        EXPECT_TRUE(asked.empty());
+        EXPECT_FALSE(std::ifstream(empty).good());
+    }
+}
+
 TEST_F(Png, RefusesToWriteWithAMessageNamingTheFileAndTheReason) {
     const Framebuffer fb = DistinctPixels(4, 4);
     struct Case {
@@ -130,8 +190,8 @@ TEST_F(Png, RefusesToWriteWithAMessageNamingTheFileAndTheReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {TempPath("no-such-dir/x.png"), {0, 0, 4, 4}, "No such file or directory"},
-        {Dir(), {0, 0, 4, 4}, "Is a directory"},
+        {TempPath("no-such-dir/x.png"), {0, 0, 4, 4}, "path not found"},
+        {Dir(), {0, 0, 4, 4}, "access denied"},
         {TempPath("outside.png"), {5, 5, 9, 9}, "the area to write is empty"},
     };
     for (const Case& c : cases) {
@@ -141,6 +201,37 @@ TEST_F(Png, RefusesToWriteWithAMessageNamingTheFileAndTheReason) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
     EXPECT_FALSE(std::ifstream(TempPath("outside.png")).good());
+}
+
+TEST_F(Png, AFailedWriteLeavesWhatStoodThereAsItWas) {
+    const std::string older = TempPath("older.png");
+    std::ofstream(older) << "an older picture";
+    const Framebuffer fb = DistinctPixels(64, 64);
+    std::string error;
+    {
+        const testing::FileSizeLimit full(100);  // the disk fills up during the write
+        EXPECT_FALSE(WritePng(older, fb, RECT{0, 0, 64, 64}, error));
+    }
+    EXPECT_NE(error.find("no space left on the disk"), std::string::npos) << error;
+    EXPECT_EQ(testing::ReadWholeFile(older), "an older picture");
+
+    // Only a plain file is replaced: a device, a FIFO or a folder in the picture's place is
+    // refused, and never opened (a FIFO would hold up the write) or removed.
+    const std::filesystem::path dir = Dir();
+    std::filesystem::create_symlink("/dev/full", dir / "device.png");
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir / "folder.png");
+    for (const char* name : {"device.png", "fifo.png", "folder.png"}) {
+        EXPECT_FALSE(WritePng(TempPath(name), fb, RECT{0, 0, 64, 64}, error)) << name;
+        EXPECT_NE(error.find("access denied"), std::string::npos) << error;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "device.png"));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo.png"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.png"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                            std::filesystem::directory_iterator()),
+              4);
 }
 
 TEST_F(Png, ReadsEveryColourTypeAsRgb) {
@@ -223,8 +314,8 @@ TEST_F(Png, RefusesBadFilesWithAMessageAndKeepsTheFramebuffer) {
         const char* reason;
     };
     const Case cases[] = {
-        {TempPath("missing.png"), "No such file or directory"},
-        {Dir(), "Is a directory"},
+        {TempPath("missing.png"), "file not found"},
+        {Dir(), "access denied"},
         {make("text.png", "hello, world\n"), "not a PNG file"},
         {make("short.png", bytes.substr(0, 4)), "not a PNG file"},
         {make("header-only.png", bytes.substr(0, 40)), "the file ends too soon"},

@@ -13,12 +13,8 @@ namespace {
 
 constexpr Pixel kPaper = 0x123456;  // around what is drawn, so that stray pixels show
 
-RECT Inset(const RECT& r, int by) {
-    return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by};
-}
-
 bool Inside(const RECT& r, int x, int y) {
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    return Contains(r, POINT{x, y});
 }
 
 class StylePainterTest : public ::testing::Test {

@@ -1,17 +1,19 @@
 #include "platform/system/File.h"
-#include "platform/testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <csignal>
 
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "platform/testing/FileSizeLimit.h"
+#include "platform/testing/ScratchFolder.h"
+#include "platform/testing/WithoutRoot.h"
 
 namespace terrix::platform {
 namespace {
@@ -26,11 +28,18 @@ class FileTest : public ::testing::Test {
     std::string Contents(const std::string& name) const { return scratch_.Contents(name); }
     std::string dir() const { return scratch_.dir(); }
 
+    // How many entries the folder holds.
+    static long Entries(const fs::path& folder) {
+        return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+    }
+
     testing::ScratchFolder scratch_{"file"};
     const fs::path& dir_ = scratch_.path();
 };
 
-TEST_F(FileTest, OpenFailuresGiveTheOldSystemsCodes) {
+using testing::FileSizeLimit;
+
+TEST_F(FileTest, OpenFailuresGiveTheirCodes) {
     Put("readonly.dat", "x", fs::perms(0444));
     Put("nobits.dat", "x", fs::perms(0000));
     fs::create_directory(dir_ / "folder");
@@ -172,24 +181,144 @@ TEST_F(FileTest, ReplaceFileLeavesTheOldFileWholeWhenItCannotWrite) {
 }
 
 TEST_F(FileTest, ReplaceFileThatStopsHalfwayLeavesTheOldFileAndNoTrace) {
-    // A limit on the size of files this process writes makes the write stop after 1000
-    // bytes, as a full disk would.
     Put("terrix2.ini", "the old file");
     const std::string bytes(5000, 'x');
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 1000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     int error = 0;
-    const bool replaced = ReplaceFile("terrix2.ini", bytes, error, dir());
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool replaced = true;
+    {
+        const FileSizeLimit limit(1000);
+        replaced = ReplaceFile("terrix2.ini", bytes, error, dir());
+    }
     EXPECT_FALSE(replaced);
     EXPECT_EQ(error, kDiskFull);
     EXPECT_EQ(Contents("terrix2.ini"), "the old file");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+    EXPECT_EQ(Entries(dir_), 1);
+}
+
+TEST_F(FileTest, NoRoomOfAnyKindIsADiskFull) {
+    // ENOSPC is also what a create meets when no inodes are left.
+    for (const int host : {ENOSPC, EDQUOT, EFBIG}) {
+        EXPECT_EQ(FileErrorOf(host), kDiskFull) << host;
+    }
+    EXPECT_EQ(DescribeFileError(kDiskFull), "no space left on the disk");
+    EXPECT_EQ(FileErrorOf(EACCES), kAccessDenied);
+    EXPECT_EQ(FileErrorOf(ENOTDIR), kPathNotFound);
+}
+
+TEST_F(FileTest, AReplacementReachesTheFileOnlyWhenItIsCommitted) {
+    Put("picture.png", "the older picture", fs::perms(0640));
+    {
+        File file;
+        ASSERT_TRUE(file.Open("picture.png", File::Mode::Replace, dir()));
+        EXPECT_EQ(file.Write("new ", 4), 4u);
+        EXPECT_EQ(Contents("picture.png"), "the older picture");
+        EXPECT_EQ(file.Write("picture", 7), 7u);
+        ASSERT_TRUE(file.Commit()) << file.error();
+        EXPECT_FALSE(file.IsOpen());
+    }
+    EXPECT_EQ(Contents("picture.png"), "new picture");
+    EXPECT_EQ(fs::status(dir_ / "picture.png").permissions() & fs::perms::all, fs::perms(0640));
+    {
+        File file;
+        ASSERT_TRUE(file.OpenHostPath((dir_ / "picture.png").string(), File::Mode::Replace));
+        file.Write("abandoned", 9);
+    }  // never committed
+    EXPECT_EQ(Contents("picture.png"), "new picture");
+    // A write that fell short is never committed.
+    File file;
+    ASSERT_TRUE(file.Open("picture.png", File::Mode::Replace, dir()));
+    {
+        const FileSizeLimit limit(1000);
+        const std::string bytes(5000, 'x');
+        EXPECT_LT(file.Write(bytes.data(), bytes.size()), bytes.size());
+        EXPECT_EQ(file.error(), 0);
+    }
+    EXPECT_EQ(file.Write("more", 4), 4u);
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(file.error(), kDiskFull);
+    EXPECT_EQ(Contents("picture.png"), "new picture");
+    EXPECT_EQ(Entries(dir_), 1);
+}
+
+TEST_F(FileTest, AReplacementIsRefusedForAnythingButAPlainFileWithAWriteBit) {
+    Put("readonly.png", "kept", fs::perms(0444));
+    fs::create_directory(dir_ / "folder.png");
+    ASSERT_EQ(::mkfifo((dir_ / "fifo.png").c_str(), 0644), 0);
+    fs::create_symlink("/dev/null", dir_ / "device.png");
+    fs::create_symlink("device.png", dir_ / "link-to-device.png");
+    fs::create_symlink("loop.png", dir_ / "loop.png");
+    struct Case {
+        const char* name;
+        int error;
+    };
+    const Case cases[] = {
+        {"readonly.png", kAccessDenied},       {"folder.png", kAccessDenied},
+        {"fifo.png", kAccessDenied},           {"device.png", kAccessDenied},
+        {"link-to-device.png", kAccessDenied}, {"loop.png", kPathNotFound},
+        {"nowhere/x.png", kPathNotFound},
+    };
+    for (const Case& c : cases) {
+        File file;
+        EXPECT_FALSE(file.Open(c.name, File::Mode::Replace, dir())) << c.name;
+        EXPECT_EQ(file.error(), c.error) << c.name;
+        int error = 0;
+        EXPECT_FALSE(ReplaceFile(c.name, "new", error, dir())) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+    }
+    // Each is still what it was, and nothing was left beside them.
+    EXPECT_EQ(Contents("readonly.png"), "kept");
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder.png"));
+    EXPECT_TRUE(fs::is_fifo(dir_ / "fifo.png"));
+    EXPECT_EQ(fs::read_symlink(dir_ / "device.png"), "/dev/null");
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link-to-device.png"));
+    EXPECT_EQ(Entries(dir_), 6);
+}
+
+TEST_F(FileTest, ReplaceFileReplacesALinksTargetInItsOwnFolder) {
+    fs::create_directories(dir_ / "dotfiles" / "terrix");
+    Put("dotfiles/terrix/terrix1.ini", "old", fs::perms(0600));
+    fs::create_symlink("dotfiles/terrix/terrix1.ini", dir_ / "relative.ini");
+    fs::create_symlink(dir_ / "relative.ini", dir_ / "terrix1.ini");  // a chain of two
+    int error = -1;
+    ASSERT_TRUE(ReplaceFile("terrix1.ini", "new bytes", error, dir())) << error;
+    EXPECT_EQ(error, 0);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "terrix1.ini"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "relative.ini"));
+    EXPECT_EQ(Contents("dotfiles/terrix/terrix1.ini"), "new bytes");
+    EXPECT_EQ(fs::status(dir_ / "dotfiles/terrix/terrix1.ini").permissions() & fs::perms::all,
+              fs::perms(0600));
+    EXPECT_EQ(Entries(dir_), 3);
+    EXPECT_EQ(Entries(dir_ / "dotfiles" / "terrix"), 1);
+}
+
+TEST_F(FileTest, ReplaceFileRewritesInPlaceWhereTheFolderCannotTakeANewFile) {
+    // The folder lets nobody but root in to write; the file lets everyone write.
+    Put("terrix3.ini", "an older and longer file", fs::perms(0666));
+    Put("readonly.ini", "read-only", fs::perms(0444));
+    fs::permissions(dir_, fs::perms(0555));
+    const int result = testing::RunWithoutRoot([this] {
+        int error = 0;
+        if (!ReplaceFile("terrix3.ini", "rewritten", error, dir()))
+            return 10 + error;
+        // A read-only file and a file that is not there stay refused.
+        if (ReplaceFile("readonly.ini", "x", error, dir()) || error != kAccessDenied)
+            return 1;
+        if (ReplaceFile("new.ini", "x", error, dir()) || error != kAccessDenied)
+            return 2;
+        // Streamed replacements never write in place.
+        File file;
+        if (file.Open("terrix3.ini", File::Mode::Replace, dir()) || file.error() != kAccessDenied)
+            return 3;
+        return 0;
+    });
+    fs::permissions(dir_, fs::perms(0700));
+    if (result == testing::kCannotDropRoot)
+        GTEST_SKIP() << "this process is root and cannot take an ordinary user's rights";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Contents("terrix3.ini"), "rewritten");
+    EXPECT_EQ(Contents("readonly.ini"), "read-only");
+    EXPECT_EQ(Entries(dir_), 2);
 }
 
 TEST_F(FileTest, RenameFileNeverReplacesAFile) {

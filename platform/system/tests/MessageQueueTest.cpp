@@ -1,3 +1,5 @@
+#include "platform/system/MessageQueue.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/classlib/MessagePump.h"
@@ -5,6 +7,68 @@
 
 namespace terrix::platform::testing {
 namespace {
+
+constexpr HWND kA{0x100001};
+constexpr HWND kB{0x100002};
+
+std::vector<WPARAM> TakeAll(MessageQueue& queue) {
+    std::vector<WPARAM> taken;
+    const auto any = [](const MSG&) { return true; };
+    MSG msg;
+    while (queue.Take(msg, any, true)) {
+        taken.push_back(msg.wParam);
+    }
+    return taken;
+}
+
+TEST(MessageQueue, TakesTheFirstMessageAFilterAcceptsAndKeepsTheRestInOrder) {
+    MessageQueue queue;
+    queue.Post(MSG{kA, WM_USER, 1, 0, 0});
+    queue.Post(MSG{kB, WM_USER, 2, 0, 0});
+    queue.Post(MSG{kB, WM_USER + 1, 3, 0, 0});
+    queue.Post(MSG{kA, WM_USER, 4, 0, 0});
+    const auto toB = [](const MSG& m) { return m.hwnd == kB; };
+    MSG msg;
+    ASSERT_TRUE(queue.Take(msg, toB, false));
+    EXPECT_EQ(msg.wParam, 2);
+    ASSERT_TRUE(queue.Take(msg, toB, true));  // the same one again, now taken
+    EXPECT_EQ(msg.wParam, 2);
+    const auto none = [](const MSG&) { return false; };
+    EXPECT_FALSE(queue.Take(msg, none, true));
+    EXPECT_EQ(queue.size(), 3u);
+    queue.PostFirst(MSG{kA, WM_CHAR, 9, 0, 0});
+    EXPECT_EQ(TakeAll(queue), (std::vector<WPARAM>{9, 1, 3, 4}));
+}
+
+TEST(MessageQueue, AGoingWindowsMessagesAreForgotten) {
+    MessageQueue queue;
+    queue.Post(MSG{kA, WM_USER, 1, 0, 0});
+    queue.Post(MSG{kB, WM_USER, 2, 0, 0});
+    queue.Post(MSG{kA, WM_USER, 3, 0, 0});
+    queue.Post(MSG{HWND{}, WM_USER, 4, 0, 0});
+    queue.RemoveFor(kA);
+    EXPECT_EQ(TakeAll(queue), (std::vector<WPARAM>{2, 4}));
+}
+
+TEST(MessageQueue, AQuitIsTakenOnceWithTheLastCodeAskedFor) {
+    MessageQueue queue;
+    const auto any = [](const MSG&) { return true; };
+    MSG msg;
+    EXPECT_FALSE(queue.TakeQuit(msg, any, 5, true));
+    queue.PostQuit(3);
+    queue.PostQuit(4);
+    EXPECT_TRUE(queue.quitPending());
+    const auto keysOnly = [](const MSG& m) { return m.message == WM_KEYDOWN; };
+    EXPECT_FALSE(queue.TakeQuit(msg, keysOnly, 5, true));
+    ASSERT_TRUE(queue.TakeQuit(msg, any, 5, false));
+    ASSERT_TRUE(queue.TakeQuit(msg, any, 6, true));
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_EQ(msg.wParam, 4);
+    EXPECT_EQ(msg.time, 6u);
+    EXPECT_FALSE(msg.hwnd);
+    EXPECT_FALSE(queue.quitPending());
+    EXPECT_FALSE(queue.TakeQuit(msg, any, 7, true));
+}
 
 class MessageQueueTest : public HeadlessTest {};
 
@@ -112,6 +176,24 @@ TEST_F(MessageQueueTest, GetMessageWaitsForTheNextTimerOnTheVirtualClock) {
     ASSERT_TRUE(system.GetMessage(msg, HWND{}, 0, 0));
     EXPECT_EQ(msg.message, WM_TIMER);
     EXPECT_EQ(backend.ClockMs(), 250);
+}
+
+TEST_F(MessageQueueTest, EveryPumpMovesTheClockSoInputArrivesDuringWorkThatNeverWaits) {
+    const HWND w = MakeWindow();
+    system.ShowWindow(w, SW_SHOWNORMAL);
+    Drain();
+    backend.SetClockMs(1000);
+    backend.KeyDown(1002, 'K');
+    int pumps = 0;
+    MSG msg;
+    while (!system.PeekMessage(msg, HWND{}, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) {
+        ASSERT_LT(++pumps, 1000) << "the key never arrived";
+    }
+    // The 20th pump of 100 us brings the clock to the key, and nothing else moved it.
+    EXPECT_EQ(pumps, 19);
+    EXPECT_EQ(backend.ClockMicros(), 1'002'000);
+    EXPECT_EQ(msg.wParam, 'K');
+    EXPECT_EQ(msg.time, 1002u);
 }
 
 TEST_F(MessageQueueTest, TheScriptEndingEndsARun) {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/classlib/MessagePump.h"
-#include "platform/gdi/Png.h"
+#include "platform/system/PngFile.h"
 #include "platform/testing/HeadlessFixture.h"
 #include "platform/testing/ScratchFolder.h"
 
@@ -25,7 +25,7 @@ TEST_F(WindowTest, MaximisingAPopupCoversTheScreenTakesTheGrabsAndHidingGivesThe
     EXPECT_EQ(system.GetFocus(), w);
     EXPECT_EQ(backend.grabbed(), w);
     system.SetCapture(w);
-    system.ReleaseCapture();
+    system.ReleaseCapture(w);
     EXPECT_FALSE(backend.grabbed());
 
     system.ShowWindow(w, SW_SHOWMAXIMIZED);
@@ -154,7 +154,8 @@ TEST_F(WindowTest, DrawingWaitsForTheNextFrameAndAnIdlePumpDoesNot) {
     const std::int64_t idle = backend.ClockMicros();
     PumpMessages(system);
     PumpMessages(system);
-    EXPECT_EQ(backend.ClockMicros(), idle);
+    // Nothing waits for a frame: the clock moves by the step of each pump alone.
+    EXPECT_EQ(backend.ClockMicros(), idle + 2 * HeadlessBackend::kPumpStepMicros);
     system.ReleaseDC(w, dc);
 }
 

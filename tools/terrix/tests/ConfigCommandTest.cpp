@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/gdi/Png.h"
+#include "platform/system/PngFile.h"
 #include "platform/testing/ScratchFolder.h"
+#include "programs/Programs.h"
 #include "shell/ConfigCodec.h"
-#include "shell/ProgramStrings.h"
 #include "tools/terrix/tests/RunTerrix.h"
 
 namespace terrix::tool {
@@ -23,7 +23,7 @@ class ConfigCommandTest : public ::testing::Test {
         return scratch_.Put(name, bytes);
     }
     static std::string Defaults(int program) {
-        return shell::EncodeConfig(shell::DefaultConfig(program, shell::ProgramStrings(program)));
+        return shell::EncodeConfig(shell::DefaultConfig(*programs::ProgramNumbered(program)));
     }
 
     platform::testing::ScratchFolder scratch_{"config"};
@@ -39,8 +39,9 @@ TEST_F(ConfigCommandTest, DefaultsAndNormalizeWriteWhatTheProgramWrites) {
         // Extra text behind a number and LF-only line ends come back in the program's form.
         std::string loose = "5 minutes";
         for (char c : defaults.out.substr(1)) {
-            if (c != '\r')
+            if (c != '\r') {
                 loose += c;
+            }
         }
         const std::string file = Put("loose" + n + ".ini", loose);
         const Result normal = Terrix({"config", "normalize", "--program", n, file});
@@ -59,6 +60,25 @@ TEST_F(ConfigCommandTest, AnUnreadableFileNamesItsLine) {
     EXPECT_EQ(normal.code, 1);
     EXPECT_EQ(normal.out, Defaults(3));
     EXPECT_THAT(normal.err, HasSubstr(file + ":5: the entry count 31"));
+}
+
+TEST_F(ConfigCommandTest, AFileAbove1MiBIsUnreadableWhateverItHolds) {
+    // The defaults and blank lines behind them: the same file to the program at any length.
+    const std::string head = Defaults(3);
+    const std::string whole = head + std::string((1u << 20) - head.size(), '\n');
+    const std::string largest = Put("largest.ini", whole);
+    EXPECT_EQ(Terrix({"config", "check", "--program", "3", largest}).code, 0);
+
+    const std::string above = Put("above.ini", whole + "\n");
+    const Result check = Terrix({"config", "check", "--program", "3", above});
+    EXPECT_EQ(check.code, 1);
+    EXPECT_EQ(check.out,
+              above + ": the file is larger than 1 MiB, far larger than any configuration file\n");
+    const Result normal = Terrix({"config", "normalize", "--program", "3", above});
+    EXPECT_EQ(normal.code, 1);
+    EXPECT_EQ(normal.out, Defaults(3));
+    EXPECT_THAT(normal.err, HasSubstr("larger than 1 MiB"));
+    EXPECT_EQ(Lines(normal.err).size(), 1u);
 }
 
 TEST_F(ConfigCommandTest, BadArgumentsGiveOneLineAndExitCode2) {
@@ -99,8 +119,9 @@ TEST_F(ConfigCommandTest, RenderDrawsTheFilesPatternWithItsOptions) {
         std::string error;
         EXPECT_TRUE(platform::ReadPng(out, picture, error)) << error;
         std::vector<COLORREF> row;
-        for (int x = 0; x < picture.width(); ++x)
+        for (int x = 0; x < picture.width(); ++x) {
             row.push_back(platform::ColourOfPixel(picture.at(x, 0)));
+        }
         return row;
     };
     constexpr COLORREF kWhite = 0xFFFFFF, kRed = 0x0000FF;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editors/PatternFile.h"
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/ScratchFolder.h"
 #include "tools/terrix/tests/RunTerrix.h"
 
@@ -91,8 +92,9 @@ TEST_F(DataCommandTest, ColoursBlendBetweenLinesAndStepsAndStripesMakeBands) {
                             {0, MakeColour(100, 50, 1)},
                             {1, MakeColour(150, 75, 1)},
                             {2, MakeColour(200, 100, 1)}};
-    for (const Case& c : blended)
+    for (const Case& c : blended) {
         EXPECT_EQ(blend.colour(c.height), c.colour) << c.height;
+    }
     EXPECT_EQ(blend.colour(3), 0u);  // outside the range
 
     // Runs of two: -4..-3 (cut to -3), -2..-1, 0..1, 2..3 (cut to 2); the odd runs, from
@@ -101,8 +103,9 @@ TEST_F(DataCommandTest, ColoursBlendBetweenLinesAndStepsAndStripesMakeBands) {
     const Case banded[] = {{-3, MakeColour(100, 100, 100)}, {-2, MakeColour(50, 50, 50)},
                            {-1, MakeColour(50, 50, 50)},    {0, MakeColour(201, 0, 0)},
                            {1, MakeColour(201, 0, 0)},      {2, MakeColour(101, 0, 0)}};
-    for (const Case& c : banded)
+    for (const Case& c : banded) {
         EXPECT_EQ(bands.colour(c.height), c.colour) << c.height;
+    }
 }
 
 TEST_F(DataCommandTest, ListPrintsOneLinePerItemUnderAHeader) {
@@ -216,6 +219,39 @@ TEST_F(DataCommandTest, BuildNamesWhatItCannotReadOrWrite) {
     EXPECT_EQ(missingOption.code, 2);
     EXPECT_THAT(missingOption.err, HasSubstr("--strata"));
     EXPECT_EQ(Terrix({"data"}).code, 2);
+}
+
+TEST_F(DataCommandTest, AFailedBuildLeavesTheOldFilesWhole) {
+    ASSERT_EQ(Build(kProfiles, kStrata).code, 0);
+    const std::string oldStrata = Contents("stracoll.dat");
+    std::string fiveSchemes;
+    for (int id = 1; id <= 5; ++id) {
+        fiveSchemes += "strata " + std::to_string(id) + "\n  0 1,2,3\n";
+    }
+    Result full;
+    {
+        // Room for profcoll.dat, not for the 5108 bytes of stracoll.dat.
+        const platform::testing::FileSizeLimit limit(4096);
+        full = Build(kProfiles, fiveSchemes);
+    }
+    EXPECT_EQ(full.code, 2);
+    EXPECT_EQ(full.err, "terrix: --output: cannot write " + dir_.string() +
+                            "/stracoll.dat: fewer bytes were written than asked for (stream "
+                            "error -4, info 0)\n");
+    EXPECT_EQ(Contents("stracoll.dat"), oldStrata);
+    // The sources, the two pattern files: nothing was left beside them.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
+                            std::filesystem::directory_iterator()),
+              4);
+
+    // What is not a plain file is refused and stays.
+    std::filesystem::remove(dir_ / "stracoll.dat");
+    std::filesystem::create_symlink("/dev/full", dir_ / "stracoll.dat");
+    const Result device = Build(kProfiles, kStrata);
+    EXPECT_EQ(device.code, 2);
+    EXPECT_THAT(device.err, HasSubstr("stracoll.dat: the file cannot be opened or created "
+                                      "(access denied; stream error -2, info 5)"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "stracoll.dat"));
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "editors/PatternFile.h"
 #include "editors/ProfileItem.h"
 #include "editors/StrataItem.h"
-#include "platform/gdi/Png.h"
+#include "platform/system/PngFile.h"
+#include "platform/testing/FileSizeLimit.h"
+#include "platform/testing/ScratchFolder.h"
 #include "tools/terrix/tests/RunTerrix.h"
 
 namespace terrix::tool {
@@ -149,6 +153,45 @@ TEST_F(RenderCommandTest, BadArgumentsAndMissingDataGiveOneLineAndWriteNothing) 
         EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
         EXPECT_FALSE(fs::exists(out)) << c.names;
     }
+}
+
+TEST_F(RenderCommandTest, AFailedRenderLeavesWhatStoodAtTheOutputAsItWas) {
+    const std::vector<std::string> p1 = {
+        "render",   "--program", "1",      "--x-profile", "1",      "--y-profile", "2",
+        "--strata", "1",         "--data", dir.string(),  "--size", "64x64",       "--output"};
+    auto to = [&p1](const fs::path& output) {
+        std::vector<std::string> args = p1;
+        args.push_back(output.string());
+        return args;
+    };
+    const fs::path older = dir / "older.png";
+    std::ofstream(older) << "an older picture";
+    Result full;
+    {
+        const platform::testing::FileSizeLimit limit(100);  // the disk fills up
+        full = Terrix(to(older));
+    }
+    EXPECT_EQ(full.code, 2);
+    EXPECT_THAT(full.err, StartsWith("terrix: --output: "));
+    EXPECT_THAT(full.err, HasSubstr("no space left on the disk"));
+    EXPECT_EQ(platform::testing::ReadWholeFile(older), "an older picture");
+
+    // A device, a FIFO or a folder is refused, and stays as it was.
+    fs::create_symlink("/dev/full", dir / "device.png");
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0644), 0);
+    fs::create_directory(dir / "folder.png");
+    for (const char* name : {"device.png", "fifo.png", "folder.png"}) {
+        const Result r = Terrix(to(dir / name));
+        EXPECT_EQ(r.code, 2) << name;
+        EXPECT_EQ(r.err,
+                  "terrix: --output: cannot write " + (dir / name).string() + ": access denied\n");
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "device.png"));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo.png"));
+    EXPECT_TRUE(fs::is_directory(dir / "folder.png"));
+    // The two data files, the older picture and the three: nothing left beside them.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 6);
 }
 
 }  // namespace

@@ -31,8 +31,9 @@ TEST(TerrixGrid, PrintsTheSizeTheHighestValueAndOneLinePerRow) {
     // Row 0: column 17 carries the wrapped first line.
     std::istringstream row0(lines[1]);
     std::vector<int> cells;
-    for (int v; row0 >> v;)
+    for (int v; row0 >> v;) {
         cells.push_back(v);
+    }
     ASSERT_EQ(cells.size(), 96u);
     EXPECT_EQ(cells[17], 1);
     EXPECT_EQ(lines[1].find("  "), std::string::npos);
@@ -61,6 +62,12 @@ TEST(TerrixArguments, BadArgumentsGiveOneLineNamingTheArgumentAndExitCode2) {
         {{"grid", "--program", "3", "--seed", "\xE4\xB8\xAD"}, "--seed"},
         {{"grid", "--program", "3", "--seed", "abc", "--generations", "-1"}, "--generations"},
         {{"grid", "--program", "3", "--seed", "abc", "--generations", "many"}, "--generations"},
+        {{"grid", "--program", "3", "--seed", "abc", "--generations", "1000000000000000000"},
+         "--generations"},
+        {{"idle", "--lines", "-1"}, "'-1' is not a whole number from 0 to 1000000000"},
+        {{"idle", "--lines", "1000000001"}, "--lines"},
+        {{"idle", "--lines", "1e3"}, "--lines"},
+        {{"idle", "--lines", std::string(400, '9')}, "--lines"},
         {{"grid", "--program", "3", "--seed"}, "--seed"},
         {{"grid", "--program", "3"}, "--seed"},
         {{"grid", "--program", "2", "--seed", "abc"}, "--program"},
@@ -76,13 +83,15 @@ TEST(TerrixArguments, BadArgumentsGiveOneLineNamingTheArgumentAndExitCode2) {
     for (const auto& [args, name] : cases) {
         const Result r = Terrix(args);
         std::string call;
-        for (const std::string& a : args)
+        for (const std::string& a : args) {
             call += a + " ";
+        }
         EXPECT_EQ(r.code, 2) << call;
         EXPECT_EQ(r.out, "") << call;
         EXPECT_THAT(r.err, StartsWith("terrix: ")) << call;
         EXPECT_THAT(r.err, HasSubstr(name)) << call << "-> " << r.err;
         EXPECT_EQ(Lines(r.err).size(), 1u) << call << "-> " << r.err;
+        EXPECT_LE(r.err.size(), 100u) << call << "-> a line for a person to read: " << r.err;
     }
 }
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "programs/Programs.h"
 #include "shell/ConfigCodec.h"
-#include "shell/ProgramStrings.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    for (int program = 1; program <= 4; ++program) {
-        ProgramConfig config = DefaultConfig(program, ProgramStrings(program));
+    for (const ProgramDescriptor* program : terrix::programs::AllPrograms()) {
+        ProgramConfig config = DefaultConfig(*program);
         const std::string before = EncodeConfig(config);
         if (const auto problem = DecodeConfig(bytes, config)) {
             Check(problem->line >= 1 && !problem->what.empty());
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         const std::string written = EncodeConfig(config);
-        ProgramConfig again = DefaultConfig(program, ProgramStrings(program));
+        ProgramConfig again = DefaultConfig(*program);
         Check(!DecodeConfig(written, again));
         Check(EncodeConfig(again) == written);
     }

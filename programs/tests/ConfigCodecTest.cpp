@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "shell/ProgramStrings.h"
+#include "programs/Programs.h"
+#include "programs/terrix2/Terrix2.h"
 #include "shell/tests/ConfigTestSupport.h"
 
 namespace terrix::shell {
@@ -15,7 +16,7 @@ using testing::SameConfig;
 using testing::WithLine;
 
 ProgramConfig Defaults(int program) {
-    return DefaultConfig(program, ProgramStrings(program));
+    return DefaultConfig(*programs::ProgramNumbered(program));
 }
 
 std::string DefaultBytes(int program) {
@@ -40,8 +41,9 @@ ColourRec FullColours() {
     ColourRec colours;
     colours.first = -126;
     colours.last = 126;
-    for (int h = -126; h <= 126; ++h)
+    for (int h = -126; h <= 126; ++h) {
         colours.colour(h) = static_cast<COLORREF>(h) * 0x01030507u;
+    }
     colours.colour(-126) = 0x80000000u;  // the lowest signed value
     colours.colour(126) = 0x7FFFFFFFu;
     return colours;
@@ -51,8 +53,9 @@ ProfileRec LongProfile(std::uint8_t kind, int salt) {
     ProfileRec p;
     p.kind = kind;
     p.lastIndex = static_cast<std::int16_t>(kind == 0 ? 99 : kind == 1 ? 199 : 399);
-    for (int i = 0; i <= p.lastIndex; ++i)
+    for (int i = 0; i <= p.lastIndex; ++i) {
         p.heights[static_cast<std::size_t>(i)] = Int16Of(i + salt);
+    }
     return p;
 }
 
@@ -69,8 +72,9 @@ ProgramConfig Sample(int program, int count) {
             Terrix1Config c;
             c.settings = settings;
             c.patterns.count = static_cast<std::int16_t>(count);
-            for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t i = 0; i < n; ++i) {
                 c.patterns.entries[i].text.Set(TextOf(i % 2 == 0 ? 79 : i, static_cast<int>(i)));
+            }
             c.patterns.xProfile = -32768;
             c.patterns.yProfile = 32767;
             c.patterns.strata = 99;
@@ -117,8 +121,9 @@ ProgramConfig Sample(int program, int count) {
             c.patterns.waveKind = WaveKind::Sawtooth;
             c.seed = SeedText::FromBytes(TextOf(20, 5));
             c.colours = FullColours();
-            if (program == 4)
+            if (program == 4) {
                 return c;
+            }
             Terrix3Config c3;
             c3.settings = c.settings;
             c3.patterns = c.patterns;
@@ -129,18 +134,15 @@ ProgramConfig Sample(int program, int count) {
     }
 }
 
-// The value-initialised records of a program, which a read fills.
+// Value-initialised records of the same form, which a read fills.
+ProgramConfig EmptyLike(const ProgramConfig& config) {
+    return std::visit([](const auto& c) -> ProgramConfig { return std::decay_t<decltype(c)>{}; },
+                      config);
+}
+
+// The value-initialised records of a program.
 ProgramConfig Empty(int program) {
-    switch (program) {
-        case 1:
-            return Terrix1Config{};
-        case 2:
-            return Terrix2Config{};
-        case 3:
-            return Terrix3Config{};
-        default:
-            return Terrix4Config{};
-    }
+    return EmptyLike(Defaults(program));
 }
 
 TEST(ConfigCodecTest, RecordsAtTheirLimitsReadBackExactly) {
@@ -195,7 +197,7 @@ TEST(ConfigCodecTest, NumbersThatFillTheirFieldsStayApart) {
     for (const Case& c : cases) {
         const std::string bytes = EncodeConfig(c.config);
         EXPECT_EQ(WithLine(bytes, c.line, c.text), bytes) << c.text;
-        ProgramConfig read = Empty(ProgramOf(c.config));
+        ProgramConfig read = EmptyLike(c.config);
         ASSERT_FALSE(DecodeConfig(bytes, read)) << c.text;
         EXPECT_TRUE(SameConfig(read, c.config)) << c.text;
     }
@@ -335,16 +337,18 @@ TEST(ConfigCodecTest, DefaultsAreTheBuiltInFiles) {
         "0",
     });
     const std::string expected[] = {terrix1, terrix2, terrix3, terrix4};
-    for (int program = 1; program <= 4; ++program)
+    for (int program = 1; program <= 4; ++program) {
         EXPECT_EQ(DefaultBytes(program), expected[program - 1]) << "program " << program;
+    }
 }
 
 TEST(ConfigCodecTest, ReadingSkipsWhatTheRulesSkip) {
     const std::string t3 = DefaultBytes(3);
     std::string lfOnly;
     for (char c : t3) {
-        if (c != '\r')
+        if (c != '\r') {
             lfOnly += c;
+        }
     }
     const std::string longComment(100, 'c');
     struct Case {
@@ -441,6 +445,9 @@ TEST(ConfigCodecTest, AValueThatCannotBeStoredIsReportedWithItsLine) {
         {1, 24, "4294967295", "the colour 4294967295 is outside -2147483648 to 2147483647"},
         {3, 27, "-127   1", "the first -127 is outside -126 to 126"},
         {3, 27, "  -1 127", "the last 127 is outside -126 to 126"},
+        // A scheme that colours nothing still has heights for bounds.
+        {1, 23, "     200      -5", "the first 200 is outside -126 to 126"},
+        {3, 27, "   5 -127", "the last -127 is outside -126 to 126"},
         {3, 10, "40000", "entry 2's strata number 40000 is outside -32768 to 32767"},
         {4, 24, "3", "the WaveKind 3 is outside 0 to 2"},
     };
@@ -458,7 +465,7 @@ TEST(ConfigCodecTest, AValueThatCannotBeStoredIsReportedWithItsLine) {
 
 TEST(ConfigCodecTest, TheRampNamesComeFromTheStringTable) {
     const platform::StringTable strings = {{16, std::string(90, 'n')}, {23, "Rot nach Blau"}};
-    const auto config = std::get<Terrix2Config>(DefaultConfig(2, strings));
+    const auto config = std::get<Terrix2Config>(programs::Terrix2().defaults(strings));
     EXPECT_EQ(config.patterns.entries[0].name.view(), std::string(80, 'n'));
     EXPECT_EQ(config.patterns.current.name.view(), std::string(80, 'n'));
     EXPECT_EQ(config.patterns.entries[7].name.view(), "Rot nach Blau");

@@ -8,8 +8,9 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/system/File.h"
 #include "platform/testing/ScratchFolder.h"
+#include "platform/testing/WithoutRoot.h"
+#include "programs/Programs.h"
 #include "shell/ConfigCodec.h"
-#include "shell/ProgramStrings.h"
 #include "shell/tests/ConfigTestSupport.h"
 
 namespace terrix::shell {
@@ -23,12 +24,11 @@ class ConfigFileTest : public ::testing::Test {
   protected:
     void Put(const std::string& name, const std::string& bytes) { scratch_.Put(name, bytes); }
     std::string Contents(const std::string& name) const { return scratch_.Contents(name); }
-    ConfigFile File(int program) {
-        return ConfigFile(system_, ProgramStrings(program), dir_.string());
+    static const ProgramDescriptor& Program(int program) {
+        return *programs::ProgramNumbered(program);
     }
-    static ProgramConfig Defaults(int program) {
-        return DefaultConfig(program, ProgramStrings(program));
-    }
+    ConfigFile File(int program) { return ConfigFile(system_, Program(program), dir_.string()); }
+    static ProgramConfig Defaults(int program) { return DefaultConfig(Program(program)); }
     // Records that are not the defaults, for a program that has just read.
     static ProgramConfig Unset(int program) {
         ProgramConfig config = Defaults(program);
@@ -85,7 +85,7 @@ TEST_F(ConfigFileTest, AnUnreadableFileIsReportedOnceAndKept) {
         {4, 24, "3", "the WaveKind 3 is outside 0 to 2"},
     };
     for (const Case& c : cases) {
-        const std::string name = ConfigFileName(c.program);
+        const std::string name = ConfigFileName(Program(c.program));
         const std::string bytes = WithLine(EncodeConfig(Defaults(c.program)), c.line, c.text);
         Put(name, bytes);
         ConfigFile file = File(c.program);
@@ -129,7 +129,7 @@ TEST_F(ConfigFileTest, AFileThatCannotBeWrittenIsReportedAndStaysAsItWas) {
     fs::permissions(dir_ / "terrix1.ini", fs::perms(0444));  // read-only, whoever asks
     fs::create_directory(dir_ / "terrix2.ini");
     for (int program : {1, 2}) {
-        const std::string name = ConfigFileName(program);
+        const std::string name = ConfigFileName(Program(program));
         ConfigFile file = File(program);
         ProgramConfig config = Unset(program);
         file.ReadConfig(config);  // a read-only file still reads
@@ -150,8 +150,9 @@ TEST_F(ConfigFileTest, AFileThatCannotBeWrittenIsReportedAndStaysAsItWas) {
 TEST_F(ConfigFileTest, AnUnreadableFileThatCannotBeKeptIsNotReplaced) {
     // Ninety-nine kept files already: the hundredth bad one stays where it is.
     Put("terrix3.ini.bad", "");
-    for (int n = 2; n <= 99; ++n)
+    for (int n = 2; n <= 99; ++n) {
         Put("terrix3.ini.bad" + std::to_string(n), "");
+    }
     Put("terrix3.ini", "x");
     ConfigFile file = File(3);
     ProgramConfig config = Defaults(3);
@@ -165,6 +166,75 @@ TEST_F(ConfigFileTest, AnUnreadableFileThatCannotBeKeptIsNotReplaced) {
     EXPECT_FALSE(file.WriteConfig(config));
     EXPECT_EQ(Contents("terrix3.ini"), "x");
     EXPECT_EQ(boxes().size(), 1u);
+}
+
+TEST_F(ConfigFileTest, ALinkedFileIsReadAndItsTargetReplacedInItsOwnFolder) {
+    fs::create_directories(dir_ / "dotfiles");
+    Put("dotfiles/terrix1.ini", WithLine(EncodeConfig(Defaults(1)), 1, "9"));
+    fs::create_symlink("dotfiles/terrix1.ini", dir_ / "terrix1.ini");
+    ConfigFile file = File(1);
+    ProgramConfig config = Defaults(1);
+    file.ReadConfig(config);
+    EXPECT_EQ(std::get<Terrix1Config>(config).settings.delay, 9);
+    std::get<Terrix1Config>(config).settings.delay = 12;
+    ASSERT_TRUE(file.WriteConfig(config));
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_TRUE(fs::is_symlink(dir_ / "terrix1.ini"));
+    EXPECT_EQ(Contents("dotfiles/terrix1.ini"), EncodeConfig(config));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "dotfiles"), fs::directory_iterator()),
+              1);
+}
+
+TEST_F(ConfigFileTest, AWritableFileInAFolderThatIsNotIsSavedInPlace) {
+    Put("terrix2.ini", EncodeConfig(Defaults(2)));
+    fs::permissions(dir_ / "terrix2.ini", fs::perms(0666));
+    fs::permissions(dir_, fs::perms(0555));  // no new file can be made beside it
+    ProgramConfig config = Defaults(2);
+    std::get<Terrix2Config>(config).settings.delay = 31;
+    // The write runs as an ordinary user: root may make files in any folder.
+    const int result = platform::testing::RunWithoutRoot([&] {
+        ConfigFile file = File(2);
+        ProgramConfig read = Defaults(2);
+        file.ReadConfig(read);
+        if (!boxes().empty()) {
+            return 1;
+        }
+        if (!file.WriteConfig(config)) {
+            return 2;
+        }
+        return boxes().empty() ? 0 : 3;
+    });
+    fs::permissions(dir_, fs::perms(0700));
+    if (result == platform::testing::kCannotDropRoot) {
+        GTEST_SKIP() << "this process is root and cannot take an ordinary user's rights";
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Contents("terrix2.ini"), EncodeConfig(config));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(ConfigFileTest, AFileAbove1MiBIsUnreadableAndKept) {
+    const std::string head = WithLine(EncodeConfig(Defaults(4)), 1, "41");
+    // Blank lines behind the values change nothing for the program, at any length.
+    const std::string largest = head + std::string(kMaxConfigBytes - head.size(), '\n');
+    ProgramConfig config = Defaults(4);
+    Put("terrix4.ini", largest);
+    File(4).ReadConfig(config);
+    EXPECT_EQ(std::get<Terrix4Config>(config).settings.delay, 41);
+    EXPECT_TRUE(boxes().empty());
+
+    Put("terrix4.ini", largest + "\n");
+    ConfigFile file = File(4);
+    file.ReadConfig(config);
+    EXPECT_TRUE(SameConfig(config, Defaults(4)));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].request.text,
+              "terrix4.ini: the file is larger than 1 MiB, far larger than any configuration "
+              "file.\n\nThe program goes on with its default settings and patterns. The file "
+              "has been kept as terrix4.ini.bad.");
+    EXPECT_EQ(fs::file_size(dir_ / "terrix4.ini.bad"), kMaxConfigBytes + 1);
+    ASSERT_TRUE(file.WriteConfig(config));
+    EXPECT_EQ(Contents("terrix4.ini"), EncodeConfig(Defaults(4)));
 }
 
 }  // namespace

@@ -1,0 +1,187 @@
+// The slots of the shared segment, seen from inside one process, with the holders that other
+// processes would be planted in the segment by hand.
+
+#include "idlehook/SharedSegment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "platform/system/Process.h"
+#include "platform/testing/ChildProcess.h"
+#include "platform/testing/ScratchFolder.h"
+#include "platform/testing/ScratchSegment.h"
+
+namespace terrix::idlehook {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::testing::ChildProcess;
+
+// Stamps as other processes would have left them: the id alone counts when no start time
+// is given.
+std::uint64_t Stamp(int pid, std::uint64_t start = 0) {
+    return start << 32 | static_cast<std::uint32_t>(pid);
+}
+
+class SharedSegmentTest : public ::testing::Test {
+  protected:
+    SharedSegmentTest() { layout_.version.store(SegmentLayout::kVersion); }
+
+    void Plant() const {
+        std::ofstream(segment_.path(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(&layout_), sizeof layout_);
+        fs::permissions(segment_.path(), fs::perms(0600));
+    }
+    void Plant(const std::string& bytes) const {
+        std::ofstream(segment_.path(), std::ios::binary) << bytes;
+        fs::permissions(segment_.path(), fs::perms(0600));
+    }
+    // Writes the layout over the segment in place, as another process's mapping would.
+    void Overwrite() const {
+        std::fstream(segment_.path(), std::ios::in | std::ios::out | std::ios::binary)
+            .write(reinterpret_cast<const char*>(&layout_), sizeof layout_);
+    }
+    // The segment as it is now, bypassing every mapping.
+    void Read(SegmentLayout& layout) const {
+        const std::string bytes = platform::testing::ReadWholeFile(segment_.path());
+        ASSERT_EQ(bytes.size(), sizeof layout);
+        std::memcpy(static_cast<void*>(&layout), bytes.data(), sizeof layout);
+    }
+    void SetSlot(int i, std::uint64_t owner, std::uint32_t installed) {
+        layout_.slots[i].owner.store(owner);
+        layout_.slots[i].installed.store(installed);
+    }
+
+    platform::testing::ScratchSegment segment_{"idlehook-segment"};
+    SegmentLayout layout_{};  // what Plant writes, with the magic put in by the test
+    // A process that runs as long as the test: cat waits for input that never comes.
+    ChildProcess live_{"/bin/cat"};
+};
+
+TEST_F(SharedSegmentTest, DeadHoldersSlotsAreTakenBackLiveOnesNever) {
+    ASSERT_TRUE(live_.started());
+    int ended = -1;
+    {
+        ChildProcess gone("/bin/true");
+        ended = gone.pid();
+    }
+    layout_.magic.store(SegmentLayout::kMagic);
+    layout_.lastEventTime.store(4321);
+    SetSlot(0, Stamp(live_.pid()), 1);
+    // The live one's id in a slot of a process that had it before: started at another time.
+    SetSlot(1, Stamp(live_.pid(), 1), 1);
+    SetSlot(2, Stamp(ended), 1);
+    SetSlot(3, 0xFFFF'FFFFu, 1);
+    SetSlot(5, Stamp(live_.pid()), 0);
+    Plant();
+
+    SharedSegment segment(segment_.name());
+    ASSERT_TRUE(segment.shared()) << segment.refusal();
+    EXPECT_EQ(segment.slot(), 1);
+    SegmentLayout after{};
+    Read(after);
+    EXPECT_EQ(after.lastEventTime.load(), 4321u);  // a holder runs: the session goes on
+    EXPECT_EQ(after.slots[0].owner.load(), Stamp(live_.pid()));
+    EXPECT_EQ(after.slots[0].installed.load(), 1u);
+    EXPECT_EQ(after.slots[1].owner.load(), platform::ThisProcessStamp());
+    EXPECT_EQ(after.slots[1].installed.load(), 0u);
+    EXPECT_EQ(after.slots[2].owner.load(), 0u);
+    EXPECT_EQ(after.slots[3].owner.load(), 0u);
+    EXPECT_EQ(after.slots[5].owner.load(), Stamp(live_.pid()));
+}
+
+TEST_F(SharedSegmentTest, AProcessGivesBackOnlyASlotThatIsStillItsOwn) {
+    ASSERT_TRUE(live_.started());
+    int lost = -1;
+    {
+        SharedSegment segment(segment_.name());
+        ASSERT_TRUE(segment.shared()) << segment.refusal();
+        segment.SetInstalled(true);
+        lost = segment.slot();
+        ASSERT_GE(lost, 0);
+        // Another process holds that slot now, whatever put it there.
+        Read(layout_);
+        SetSlot(lost, Stamp(live_.pid()), 1);
+        Overwrite();
+
+        segment.SetInstalled(false);
+        EXPECT_GE(segment.slot(), 0);
+        EXPECT_NE(segment.slot(), lost);
+        SegmentLayout after{};
+        Read(after);
+        EXPECT_EQ(after.slots[lost].owner.load(), Stamp(live_.pid()));
+        EXPECT_EQ(after.slots[lost].installed.load(), 1u);
+        EXPECT_EQ(after.slots[segment.slot()].owner.load(), platform::ThisProcessStamp());
+    }
+    SegmentLayout after{};
+    Read(after);
+    EXPECT_EQ(after.slots[lost].owner.load(), Stamp(live_.pid()));
+    EXPECT_EQ(after.slots[lost].installed.load(), 1u);
+    for (int i = 0; i < SegmentLayout::kSlots; ++i) {
+        EXPECT_TRUE(i == lost || after.slots[i].owner.load() == 0) << i;
+    }
+}
+
+TEST_F(SharedSegmentTest, WhenEverySlotIsTakenTheTimeIsStillShared) {
+    ASSERT_TRUE(live_.started());
+    layout_.magic.store(SegmentLayout::kMagic);
+    for (int i = 0; i < SegmentLayout::kSlots; ++i) {
+        SetSlot(i, Stamp(live_.pid()), 0);
+    }
+    Plant();
+    {
+        SharedSegment segment(segment_.name());
+        ASSERT_TRUE(segment.shared()) << segment.refusal();
+        EXPECT_EQ(segment.slot(), -1);
+        segment.SetInstalled(true);
+        segment.SetLastEventTime(99);
+    }
+    SegmentLayout after{};
+    Read(after);
+    EXPECT_EQ(after.lastEventTime.load(), 99u);
+    for (const SegmentLayout::Slot& s : after.slots) {
+        EXPECT_EQ(s.owner.load(), Stamp(live_.pid()));
+        EXPECT_EQ(s.installed.load(), 0u);
+    }
+}
+
+// Random bytes, with the header as ours or not: no crash, one slot that is ours, every
+// other one free, since no stamp in them names a running process.
+TEST_F(SharedSegmentTest, GarbageIsSurvivedAndCleared) {
+    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        std::string garbage(sizeof(SegmentLayout), '\0');
+        std::mt19937 random(seed);
+        for (char& c : garbage) {
+            c = static_cast<char>(random());
+        }
+        if (seed % 2 == 0) {
+            layout_.magic.store(SegmentLayout::kMagic);
+            garbage.replace(0, 8, reinterpret_cast<const char*>(&layout_), 8);
+        }
+        Plant(garbage);
+        SharedSegment segment(segment_.name());
+        ASSERT_TRUE(segment.shared()) << segment.refusal();
+        segment.SetInstalled(true);
+        ASSERT_GE(segment.slot(), 0);
+        SegmentLayout after{};
+        Read(after);
+        EXPECT_EQ(after.magic.load(), SegmentLayout::kMagic);
+        EXPECT_EQ(after.version.load(), SegmentLayout::kVersion);
+        EXPECT_EQ(after.lastEventTime.load(), 0u);  // no holder ran: a new session
+        for (int i = 0; i < SegmentLayout::kSlots; ++i) {
+            EXPECT_EQ(after.slots[i].owner.load(),
+                      i == segment.slot() ? platform::ThisProcessStamp() : 0u)
+                << i;
+        }
+        EXPECT_EQ(after.slots[segment.slot()].installed.load(), 1u);
+    }
+}
+
+}  // namespace
+}  // namespace terrix::idlehook

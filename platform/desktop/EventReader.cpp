@@ -1,0 +1,190 @@
+#include "platform/desktop/EventReader.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+
+#include "platform/desktop/KeyMap.h"
+
+namespace terrix::platform {
+
+struct EventReader::Connection {
+    Display* display = nullptr;  // SDL's own, open while SDL's video is
+};
+
+namespace {
+
+void SetModifiers(InputEvent& event, unsigned mod) {
+    event.alt = (mod & KMOD_ALT) != 0;
+    event.shift = (mod & KMOD_SHIFT) != 0;
+    event.control = (mod & KMOD_CTRL) != 0;
+}
+
+// Xlib may hold events that it read during a round trip; SDL takes them in at its next pump.
+// A few rounds suffice: each pump empties the queue it found.
+constexpr int kPumpRounds = 4;
+
+}  // namespace
+
+std::unique_ptr<EventReader> EventReader::Open(TopLevelWindows& windows, std::string& error) {
+    // SDL names its connection only through a window: a hidden one, never mapped, shows it.
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    if (probe == nullptr) {
+        error = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    const bool x11 = SDL_GetWindowWMInfo(probe, &info) == SDL_TRUE &&
+                     info.subsystem == SDL_SYSWM_X11 && info.info.x11.display != nullptr;
+    auto connection = std::make_unique<Connection>();
+    if (x11) {
+        connection->display = info.info.x11.display;
+    }
+    SDL_DestroyWindow(probe);
+    if (!x11) {
+        error = "no display: SDL does not run on an X11 connection";
+        return nullptr;
+    }
+    return std::unique_ptr<EventReader>(new EventReader(windows, std::move(connection)));
+}
+
+EventReader::EventReader(TopLevelWindows& windows, std::unique_ptr<Connection> connection)
+    : windows_(windows), connection_(std::move(connection)) {}
+
+EventReader::~EventReader() = default;
+
+int EventReader::Descriptor() const {
+    return ConnectionNumber(connection_->display);
+}
+
+bool EventReader::Pending() {
+    if (pendingKeyUp_) {
+        return true;
+    }
+    Display* display = connection_->display;
+    for (int round = 0; round < kPumpRounds; ++round) {
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+            return true;
+        }
+        if (XEventsQueued(display, QueuedAlready) == 0) {
+            // What SDL asked of the server must be on its way before we sleep on the answer.
+            XFlush(display);
+            return false;
+        }
+    }
+    // Still more in Xlib's queue: not a time to sleep.
+    return true;
+}
+
+bool EventReader::Poll(InputEvent& event, std::int64_t nowMicros) {
+    if (pendingKeyUp_) {
+        event = *pendingKeyUp_;
+        pendingKeyUp_.reset();
+        return true;
+    }
+    SDL_Event e;
+    auto next = [&e] {
+        return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+    };
+    bool have = next();
+    if (!have) {
+        SDL_PumpEvents();
+        have = next();
+    }
+    for (; have; have = next()) {
+        switch (e.type) {
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                const bool down = e.type == SDL_KEYDOWN;
+                const Uint16 mod = e.key.keysym.mod;
+                event = InputEvent{};
+                event.kind = down ? InputKind::KeyDown : InputKind::KeyUp;
+                event.virtualKey = VirtualKeyOf(e.key.keysym.sym, e.key.keysym.scancode);
+                event.scanCode =
+                    static_cast<BYTE>(std::min(static_cast<int>(e.key.keysym.scancode), 0xFF));
+                SetModifiers(event, mod);
+                event.micros = nowMicros;
+                if (down) {
+                    event.character = ControlCharacterOf(event.virtualKey);
+                    // SDL reports the text a key makes right after the key itself.
+                    SDL_Event text;
+                    if (SDL_PeepEvents(&text, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) >
+                            0 &&
+                        text.type == SDL_TEXTINPUT) {
+                        SDL_PeepEvents(&text, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+                        if (event.character == 0) {
+                            event.character = CharacterOfText(text.text.text);
+                        }
+                    }
+                }
+                return true;
+            }
+            case SDL_MOUSEMOTION:
+                event = MouseEvent(InputKind::MouseMove, MouseButton::Left, e.motion.windowID,
+                                   e.motion.x, e.motion.y, nowMicros);
+                return true;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                MouseButton button;
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    button = MouseButton::Left;
+                } else if (e.button.button == SDL_BUTTON_RIGHT) {
+                    button = MouseButton::Right;
+                } else if (e.button.button == SDL_BUTTON_MIDDLE) {
+                    button = MouseButton::Middle;
+                } else {
+                    break;
+                }
+                event = MouseEvent(
+                    e.type == SDL_MOUSEBUTTONDOWN ? InputKind::ButtonDown : InputKind::ButtonUp,
+                    button, e.button.windowID, e.button.x, e.button.y, nowMicros);
+                return true;
+            }
+            case SDL_TEXTINPUT: {
+                // Text without a key of its own (a composed character, a remapped key): a key
+                // down with no virtual key we name, and its key up at the next poll.
+                const BYTE character = CharacterOfText(e.text.text);
+                if (character == 0) {
+                    break;
+                }
+                event = InputEvent{};
+                event.kind = InputKind::KeyDown;
+                event.virtualKey = kUnnamedKey;
+                event.character = character;
+                event.micros = nowMicros;
+                pendingKeyUp_ = event;
+                pendingKeyUp_->kind = InputKind::KeyUp;
+                pendingKeyUp_->character = 0;
+                return true;
+            }
+            case SDL_WINDOWEVENT:
+                windows_.HandleWindowEvent(e.window.windowID, e.window.event);
+                break;
+            // A close request from the window manager or the session is not acted on yet; the
+            // programs end on input or through their own menus.
+            case SDL_QUIT:
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+InputEvent EventReader::MouseEvent(InputKind kind, MouseButton button, std::uint32_t windowId,
+                                   int x, int y, std::int64_t nowMicros) const {
+    const POINT p = windows_.ScreenPoint(windowId, x, y);
+    InputEvent event;
+    event.kind = kind;
+    event.button = button;
+    event.x = p.x;
+    event.y = p.y;
+    SetModifiers(event, SDL_GetModState());
+    event.micros = nowMicros;
+    return event;
+}
+
+}  // namespace terrix::platform

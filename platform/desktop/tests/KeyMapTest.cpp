@@ -1,0 +1,77 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/desktop/KeyMap.h"
+
+namespace terrix::platform {
+namespace {
+
+TEST(KeyMapTest, SdlKeysBecomeVirtualKeys) {
+    struct Case {
+        SDL_Keycode sym;
+        SDL_Scancode scancode;
+        WPARAM virtualKey;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {SDLK_a,         SDL_SCANCODE_A,         'A'},
+        {SDLK_z,         SDL_SCANCODE_Z,         'Z'},
+        {SDLK_0,         SDL_SCANCODE_0,         '0'},
+        {SDLK_9,         SDL_SCANCODE_9,         '9'},
+        {SDLK_F1,        SDL_SCANCODE_F1,        VK_F1},
+        {SDLK_F12,       SDL_SCANCODE_F12,       VK_F1 + 11},
+        {SDLK_RETURN,    SDL_SCANCODE_RETURN,    VK_RETURN},
+        {SDLK_KP_ENTER,  SDL_SCANCODE_KP_ENTER,  VK_RETURN},
+        {SDLK_ESCAPE,    SDL_SCANCODE_ESCAPE,    VK_ESCAPE},
+        {SDLK_TAB,       SDL_SCANCODE_TAB,       VK_TAB},
+        {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, VK_BACK},
+        {SDLK_SPACE,     SDL_SCANCODE_SPACE,     VK_SPACE},
+        {SDLK_LEFT,      SDL_SCANCODE_LEFT,      VK_LEFT},
+        {SDLK_RIGHT,     SDL_SCANCODE_RIGHT,     VK_RIGHT},
+        {SDLK_UP,        SDL_SCANCODE_UP,        VK_UP},
+        {SDLK_DOWN,      SDL_SCANCODE_DOWN,      VK_DOWN},
+        {SDLK_HOME,      SDL_SCANCODE_HOME,      VK_HOME},
+        {SDLK_END,       SDL_SCANCODE_END,       VK_END},
+        {SDLK_PAGEUP,    SDL_SCANCODE_PAGEUP,    VK_PRIOR},
+        {SDLK_PAGEDOWN,  SDL_SCANCODE_PAGEDOWN,  VK_NEXT},
+        {SDLK_INSERT,    SDL_SCANCODE_INSERT,    VK_INSERT},
+        {SDLK_DELETE,    SDL_SCANCODE_DELETE,    VK_DELETE},
+        {SDLK_LSHIFT,    SDL_SCANCODE_LSHIFT,    VK_SHIFT},
+        {SDLK_RSHIFT,    SDL_SCANCODE_RSHIFT,    VK_SHIFT},
+        {SDLK_LCTRL,     SDL_SCANCODE_LCTRL,     VK_CONTROL},
+        {SDLK_RCTRL,     SDL_SCANCODE_RCTRL,     VK_CONTROL},
+        {SDLK_LALT,      SDL_SCANCODE_LALT,      VK_MENU},
+        {SDLK_RALT,      SDL_SCANCODE_RALT,      VK_MENU},
+        // A layout without Latin letters: the key where the letter or digit is.
+        {0x3B1,          SDL_SCANCODE_A,         'A'},
+        {0x3B1,          SDL_SCANCODE_Q,         'Q'},
+        {0x3B1,          SDL_SCANCODE_1,         '1'},
+        {0x3B1,          SDL_SCANCODE_0,         '0'},
+        // Keys without a name: numbered from kUnnamedKey by the physical key, within a byte.
+        {SDLK_CAPSLOCK,  SDL_SCANCODE_CAPSLOCK,  kUnnamedKey + SDL_SCANCODE_CAPSLOCK},
+        {SDLK_AUDIONEXT, SDL_SCANCODE_AUDIONEXT, 0xFF},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.sym << " at " << c.scancode);
+        EXPECT_EQ(VirtualKeyOf(c.sym, c.scancode), c.virtualKey);
+    }
+}
+
+TEST(KeyMapTest, CharactersOfKeysAndText) {
+    EXPECT_EQ(ControlCharacterOf(VK_RETURN), 13);
+    EXPECT_EQ(ControlCharacterOf(VK_ESCAPE), 27);
+    EXPECT_EQ(ControlCharacterOf(VK_TAB), 9);
+    EXPECT_EQ(ControlCharacterOf(VK_BACK), 8);
+    EXPECT_EQ(ControlCharacterOf('A'), 0);
+
+    EXPECT_EQ(CharacterOfText("a"), 'a');
+    EXPECT_EQ(CharacterOfText("\xC3\xA9"), 0xE9);      // é
+    EXPECT_EQ(CharacterOfText("\xE2\x82\xAC"), 0x80);  // the euro sign
+    EXPECT_EQ(CharacterOfText("ab"), 0);               // two characters
+    EXPECT_EQ(CharacterOfText("\xE4\xB8\xAD"), 0);     // not in the code page
+    EXPECT_EQ(CharacterOfText(""), 0);
+}
+
+}  // namespace
+}  // namespace terrix::platform

@@ -1,0 +1,151 @@
+#include "platform/testing/ChildProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+extern char** environ;
+
+namespace terrix::platform::testing {
+namespace {
+
+constexpr int kAnswerWaitMs = 10'000;
+
+// The argument vector of a command, pointing into `command`, which must outlive it.
+std::vector<char*> ArgumentVector(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& a : command) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
+
+void CloseIfOpen(int& fd) {
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments) {
+    int in[2];
+    int out[2];
+    int err[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 ||
+        ::pipe2(err, O_CLOEXEC) != 0) {
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    std::vector<std::string> command{program};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv = ArgumentVector(command);
+    pid_t pid = 0;
+    const bool spawned =
+        ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    to_ = in[1];
+    from_ = out[0];
+    errors_ = err[0];
+    pid_ = spawned ? pid : -1;
+}
+
+ChildProcess::~ChildProcess() {
+    CloseIfOpen(to_);
+    CloseIfOpen(from_);
+    CloseIfOpen(errors_);
+    Reap();
+}
+
+std::string ChildProcess::Ask(const std::string& line) {
+    const std::string sent = line + "\n";
+    if (to_ < 0 || ::write(to_, sent.data(), sent.size()) != static_cast<ssize_t>(sent.size())) {
+        return "(no answer)";
+    }
+    std::string answer;
+    for (;;) {
+        pollfd fd{from_, POLLIN, 0};
+        char c = 0;
+        if (::poll(&fd, 1, kAnswerWaitMs) != 1 || ::read(from_, &c, 1) != 1) {
+            return "(no answer)";
+        }
+        if (c == '\n') {
+            return answer;
+        }
+        answer += c;
+    }
+}
+
+std::string ChildProcess::Finish() {
+    CloseIfOpen(to_);
+    std::string errors;
+    while (errors_ >= 0) {
+        pollfd fd{errors_, POLLIN, 0};
+        const int ready = ::poll(&fd, 1, kAnswerWaitMs);
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        char buffer[512];
+        const ssize_t got = ready == 1 ? ::read(errors_, buffer, sizeof buffer) : 0;
+        if (got > 0) {
+            errors.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+            CloseIfOpen(errors_);
+        }
+    }
+    CloseIfOpen(from_);
+    Reap();
+    return errors;
+}
+
+void ChildProcess::Kill() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+    }
+    Reap();
+    CloseIfOpen(to_);
+}
+
+void ChildProcess::Reap() {
+    if (pid_ > 0) {
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+    }
+}
+
+bool RunToEnd(const std::vector<std::string>& command) {
+    if (command.empty()) {
+        return false;
+    }
+    std::vector<char*> argv = ArgumentVector(command);
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, command.front().c_str(), nullptr, nullptr, argv.data(), environ) !=
+        0) {
+        return false;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace terrix::platform::testing

@@ -1,0 +1,45 @@
+#pragma once
+
+// A program run beside a test and spoken to through pipes, a line at a time, so that a test
+// can watch what several processes share.
+
+#include <string>
+#include <vector>
+
+namespace terrix::platform::testing {
+
+class ChildProcess {
+  public:
+    // Starts `program` (a path) with `arguments`; see started().
+    explicit ChildProcess(const std::string& program,
+                          const std::vector<std::string>& arguments = {});
+    // Ends its input and waits for it to end.
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    // Its process id while it runs, else -1.
+    int pid() const { return pid_; }
+    // Sends `line` and returns the line it answers, or "(no answer)" when none comes within
+    // ten seconds or the program has ended.
+    std::string Ask(const std::string& line);
+    // Ends its input, waits for it to end and returns what it wrote on standard error.
+    std::string Finish();
+    // Ends it at once, as a crash would.
+    void Kill();
+
+  private:
+    void Reap();
+
+    int pid_ = -1;
+    int to_ = -1;
+    int from_ = -1;
+    int errors_ = -1;
+};
+
+// Runs `command` (its program found on PATH) to its end with this process's standard
+// streams; true when it exits with 0.
+bool RunToEnd(const std::vector<std::string>& command);
+
+}  // namespace terrix::platform::testing

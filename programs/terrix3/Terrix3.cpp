@@ -1,0 +1,39 @@
+#include "programs/terrix3/Terrix3.h"
+
+#include "shell/ConfigDefaults.h"
+
+namespace terrix::programs {
+namespace {
+
+constexpr shell::SeededSample kSamples[] = {
+    {"abc123", 12}, {"myname2468", 6}, {"08832210", 8},
+    {"qwerty", 11}, {"2cool", 15},     {"56 pick up stix.", 1},
+};
+
+shell::ProgramConfig Defaults(const platform::StringTable& /*strings*/) {
+    shell::Terrix3Config c;
+    c.settings = shell::DefaultSettings();
+    shell::FillSeededSamples(c.patterns, c.seed, c.colours, kSamples);
+    return c;
+}
+
+}  // namespace
+
+const shell::ProgramDescriptor& Terrix3() {
+    static const platform::StringTable kStrings = {
+        {1, "Invalid value, please try again."},
+        {2, "ERROR"},
+        {3, "WARNING"},
+        {6, "Maximum list size reached, delete some entries."},
+    };
+    static const shell::ProgramDescriptor kProgram{
+        .name = "Terrix3",
+        .form = shell::PatternForm::SeededField,
+        .colours = shell::PatternColours::Scheme,
+        .strings = &kStrings,
+        .defaults = &Defaults,
+    };
+    return kProgram;
+}
+
+}  // namespace terrix::programs

@@ -1,0 +1,40 @@
+#include "programs/terrix4/Terrix4.h"
+
+#include "shell/ConfigDefaults.h"
+
+namespace terrix::programs {
+namespace {
+
+constexpr shell::SeededSample kSamples[] = {
+    {"ab23", 12},          {"myname2446", 6},      {"03832210", 8},
+    {"Cold landscape", 3}, {"68red'n'pink86", 16}, {"xyz", 7},
+};
+
+shell::ProgramConfig Defaults(const platform::StringTable& /*strings*/) {
+    shell::Terrix4Config c;
+    c.settings = shell::DefaultSettings();
+    shell::FillSeededSamples(c.patterns, c.seed, c.colours, kSamples);
+    c.patterns.waveKind = WaveKind::Sine;
+    return c;
+}
+
+}  // namespace
+
+const shell::ProgramDescriptor& Terrix4() {
+    static const platform::StringTable kStrings = {
+        {1, "Invalid value, please try again."},
+        {2, "ERROR"},
+        {3, "WARNING"},
+        {6, "Maximum list size reached, delete some entries."},
+    };
+    static const shell::ProgramDescriptor kProgram{
+        .name = "Terrix4",
+        .form = shell::PatternForm::WaveField,
+        .colours = shell::PatternColours::Scheme,
+        .strings = &kStrings,
+        .defaults = &Defaults,
+    };
+    return kProgram;
+}
+
+}  // namespace terrix::programs

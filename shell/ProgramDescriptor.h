@@ -1,0 +1,32 @@
+#pragma once
+// What makes one blanker program what it is. The shell runs any program from its
+// descriptor; each program's folder fills one in and hands it over, so nothing shared asks
+// which program it is running.
+
+#include <string_view>
+
+#include "platform/system/StringTable.h"
+#include "shell/PatternForm.h"
+#include "shell/ProgramConfig.h"
+
+namespace terrix::shell {
+
+struct ProgramDescriptor {
+    // "Terrix1": the program's name, from which its configuration file takes its own.
+    std::string_view name;
+    PatternForm form = PatternForm::Profiles;
+    PatternColours colours = PatternColours::Scheme;
+    // The texts of the message boxes, and whatever else the defaults load by number.
+    const platform::StringTable* strings = nullptr;
+    // The records of a program that has no configuration file: the options and the sample
+    // list, the first sample current. They take the string table as a parameter so that a
+    // translated table can be tried.
+    ProgramConfig (*defaults)(const platform::StringTable& strings) = nullptr;
+};
+
+// The program's defaults with its own string table.
+inline ProgramConfig DefaultConfig(const ProgramDescriptor& program) {
+    return program.defaults(*program.strings);
+}
+
+}  // namespace terrix::shell
