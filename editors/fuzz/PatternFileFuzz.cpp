@@ -29,8 +29,9 @@ const std::string& FuzzDirectory() {
 }
 
 void Check(bool condition) {
-    if (!condition)
+    if (!condition) {
         std::abort();
+    }
 }
 
 void CheckUsable(const ItemCollection& items) {
@@ -38,12 +39,14 @@ void CheckUsable(const ItemCollection& items) {
     Check(items.capacity() >= items.count() && items.capacity() <= ItemCollection::kMaxCapacity);
     for (int i = 0; i < items.count(); ++i) {
         const PatternItem* item = items.slot(i);
-        if (item == nullptr)
+        if (item == nullptr) {
             continue;
+        }
         Check(item->InDataModel());
         Check(items.FindById(item->id) != nullptr);
-        if (const auto* profile = dynamic_cast<const ProfileItem*>(item))
+        if (const auto* profile = dynamic_cast<const ProfileItem*>(item)) {
             Check(terrix::ExpandProfile(profile->record).period >= 1);
+        }
     }
 }
 

@@ -18,17 +18,20 @@ constexpr std::array<char32_t, 32> kHighControls = {
     0x02DC,      0x2122,      0x0161, 0x203A, 0x0153, kUnassigned, 0x017E, 0x0178};
 
 char32_t CharacterOf(unsigned char byte) {
-    if (byte >= 0x80 && byte <= 0x9F)
+    if (byte >= 0x80 && byte <= 0x9F) {
         return kHighControls[byte - 0x80u];
+    }
     return byte;
 }
 
 std::optional<unsigned char> ByteOf(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
         return static_cast<unsigned char>(c);
+    }
     for (std::size_t i = 0; i < kHighControls.size(); ++i) {
-        if (kHighControls[i] == c && c != kUnassigned)
+        if (kHighControls[i] == c && c != kUnassigned) {
             return static_cast<unsigned char>(0x80 + i);
+        }
     }
     return std::nullopt;
 }
@@ -36,8 +39,9 @@ std::optional<unsigned char> ByteOf(char32_t c) {
 // Decodes one character at text[pos], advancing pos; nullopt for malformed input.
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
     const auto lead = static_cast<unsigned char>(text[pos++]);
-    if (lead < 0x80)
+    if (lead < 0x80) {
         return lead;
+    }
     int extra;
     char32_t c;
     char32_t least;
@@ -51,16 +55,19 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
         return std::nullopt;
     }
     for (int i = 0; i < extra; ++i) {
-        if (pos >= text.size())
+        if (pos >= text.size()) {
             return std::nullopt;
+        }
         const auto next = static_cast<unsigned char>(text[pos]);
-        if ((next & 0xC0) != 0x80)
+        if ((next & 0xC0) != 0x80) {
             return std::nullopt;
+        }
         c = (c << 6) | (next & 0x3Fu);
         ++pos;
     }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
         return std::nullopt;
+    }
     return c;
 }
 
@@ -104,8 +111,9 @@ AnsiText Utf8ToAnsi(std::string_view utf8) {
 
 std::string AnsiToUtf8(std::string_view ansi) {
     std::string out;
-    for (char byte : ansi)
+    for (char byte : ansi) {
         AppendUtf8(out, CharacterOf(static_cast<unsigned char>(byte)));
+    }
     return out;
 }
 

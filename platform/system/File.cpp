@@ -25,22 +25,25 @@ constexpr std::size_t kLongestTemporaryStem = 200;
 std::string HostPath(std::string_view name, const std::string& directory) {
     name = name.substr(0, name.find('\0'));
     std::string path = AnsiToUtf8(name);
-    if (directory.empty() || (!path.empty() && path.front() == '/'))
+    if (directory.empty() || (!path.empty() && path.front() == '/')) {
         return path;
+    }
     return directory.back() == '/' ? directory + path : directory + '/' + path;
 }
 
 // The folder part of a path: empty for a bare name, "/" for a file at the root.
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
+    if (slash == std::string::npos) {
         return {};
+    }
     return path.substr(0, slash == 0 ? 1 : slash);
 }
 
 std::string Joined(const std::string& folder, const std::string& name) {
-    if (folder.empty())
+    if (folder.empty()) {
         return name;
+    }
     return folder.back() == '/' ? folder + name : folder + '/' + name;
 }
 
@@ -52,8 +55,9 @@ bool IsDirectory(const std::string& path) {
 // A missing file is "not found" when its directory exists, else "path not found".
 int MissingCode(const std::string& path) {
     const std::string parent = FolderOf(path);
-    if (parent.empty())
+    if (parent.empty()) {
         return kFileNotFound;
+    }
     return IsDirectory(parent) ? kFileNotFound : kPathNotFound;
 }
 
@@ -100,10 +104,12 @@ int WriteFailureOf(int error) {
 // too, as users of read-only files expect.
 int RefusalOf(int fd) {
     struct stat info {};
-    if (::fstat(fd, &info) != 0)
+    if (::fstat(fd, &info) != 0) {
         return kGeneralFailure;
-    if (!S_ISREG(info.st_mode) || (info.st_mode & kAnyWriteBit) == 0)
+    }
+    if (!S_ISREG(info.st_mode) || (info.st_mode & kAnyWriteBit) == 0) {
         return kAccessDenied;
+    }
     return 0;
 }
 
@@ -164,19 +170,23 @@ bool RewriteInPlace(const std::string& path, std::string_view bytes, int& error)
     while (error == 0 && moved < bytes.size()) {
         const ssize_t put =
             ::pwrite(fd, bytes.data() + moved, bytes.size() - moved, static_cast<off_t>(moved));
-        if (put > 0)
+        if (put > 0) {
             moved += static_cast<std::size_t>(put);
-        else if (put == 0)
+        } else if (put == 0) {
             error = kDiskFull;
-        else if (errno != EINTR)
+        } else if (errno != EINTR) {
             error = WriteFailureOf(errno);
+        }
     }
-    if (error == 0 && ::ftruncate(fd, size) != 0)
+    if (error == 0 && ::ftruncate(fd, size) != 0) {
         error = WriteFailureOf(errno);
-    if (error == 0 && ::fsync(fd) != 0)
+    }
+    if (error == 0 && ::fsync(fd) != 0) {
         error = WriteFailureOf(errno);
-    if (::close(fd) != 0 && error == 0)
+    }
+    if (::close(fd) != 0 && error == 0) {
         error = WriteFailureOf(errno);
+    }
     return error == 0;
 }
 
@@ -234,8 +244,9 @@ bool File::OpenHostPath(const std::string& path, Mode mode) {
         error_ = kFileNotFound;
         return false;
     }
-    if (mode == Mode::Replace)
+    if (mode == Mode::Replace) {
         return OpenReplacement(path);
+    }
     // O_NONBLOCK keeps a FIFO or a device from holding up the open; they are refused below.
     constexpr int kCommon = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     constexpr int kFlags = O_RDWR | kCommon;
@@ -261,16 +272,18 @@ bool File::OpenHostPath(const std::string& path, Mode mode) {
         fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
         created = fd >= 0;
     }
-    if (fd < 0 && (mode == Mode::OpenExisting || errno == EEXIST))
+    if (fd < 0 && (mode == Mode::OpenExisting || errno == EEXIST)) {
         fd = ::open(path.c_str(), kFlags);
+    }
     if (fd < 0) {
         error_ = CodeOf(errno, path);
         return false;
     }
     // A file just created with a umask that took every write bit is still ours to write.
     int refusal = created ? 0 : RefusalOf(fd);
-    if (refusal == 0 && mode == Mode::Create && !created && ::ftruncate(fd, 0) != 0)
+    if (refusal == 0 && mode == Mode::Create && !created && ::ftruncate(fd, 0) != 0) {
         refusal = CodeOf(errno, path);
+    }
     if (refusal != 0) {
         ::close(fd);
         error_ = refusal;
@@ -283,8 +296,9 @@ bool File::OpenHostPath(const std::string& path, Mode mode) {
 
 bool File::OpenReplacement(const std::string& path) {
     std::string target;
-    if (!FollowLinks(path, target, error_))
+    if (!FollowLinks(path, target, error_)) {
         return false;
+    }
     // Only a plain file with a write bit is replaced; a device, a folder or a FIFO never is,
     // and none of them is opened to find out.
     struct stat old {};
@@ -354,13 +368,15 @@ std::size_t File::Write(const void* buffer, std::size_t n) {
             continue;
         } else {
             // A full disk is a short count, not an error, as the pattern streams expect.
-            if (put < 0 && CodeOf(errno, {}) != kDiskFull)
+            if (put < 0 && CodeOf(errno, {}) != kDiskFull) {
                 error_ = WriteFailureOf(errno);
+            }
             break;
         }
     }
-    if (moved < n && writeFailure_ == 0)
+    if (moved < n && writeFailure_ == 0) {
         writeFailure_ = error_ != 0 ? error_ : kDiskFull;
+    }
     return moved;
 }
 
@@ -385,15 +401,19 @@ bool File::Commit() {
         return false;
     }
     error_ = writeFailure_;
-    if (error_ == 0 && ::fchmod(fd_, static_cast<mode_t>(permissions_)) != 0)
+    if (error_ == 0 && ::fchmod(fd_, static_cast<mode_t>(permissions_)) != 0) {
         error_ = CodeOf(errno, target_);
-    if (error_ == 0 && ::fsync(fd_) != 0)
+    }
+    if (error_ == 0 && ::fsync(fd_) != 0) {
         error_ = WriteFailureOf(errno);
-    if (::close(fd_) != 0 && error_ == 0)
+    }
+    if (::close(fd_) != 0 && error_ == 0) {
         error_ = WriteFailureOf(errno);
+    }
     fd_ = -1;
-    if (error_ == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0)
+    if (error_ == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) {
         error_ = CodeOf(errno, target_);
+    }
     if (error_ != 0) {
         Close();
         return false;
@@ -435,8 +455,9 @@ bool ReplaceFile(std::string_view name, std::string_view bytes, int& error,
     // The file itself may be writable where no new file can be made beside it. Only a plain
     // file is opened for that: opening a device or a FIFO could do something of its own.
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return false;
+    }
     return RewriteInPlace(path, bytes, error);
 }
 
@@ -459,12 +480,14 @@ bool RenameFile(std::string_view name, std::string_view newName, int& error,
 bool FindFile(std::string_view name, const std::string& directory) {
     name = name.substr(0, name.find('\0'));
     const std::string wanted = AnsiToUtf8(name);
-    if (wanted.empty())
+    if (wanted.empty()) {
         return false;
+    }
     const std::string folder = directory.empty() ? std::string(".") : directory;
     DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
+    if (dir == nullptr) {
         return false;
+    }
     bool found = false;
     while (const dirent* entry = ::readdir(dir)) {
         if (wanted == entry->d_name) {

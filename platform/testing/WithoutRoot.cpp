@@ -12,8 +12,9 @@ int RunWithoutRoot(const std::function<int()>& work) {
     constexpr uid_t kNobody = 65534;
     std::fflush(nullptr);  // nothing buffered is written twice
     const pid_t child = ::fork();
-    if (child < 0)
+    if (child < 0) {
         return -1;
+    }
     if (child == 0) {
         if (::geteuid() == 0 &&
             (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
@@ -23,8 +24,9 @@ int RunWithoutRoot(const std::function<int()>& work) {
         ::_exit(work());
     }
     int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
         return -1;
+    }
     return WEXITSTATUS(status);
 }
 

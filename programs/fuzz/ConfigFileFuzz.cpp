@@ -15,8 +15,9 @@ namespace {
 using namespace terrix::shell;
 
 void Check(bool condition) {
-    if (!condition)
+    if (!condition) {
         std::abort();
+    }
 }
 
 }  // namespace

@@ -299,22 +299,27 @@ TEST_F(FileTest, ReplaceFileRewritesInPlaceWhereTheFolderCannotTakeANewFile) {
     fs::permissions(dir_, fs::perms(0555));
     const int result = testing::RunWithoutRoot([this] {
         int error = 0;
-        if (!ReplaceFile("terrix3.ini", "rewritten", error, dir()))
+        if (!ReplaceFile("terrix3.ini", "rewritten", error, dir())) {
             return 10 + error;
+        }
         // A read-only file and a file that is not there stay refused.
-        if (ReplaceFile("readonly.ini", "x", error, dir()) || error != kAccessDenied)
+        if (ReplaceFile("readonly.ini", "x", error, dir()) || error != kAccessDenied) {
             return 1;
-        if (ReplaceFile("new.ini", "x", error, dir()) || error != kAccessDenied)
+        }
+        if (ReplaceFile("new.ini", "x", error, dir()) || error != kAccessDenied) {
             return 2;
+        }
         // Streamed replacements never write in place.
         File file;
-        if (file.Open("terrix3.ini", File::Mode::Replace, dir()) || file.error() != kAccessDenied)
+        if (file.Open("terrix3.ini", File::Mode::Replace, dir()) || file.error() != kAccessDenied) {
             return 3;
+        }
         return 0;
     });
     fs::permissions(dir_, fs::perms(0700));
-    if (result == testing::kCannotDropRoot)
+    if (result == testing::kCannotDropRoot) {
         GTEST_SKIP() << "this process is root and cannot take an ordinary user's rights";
+    }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Contents("terrix3.ini"), "rewritten");
     EXPECT_EQ(Contents("readonly.ini"), "read-only");
