@@ -66,7 +66,8 @@ void GrowGrid(HeightGrid& grid, GridCells& next, std::int8_t& maxHeight) {
         const auto& r = old[x == width - 1 ? 0 : x + 1];
         auto& out = next[x];
         for (std::size_t y = 0; y < height; ++y) {
-            sides[y] = static_cast<std::uint8_t>((l[y] > 0) || (r[y] > 0));
+            // `|`, not `||`: both sides are cheap, and the loop stays free of branches.
+            sides[y] = static_cast<std::uint8_t>((l[y] > 0) | (r[y] > 0));
             band[y] = static_cast<std::uint8_t>(sides[y] | (c[y] > 0));
         }
         auto grow = [&](std::size_t up, std::size_t y, std::size_t down) {
