@@ -39,16 +39,6 @@ std::string_view FirstLine(std::string_view text) {
     return text.substr(0, text.find_first_of("\r\n"));
 }
 
-Pixel Blend(Pixel under, Pixel over, std::uint32_t alpha) {
-    Pixel out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const std::uint32_t u = (under >> shift) & 0xFFu;
-        const std::uint32_t o = (over >> shift) & 0xFFu;
-        out |= ((o * alpha + u * (255 - alpha) + 127) / 255) << shift;
-    }
-    return out;
-}
-
 struct SurfaceFree {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };

@@ -21,6 +21,16 @@ constexpr Pixel PixelOf(COLORREF c) {
 constexpr COLORREF ColourOfPixel(Pixel p) {
     return ((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16);
 }
+// `over` laid on `under` with coverage `alpha` (0 to 255), each channel rounded.
+constexpr Pixel Blend(Pixel under, Pixel over, std::uint32_t alpha) {
+    Pixel out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const std::uint32_t u = (under >> shift) & 0xFFu;
+        const std::uint32_t o = (over >> shift) & 0xFFu;
+        out |= ((o * alpha + u * (255 - alpha) + 127) / 255) << shift;
+    }
+    return out;
+}
 
 class Framebuffer {
   public:

@@ -9,16 +9,6 @@ RECT Offset(const RECT& r, POINT by) {
     return Offset(r, by.x, by.y);
 }
 
-Pixel Blend(Pixel under, std::uint32_t over, std::uint32_t alpha) {
-    Pixel out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const std::uint32_t u = (under >> shift) & 0xFFu;
-        const std::uint32_t o = (over >> shift) & 0xFFu;
-        out |= ((o * alpha + u * (255 - alpha) + 127) / 255) << shift;
-    }
-    return out;
-}
-
 }  // namespace
 
 Painter::Painter(const DrawTarget* target) {
