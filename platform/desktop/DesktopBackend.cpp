@@ -74,13 +74,7 @@ RECT DesktopBackend::ScreenRect() {
         if (SDL_GetDisplayBounds(i, &b) != 0) {
             continue;
         }
-        const RECT r{b.x, b.y, b.x + b.w, b.y + b.h};
-        if (all.empty()) {
-            all = r;
-        } else {
-            all = RECT{std::min(all.left, r.left), std::min(all.top, r.top),
-                       std::max(all.right, r.right), std::max(all.bottom, r.bottom)};
-        }
+        all = Union(all, RECT{b.x, b.y, b.x + b.w, b.y + b.h});
     }
     return all;
 }

@@ -59,9 +59,7 @@ bool ScreenCapture::Capture(const RECT& area, Framebuffer& pixels) {
     }
     pixels.Resize(area.width(), area.height(), 0);
     // Kept inside the root window, where reading cannot fail; the rest stays black.
-    const RECT inside{std::max(area.left, 0), std::max(area.top, 0),
-                      std::min(area.right, attributes.width),
-                      std::min(area.bottom, attributes.height)};
+    const RECT inside = Intersect(area, RECT{0, 0, attributes.width, attributes.height});
     if (inside.empty()) {
         return true;
     }

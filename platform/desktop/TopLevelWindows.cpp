@@ -124,9 +124,7 @@ void TopLevelWindows::Present(HWND hwnd, const Framebuffer& pixels, const RECT& 
     if (surface == nullptr) {
         return;
     }
-    RECT r = pixels.Clip(changed);
-    r.right = std::min(r.right, surface->w);
-    r.bottom = std::min(r.bottom, surface->h);
+    const RECT r = Intersect(pixels.Clip(changed), RECT{0, 0, surface->w, surface->h});
     if (r.empty()) {
         return;
     }

@@ -50,15 +50,7 @@ bool Gdi::BrushPixel(HGDIOBJ brush, Pixel& pixel) const {
 }
 
 void Gdi::FillClipped(const DrawTarget& target, RECT r, Pixel pixel) {
-    r = Intersect(Offset(r, target.origin.x, target.origin.y), target.clip);
-    if (r.empty()) {
-        return;
-    }
-    Framebuffer& fb = *target.pixels;
-    for (int y = r.top; y < r.bottom; ++y) {
-        std::fill(fb.row(y) + r.left, fb.row(y) + r.right, pixel);
-    }
-    fb.MarkChanged(r);
+    target.pixels->Fill(Intersect(Offset(r, target.origin.x, target.origin.y), target.clip), pixel);
 }
 
 HDC Gdi::OpenContext(const DrawTarget* target) {
