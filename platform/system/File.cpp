@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/base/CodePage.h"
+#include "platform/system/HostWrite.h"
 
 namespace terrix::platform {
 namespace {
@@ -20,16 +21,6 @@ constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr int kMostLinks = 40;
 // A new file's name is the old one's and seven more bytes; cut so that it stays a name.
 constexpr std::size_t kLongestTemporaryStem = 200;
-
-// The host path of a name in the code page, cut at its first NUL.
-std::string HostPath(std::string_view name, const std::string& directory) {
-    name = name.substr(0, name.find('\0'));
-    std::string path = AnsiToUtf8(name);
-    if (directory.empty() || (!path.empty() && path.front() == '/')) {
-        return path;
-    }
-    return directory.back() == '/' ? directory + path : directory + '/' + path;
-}
 
 // The folder part of a path: empty for a bare name, "/" for a file at the root.
 std::string FolderOf(const std::string& path) {
@@ -45,6 +36,15 @@ std::string Joined(const std::string& folder, const std::string& name) {
         return name;
     }
     return folder.back() == '/' ? folder + name : folder + '/' + name;
+}
+
+// The host path of a name in the code page, cut at its first NUL.
+std::string HostPath(std::string_view name, const std::string& directory) {
+    std::string path = AnsiToUtf8(name.substr(0, name.find('\0')));
+    if (!path.empty() && path.front() == '/') {
+        return path;
+    }
+    return Joined(directory, path);
 }
 
 bool IsDirectory(const std::string& path) {
@@ -166,16 +166,9 @@ bool RewriteInPlace(const std::string& path, std::string_view bytes, int& error)
         CodeOf(errno, path) == kDiskFull) {
         error = kDiskFull;  // other failures: the file system reserves nothing ahead
     }
-    std::size_t moved = 0;
-    while (error == 0 && moved < bytes.size()) {
-        const ssize_t put =
-            ::pwrite(fd, bytes.data() + moved, bytes.size() - moved, static_cast<off_t>(moved));
-        if (put > 0) {
-            moved += static_cast<std::size_t>(put);
-        } else if (put == 0) {
-            error = kDiskFull;
-        } else if (errno != EINTR) {
-            error = WriteFailureOf(errno);
+    if (error == 0) {
+        if (const int failure = WriteWholeAt(fd, bytes.data(), bytes.size()); failure != 0) {
+            error = WriteFailureOf(failure);
         }
     }
     if (error == 0 && ::ftruncate(fd, size) != 0) {

@@ -13,6 +13,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/system/HostWrite.h"
+
 namespace terrix::platform {
 namespace {
 
@@ -81,20 +83,9 @@ bool LockFor(int fd, std::chrono::milliseconds wait) {
 }
 
 bool WriteAll(int fd, std::span<const std::byte> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put =
-            ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (put > 0) {
-            done += static_cast<std::size_t>(put);
-        } else if (put == 0) {
-            errno = ENOSPC;
-            return false;
-        } else if (errno != EINTR) {
-            return false;
-        }
-    }
-    return true;
+    const int failure = WriteWholeAt(fd, bytes.data(), bytes.size());
+    errno = failure;
+    return failure == 0;
 }
 
 enum class Made { Published, Exists, Failed };
