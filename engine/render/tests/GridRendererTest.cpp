@@ -5,7 +5,6 @@
 #include "engine/render/GridStrataRenderer.h"
 #include "engine/render/tests/RendererFixture.h"
 #include "generators/SeededField.h"
-#include "platform/testing/QueueDrain.h"
 
 namespace terrix::testing {
 namespace {
@@ -190,9 +189,7 @@ TEST_F(GridRendererTest, AStopDuringTheWaveGenerationGivesNotOkAndDrawsNothing) 
 }
 
 TEST_F(GridRendererTest, AKeyScriptedDuringTheWaveGenerationArrivesInsideIt) {
-    const HWND canvas = MakeCanvas(30, 20);
-    system.ShowWindow(canvas, SW_SHOWNORMAL);  // keys go to the active window
-    platform::testing::DrainQueue(system);     // its first paint and frame come first
+    const HWND canvas = ShowCanvas(30, 20);
     int keys = 0;
     handlers[WM_KEYDOWN] = [&] {
         ++keys;
@@ -297,9 +294,7 @@ TEST_F(GridRendererTest, ThroughTheBaseTheRunKeepsTheGridUntilItHasReturned) {
 
 TEST_F(GridRendererTest, AnExceptionLeavingTheRunOrTheGenerationReleasesWhatTheyHeld) {
     settings.shadowing = true;
-    const HWND canvas = MakeCanvas(20, 30);
-    system.ShowWindow(canvas, SW_SHOWNORMAL);
-    platform::testing::DrainQueue(system);  // its first paint and frame come first
+    const HWND canvas = ShowCanvas(20, 30);
     const GdiCounts before = system.LiveGdi();
 
     // The script ends while the drawn rows wait for their frames.

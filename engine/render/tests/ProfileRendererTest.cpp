@@ -4,7 +4,6 @@
 #include "engine/render/tests/RendererFixture.h"
 #include "engine/render/tests/ShadingReference.h"
 #include "platform/classlib/MessagePump.h"
-#include "platform/testing/QueueDrain.h"
 
 namespace terrix::testing {
 namespace {
@@ -341,9 +340,7 @@ TEST_F(ProfileRendererTest, APatternPreparedInsideTheRunGetsBuffersThatFitIt) {
 
 TEST_F(ProfileRendererTest, AScriptEndingInsideTheRunLeavesTheRendererStoppedAndReleased) {
     settings.shadowing = true;
-    const HWND canvas = MakeCanvas(6, 40);
-    system.ShowWindow(canvas, SW_SHOWNORMAL);
-    platform::testing::DrainQueue(system);  // its first paint and frame come first
+    const HWND canvas = ShowCanvas(6, 40);
     const GdiCounts before = system.LiveGdi();
     renderer.Open(canvas);
     renderer.Prepare(kX, kY, Scheme(-10, 10));

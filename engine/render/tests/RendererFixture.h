@@ -12,6 +12,7 @@
 #include "engine/core/tests/RecordBuilders.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/system/WindowSystem.h"
+#include "platform/testing/QueueDrain.h"
 
 namespace terrix::testing {
 
@@ -37,6 +38,15 @@ class RendererTest : public ::testing::Test {
     platform::HWND MakeCanvas(int width, int height) {
         return system.CreateWindow("Canvas", "", platform::WS_POPUP, 0, 0, width, height,
                                    platform::HWND{});
+    }
+
+    // A canvas on the screen and active, so that keys reach it, with its first paint and
+    // frame already done.
+    platform::HWND ShowCanvas(int width, int height) {
+        const platform::HWND canvas = MakeCanvas(width, height);
+        system.ShowWindow(canvas, platform::SW_SHOWNORMAL);
+        platform::testing::DrainQueue(system);
+        return canvas;
     }
 
     // The canvas's pixels as colours, [y][x].
