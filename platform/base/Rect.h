@@ -13,6 +13,12 @@ struct POINT {
     constexpr bool operator==(const POINT&) const = default;
 };
 
+struct SIZE {
+    int cx = 0;
+    int cy = 0;
+    constexpr bool operator==(const SIZE&) const = default;
+};
+
 struct RECT {
     int left = 0;
     int top = 0;

@@ -46,6 +46,7 @@ int Application::Run() {
         mainWindowGone_ = false;
         return 1;
     }
+    system_.SetMainWindow(mainWindow_->handle());
     system_.ShowWindow(mainWindow_->handle(), showCommand_);
     MSG msg;
     for (;;) {

@@ -186,6 +186,34 @@ std::optional<int> DesktopBackend::AnswerMessageBox(const MessageBoxRequest&) {
     return std::nullopt;
 }
 
+std::string DesktopBackend::ClipboardText() {
+    if (!open_) {
+        return {};
+    }
+    char* text = SDL_GetClipboardText();
+    std::string result = text != nullptr ? text : "";
+    SDL_free(text);
+    return result;
+}
+
+void DesktopBackend::SetClipboardText(const std::string& utf8) {
+    if (open_) {
+        SDL_SetClipboardText(utf8.c_str());
+    }
+}
+
+POINT DesktopBackend::IconPlace(SIZE size, const std::vector<RECT>& ours) {
+    const RECT screen = ScreenRect();
+    for (int x = screen.left; x + size.cx <= screen.right || x == screen.left; x += size.cx) {
+        const RECT place{x, screen.bottom - size.cy, x + size.cx, screen.bottom};
+        if (std::none_of(ours.begin(), ours.end(),
+                         [&](const RECT& r) { return !Intersect(r, place).empty(); })) {
+            return POINT{place.left, place.top};
+        }
+    }
+    return POINT{screen.left, screen.bottom - size.cy};
+}
+
 void DesktopBackend::Teardown() {
     if (!open_) {
         return;

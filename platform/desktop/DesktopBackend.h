@@ -48,6 +48,10 @@ class DesktopBackend final : public Backend {
     bool PollForeignInput(InputEvent& event) override;
     std::string ForeignInputSource() override;
     bool ForeignInputSeesOwnInput() override;
+    std::string DisplayName() override { return displayName_; }
+    std::string ClipboardText() override;
+    void SetClipboardText(const std::string& utf8) override;
+    POINT IconPlace(SIZE size, const std::vector<RECT>& ours) override;
 
     // The first source of input anywhere on the display to try; the later ones are tried
     // when it is missing. For tests of each source.

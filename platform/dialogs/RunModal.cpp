@@ -11,6 +11,7 @@ bool RunModal(WindowSystem& system, HWND window, HWND owner, const std::function
         system.EnableWindow(owner, false);
     }
     system.ShowWindow(window, SW_SHOWNORMAL);
+    system.EnterModal(window);
 
     MSG msg;
     bool quit = false;
@@ -22,6 +23,7 @@ bool RunModal(WindowSystem& system, HWND window, HWND owner, const std::function
         system.TranslateMessage(msg);
         system.DispatchMessage(msg);
     }
+    system.LeaveModal(window);
     if (ownerWasEnabled && system.IsWindow(owner)) {
         system.EnableWindow(owner, true);
     }

@@ -1,7 +1,10 @@
 #include "platform/headless/HeadlessBackend.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -120,6 +123,9 @@ void HeadlessBackend::Wait(std::int64_t untilMicros) {
     if (watchingForeign_ && !foreign_.empty()) {
         target = std::min(target, foreign_.front().micros);
     }
+    if (!timed_.empty()) {
+        target = std::min(target, timed_.front().micros);
+    }
     if (target > ScriptEndMicros()) {
         nowMicros_ = std::max(nowMicros_, ScriptEndMicros());
         throw ScriptEnded();
@@ -127,7 +133,64 @@ void HeadlessBackend::Wait(std::int64_t untilMicros) {
     nowMicros_ = std::max(nowMicros_, target);
 }
 
+void HeadlessBackend::At(std::int64_t atMs, std::function<void()> action) {
+    const std::int64_t micros = atMs * 1000;
+    auto it = std::upper_bound(timed_.begin(), timed_.end(), micros,
+                               [](std::int64_t t, const Timed& s) { return t < s.micros; });
+    timed_.insert(it, Timed{micros, std::move(action), std::nullopt});
+    lastEventMicros_ = std::max(lastEventMicros_, micros);
+}
+
+void HeadlessBackend::Request(std::int64_t atMs, SystemRequest request) {
+    const std::int64_t micros = atMs * 1000;
+    auto it = std::upper_bound(timed_.begin(), timed_.end(), micros,
+                               [](std::int64_t t, const Timed& s) { return t < s.micros; });
+    timed_.insert(it, Timed{micros, nullptr, request});
+    lastEventMicros_ = std::max(lastEventMicros_, micros);
+}
+
+void HeadlessBackend::RunDueSteps() {
+    while (!timed_.empty() && timed_.front().micros <= nowMicros_) {
+        Timed step = std::move(timed_.front());
+        timed_.pop_front();
+        if (step.request) {
+            requests_.push_back(*step.request);
+        }
+        if (step.action) {
+            step.action();  // may add to the script
+        }
+    }
+}
+
+bool HeadlessBackend::PollRequest(SystemRequest& request) {
+    RunDueSteps();
+    if (requests_.empty()) {
+        return false;
+    }
+    request = requests_.front();
+    requests_.pop_front();
+    return true;
+}
+
+std::string HeadlessBackend::DisplayName() {
+    // Each headless run is a display of its own, so runs side by side never meet.
+    return "headless-" + std::to_string(static_cast<long>(getpid()));
+}
+
+POINT HeadlessBackend::IconPlace(SIZE size, const std::vector<RECT>& ours) {
+    // Along the bottom from the left: the first place that no icon covers.
+    for (int x = 0; x + size.cx <= width_ || x == 0; x += size.cx) {
+        const RECT place{x, height_ - size.cy, x + size.cx, height_};
+        if (std::none_of(ours.begin(), ours.end(),
+                         [&](const RECT& r) { return !Intersect(r, place).empty(); })) {
+            return POINT{place.left, place.top};
+        }
+    }
+    return POINT{0, height_ - size.cy};
+}
+
 bool HeadlessBackend::PollInput(InputEvent& event) {
+    RunDueSteps();
     if (script_.empty() || script_.front().micros > nowMicros_) {
         return false;
     }

@@ -110,11 +110,32 @@ class HeadlessBackend final : public Backend {
     void WatchForeignInput(bool on) override { watchingForeign_ = on; }
     bool PollForeignInput(InputEvent& event) override;
     std::string ForeignInputSource() override { return "the script"; }
+    bool PollRequest(SystemRequest& request) override;
+    int Dpi() override { return dpi_; }
+    std::string DisplayName() override;
+    std::string ClipboardText() override { return clipboard_; }
+    void SetClipboardText(const std::string& utf8) override { clipboard_ = utf8; }
+    void Beep() override { ++beeps_; }
+    POINT IconPlace(SIZE size, const std::vector<RECT>& ours) override;
+
+    // The display's density, for the dialog font's size.
+    void SetDpi(int dpi) { dpi_ = dpi; }
+    // A request from the display at a time on the clock (a close button, the session ending).
+    void Request(std::int64_t atMs, SystemRequest request);
+    // Runs `action` when the clock reaches `atMs`, as if input arrived then: a script step that
+    // looks at the windows as they are at that moment (where a control lies, say).
+    void At(std::int64_t atMs, std::function<void()> action);
+    int beepCount() const { return beeps_; }
 
   private:
     struct Scripted {
         std::int64_t micros = 0;
         InputEvent event;
+    };
+    struct Timed {
+        std::int64_t micros = 0;
+        std::function<void()> action;
+        std::optional<SystemRequest> request;
     };
     struct Shown {
         TopLevelView view;
@@ -129,6 +150,8 @@ class HeadlessBackend final : public Backend {
     void ComposeRow(int y, int left, int right, Pixel* out, const Framebuffer* target = nullptr,
                     const Framebuffer* targetBefore = nullptr) const;
     std::int64_t ScriptEndMicros() const;
+    // Runs the steps and takes in the requests that are due by now.
+    void RunDueSteps();
 
     int width_;
     int height_;
@@ -146,6 +169,11 @@ class HeadlessBackend final : public Backend {
     Framebuffer desktop_;
     HWND grabbed_;
     int presents_ = 0;
+    int dpi_ = 96;
+    std::string clipboard_;
+    int beeps_ = 0;
+    std::deque<Timed> timed_;             // in time order
+    std::deque<SystemRequest> requests_;  // due, not yet taken
     bool tornDown_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/Types.h"
 #include "platform/gdi/Framebuffer.h"
@@ -42,6 +43,11 @@ struct TimeOfDay {
 
 enum class ShowState { Normal, Maximized, Minimized };
 
+// What a top-level window is to the display, so that a window manager treats it as users
+// expect: a dialog stays over its owner, an icon lies among the desktop's icons, a menu pops up
+// above everything and takes the pointer.
+enum class WindowRole { Normal, Dialog, Icon, PopupMenu, Covering };
+
 // How a top-level window is to be shown.
 struct TopLevelView {
     HWND hwnd;
@@ -49,11 +55,37 @@ struct TopLevelView {
     ShowState state = ShowState::Normal;
     bool popup = false;
     const char* title = "";  // UTF-8
+    WindowRole role = WindowRole::Normal;
+    // The window's class name, which other programs find it by (X11's WM_CLASS).
+    const char* className = "";
+    // The window a dialog or menu belongs to, if any.
+    HWND owner{};
+    // A class without a cursor leaves the pointer as it was over the window.
+    bool hasCursor = true;
+};
+
+// What the display asks of the program beside input.
+enum class RequestKind {
+    Close,       // the window manager's close button on `hwnd`
+    Restore,     // the window manager (or a double click) would open the icon `hwnd`
+    EndSession,  // the session ends, or the program is told to stop (SIGTERM, SIGHUP, SIGINT)
+    DisplayLost  // the display connection has gone: nothing can be drawn any more
+};
+struct SystemRequest {
+    RequestKind kind = RequestKind::Close;
+    HWND hwnd;
+};
+
+// A top-level window of another program on the same display.
+struct ForeignWindow {
+    std::uint64_t id = 0;
+    std::string className;
+    std::string title;  // UTF-8
 };
 
 // A message box as the program asked for it: owner, texts in UTF-8, style.
 struct MessageBoxRequest {
-    HWND owner;
+    HWND owner{};
     std::string text;
     std::string caption;
     UINT style = 0;
@@ -114,6 +146,34 @@ class Backend {
         (void)event;
         return false;
     }
+    // What the display asks beside input: close a window, end the program, the display gone.
+    virtual bool PollRequest(SystemRequest& request) {
+        (void)request;
+        return false;
+    }
+
+    // The display's density in dots per inch; 96 when it tells none.
+    virtual int Dpi() { return 96; }
+    // The name under which the programs of one display meet (one instance per display).
+    virtual std::string DisplayName() = 0;
+
+    // The clipboard, as UTF-8 text.
+    virtual std::string ClipboardText() = 0;
+    virtual void SetClipboardText(const std::string& utf8) = 0;
+    // A short signal that an input was refused.
+    virtual void Beep() {}
+
+    // The top-level windows of the other programs on the display, for finding another
+    // instance and for the task list; and raising and activating one of them.
+    virtual std::vector<ForeignWindow> ForeignWindows() { return {}; }
+    virtual bool ActivateForeign(std::uint64_t id) {
+        (void)id;
+        return false;
+    }
+    // Where an icon of `size` goes: the first free place along the bottom of the screen, from
+    // the left, beside the icons already there (`ours`: the program's own, on the screen).
+    virtual POINT IconPlace(SIZE size, const std::vector<RECT>& ours) = 0;
+
     // Names the source being watched, for people who want to know why the screen blanks.
     virtual std::string ForeignInputSource() { return "none"; }
     // Whether that source also sees the input to our own windows: then that input reaches

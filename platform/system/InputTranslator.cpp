@@ -61,10 +61,17 @@ TranslatedInput InputTranslator::Describe(const InputEvent& e, DWORD time, WPARA
         msg.message = e.alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
         msg.wParam = e.virtualKey;
         // Repeat count 1, the scan code, Alt in bit 29, a release in bits 30 and 31; the
-        // character a key down makes rides above bit 32 for TranslateMessage.
+        // character a key down makes rides in bits 32 to 39 for TranslateMessage, Shift and
+        // Control in bits 40 and 41.
         std::uint64_t bits = 1 | (static_cast<std::uint64_t>(e.scanCode) << 16);
         if (e.alt) {
             bits |= 1ull << 29;
+        }
+        if (e.shift) {
+            bits |= 1ull << 40;
+        }
+        if (e.control) {
+            bits |= 1ull << 41;
         }
         if (!down) {
             bits |= (1ull << 30) | (1ull << 31);

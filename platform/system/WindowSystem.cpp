@@ -15,6 +15,10 @@ namespace {
 
 constexpr std::uint32_t kWindowIndexBits = 20;
 constexpr std::uint32_t kWindowIndexMask = (1u << kWindowIndexBits) - 1;
+// The generation takes the bits above the index but the top one, which marks a window of
+// another program (found by FindWindow): such a handle names a slot of foreignWindows_.
+constexpr std::uint32_t kGenerationMask = 0x7FF;
+constexpr std::uint32_t kForeignBit = 1u << 31;
 constexpr int kDefaultWidth = 400;
 constexpr int kDefaultHeight = 300;
 
@@ -29,6 +33,9 @@ struct WindowSystem::WindowRec {
     const WindowClass* cls = nullptr;
     std::string title;
     DWORD style = 0;
+    int id = 0;  // a child's control id
+    WindowRole role = WindowRole::Normal;
+    HWND owner;
     HWND parent;
     std::vector<HWND> children;  // bottom first
     RECT rect;                   // on the screen for a top-level window, else in the parent
@@ -79,8 +86,8 @@ WindowSystem::~WindowSystem() {
 
 WindowSystem::WindowRec* WindowSystem::Find(HWND hwnd) {
     const std::uint32_t index = hwnd.value & kWindowIndexMask;
-    if (index == 0 || index >= windows_.size() || !windows_[index] ||
-        windows_[index]->hwnd != hwnd) {
+    if ((hwnd.value & kForeignBit) != 0 || index == 0 || index >= windows_.size() ||
+        !windows_[index] || windows_[index]->hwnd != hwnd) {
         return nullptr;
     }
     return windows_[index].get();
@@ -162,6 +169,52 @@ void WindowSystem::ResizeTopLevel(WindowRec& w, const RECT& screenRect) {
 HWND WindowSystem::CreateWindow(std::string_view className, std::string_view title, DWORD style,
                                 int x, int y, int width, int height, HWND parent,
                                 void* createParam) {
+    return CreateWindowWithId(className, title, style, x, y, width, height, parent, 0, createParam);
+}
+
+HWND WindowSystem::CreateControl(std::string_view className, std::string_view text, DWORD style,
+                                 const RECT& rect, HWND parent, int id, void* createParam) {
+    if (!parent) {
+        return HWND{};
+    }
+    return CreateWindowWithId(className, text, style | WS_CHILD, rect.left, rect.top, rect.width(),
+                              rect.height(), parent, id, createParam);
+}
+
+int WindowSystem::GetDlgCtrlID(HWND hwnd) const {
+    const WindowRec* w = Find(hwnd);
+    return w != nullptr ? w->id : 0;
+}
+
+HWND WindowSystem::GetDlgItem(HWND parent, int id) const {
+    const WindowRec* p = Find(parent);
+    if (p == nullptr) {
+        return HWND{};
+    }
+    for (HWND child : p->children) {
+        const WindowRec* c = Find(child);
+        if (c != nullptr && c->id == id) {
+            return child;
+        }
+    }
+    return HWND{};
+}
+
+std::vector<HWND> WindowSystem::GetChildren(HWND parent) const {
+    const WindowRec* p = Find(parent);
+    return p != nullptr ? p->children : std::vector<HWND>{};
+}
+
+void WindowSystem::SetWindowRole(HWND hwnd, WindowRole role, HWND owner) {
+    if (WindowRec* w = Find(hwnd)) {
+        w->role = role;
+        w->owner = owner;
+    }
+}
+
+HWND WindowSystem::CreateWindowWithId(std::string_view className, std::string_view title,
+                                      DWORD style, int x, int y, int width, int height, HWND parent,
+                                      int id, void* createParam) {
     const WindowClass* cls = FindClass(className);
     if (cls == nullptr || (parent && !Find(parent))) {
         return HWND{};
@@ -185,6 +238,7 @@ HWND WindowSystem::CreateWindow(std::string_view className, std::string_view tit
     w.parent = parent;
     w.enabled = (style & WS_DISABLED) == 0;
     w.data = createParam;
+    w.id = id;
     if (x == CW_USEDEFAULT) {
         x = 0;
         y = 0;
@@ -247,7 +301,8 @@ bool WindowSystem::DestroyWindow(HWND hwnd) {
     gdi_.DetachTarget(&w->target);
     const std::uint32_t index = hwnd.value & kWindowIndexMask;
     windows_[index].reset();
-    windowGenerations_[index] = static_cast<std::uint16_t>((windowGenerations_[index] + 1) & 0xFFF);
+    windowGenerations_[index] =
+        static_cast<std::uint16_t>((windowGenerations_[index] + 1) & kGenerationMask);
     if (windowGenerations_[index] == 0) {
         windowGenerations_[index] = 1;
     }
@@ -260,7 +315,22 @@ bool WindowSystem::IsWindow(HWND hwnd) const {
 
 void WindowSystem::ShowOnScreen(WindowRec& w) {
     const std::string title = AnsiToUtf8(w.title);
-    TopLevelView view{w.hwnd, w.rect, w.state, (w.style & WS_POPUP) != 0, title.c_str()};
+    const bool popup = (w.style & WS_POPUP) != 0;
+    TopLevelView view;
+    view.hwnd = w.hwnd;
+    view.screenRect = w.rect;
+    view.state = w.state;
+    view.popup = popup;
+    view.title = title.c_str();
+    view.role = w.role;
+    if (popup && w.state == ShowState::Maximized) {
+        view.role = WindowRole::Covering;
+    } else if (w.state == ShowState::Minimized) {
+        view.role = WindowRole::Icon;
+    }
+    view.className = w.cls->wc.lpszClassName.c_str();
+    view.owner = w.owner;
+    view.hasCursor = static_cast<bool>(w.cls->wc.hCursor);
     backend_.ShowTopLevel(view, *w.pixels);
     std::erase(zOrder_, w.hwnd);
     zOrder_.push_back(w.hwnd);
@@ -367,10 +437,22 @@ HWND WindowSystem::FindWindow(std::string_view className, const char* title) con
             return w->hwnd;
         }
     }
+    // Another program's window on the same display: the other instance.
+    for (const ForeignWindow& f : backend_.ForeignWindows()) {
+        if (f.className == className && (title == nullptr || f.title == AnsiToUtf8(title))) {
+            foreignWindows_.push_back(f.id);
+            return HWND{kForeignBit | static_cast<std::uint32_t>(foreignWindows_.size())};
+        }
+    }
     return HWND{};
 }
 
 bool WindowSystem::BringWindowToTop(HWND hwnd) {
+    if ((hwnd.value & kForeignBit) != 0) {
+        const std::uint32_t slot = hwnd.value & ~kForeignBit;
+        return slot >= 1 && slot <= foreignWindows_.size() &&
+               backend_.ActivateForeign(foreignWindows_[slot - 1]);
+    }
     WindowRec* w = Find(hwnd);
     if (w == nullptr) {
         return false;
@@ -645,7 +727,26 @@ bool WindowSystem::InvalidateRect(HWND hwnd, const RECT* rect, bool erase) {
     }
     w->invalid = Union(w->invalid, area);
     w->erase = w->erase || erase;
+    InvalidateChildren(*w, area, erase);
     return true;
+}
+
+void WindowSystem::InvalidateChildren(WindowRec& w, const RECT& area, bool erase) {
+    // A parent paints beneath its children: what it repaints they paint again over it.
+    for (HWND child : w.children) {
+        WindowRec* c = Find(child);
+        if (c == nullptr || !c->visible) {
+            continue;
+        }
+        const RECT part = Intersect(area, c->rect);
+        if (part.empty()) {
+            continue;
+        }
+        const RECT own = Offset(part, -c->rect.left, -c->rect.top);
+        c->invalid = Union(c->invalid, own);
+        c->erase = c->erase || erase;
+        InvalidateChildren(*c, own, erase);
+    }
 }
 
 bool WindowSystem::ValidateRect(HWND hwnd, const RECT* rect) {
@@ -729,12 +830,26 @@ bool WindowSystem::Matches(const MSG& msg, HWND filter, UINT first, UINT last) c
 
 bool WindowSystem::TakePaint(MSG& msg, HWND filter, UINT first, UINT last) {
     for (const auto& w : windows_) {
-        if (!w || w->invalid.empty() || !IsWindowVisible(w->hwnd)) {
-            continue;
+        if (w && w->topLevel() && w->visible && TakePaintIn(*w, msg, filter, first, last)) {
+            return true;
         }
-        const MSG paint{w->hwnd, WM_PAINT, 0, 0, GetTickCount()};
+    }
+    return false;
+}
+
+bool WindowSystem::TakePaintIn(const WindowRec& w, MSG& msg, HWND filter, UINT first, UINT last) {
+    // A parent before its children, and children from the bottom up, so that each paints over
+    // what lies beneath it.
+    if (!w.invalid.empty()) {
+        const MSG paint{w.hwnd, WM_PAINT, 0, 0, GetTickCount()};
         if (Matches(paint, filter, first, last)) {
             msg = paint;
+            return true;
+        }
+    }
+    for (HWND child : w.children) {
+        const WindowRec* c = Find(child);
+        if (c != nullptr && c->visible && TakePaintIn(*c, msg, filter, first, last)) {
             return true;
         }
     }
@@ -781,9 +896,29 @@ bool WindowSystem::TranslateMessage(const MSG& msg) {
     return true;
 }
 
+int WindowSystem::AddMessageFilter(MessageFilter filter) {
+    const int id = nextFilterId_++;
+    filters_.emplace_back(id, std::move(filter));
+    return id;
+}
+
+void WindowSystem::RemoveMessageFilter(int id) {
+    std::erase_if(filters_, [id](const auto& f) { return f.first == id; });
+}
+
 LRESULT WindowSystem::DispatchMessage(const MSG& msg) {
     if (!msg.hwnd) {
         return 0;
+    }
+    // Newest first; a filter may add or remove filters while it runs.
+    for (std::size_t i = filters_.size(); i-- > 0;) {
+        if (i >= filters_.size()) {
+            continue;
+        }
+        const MessageFilter filter = filters_[i].second;
+        if (filter(msg)) {
+            return 0;
+        }
     }
     return SendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
 }
@@ -813,6 +948,58 @@ void WindowSystem::PollInput() {
     while (backend_.PollForeignInput(event)) {
         RecordForeignInput(input_.RecordOf(event, TickAt(event.micros)));
     }
+    SystemRequest request;
+    while (backend_.PollRequest(request)) {
+        HandleRequest(request);
+    }
+    if (closePending_) {
+        CloseWhenNothingModal();
+    }
+}
+
+void WindowSystem::HandleRequest(const SystemRequest& request) {
+    switch (request.kind) {
+        case RequestKind::Close:
+            PostMessage(request.hwnd, WM_CLOSE, 0, 0);
+            break;
+        case RequestKind::Restore:
+            if (IsIconic(request.hwnd) && SendMessage(request.hwnd, WM_QUERYOPEN, 0, 0) != 0) {
+                ShowWindow(request.hwnd, SW_SHOWNORMAL);
+            }
+            break;
+        case RequestKind::EndSession:
+        case RequestKind::DisplayLost:
+            closePending_ = true;
+            break;
+    }
+}
+
+void WindowSystem::CloseWhenNothingModal() {
+    // The main window's shutdown runs from the main loop, once every modal window (whose loop
+    // runs inside a handler of the main window) has been closed like its close box would.
+    if (!modal_.empty()) {
+        const HWND innermost = modal_.back();
+        if (innermost != closingModal_) {
+            closingModal_ = innermost;
+            PostMessage(innermost, WM_CLOSE, 0, 0);
+        }
+        return;
+    }
+    closePending_ = false;
+    closingModal_ = HWND{};
+    if (IsWindow(mainWindow_)) {
+        PostMessage(mainWindow_, WM_CLOSE, 0, 0);
+    } else {
+        PostQuitMessage(0);
+    }
+}
+
+void WindowSystem::EnterModal(HWND hwnd) {
+    modal_.push_back(hwnd);
+}
+
+void WindowSystem::LeaveModal(HWND hwnd) {
+    std::erase(modal_, hwnd);
 }
 
 void WindowSystem::RecordForeignInput(const EVENTMSG& record) {

@@ -7,6 +7,7 @@
 // it; the backend is polled inside PeekMessage and GetMessage.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@ namespace terrix::platform {
 
 class Font;
 class FontSource;
+struct Resources;
 
 struct WNDCLASS {
     std::string lpszClassName;
@@ -54,6 +56,18 @@ class WindowSystem {
     bool RegisterClass(const WNDCLASS& wc);
     HWND CreateWindow(std::string_view className, std::string_view title, DWORD style, int x, int y,
                       int width, int height, HWND parent, void* createParam = nullptr);
+    // A child window with its control id, which it has from its WM_CREATE on.
+    HWND CreateControl(std::string_view className, std::string_view text, DWORD style,
+                       const RECT& rect, HWND parent, int id, void* createParam = nullptr);
+    int GetDlgCtrlID(HWND hwnd) const;
+    // The first child of `parent` with the control id; none when there is none.
+    HWND GetDlgItem(HWND parent, int id) const;
+    // The children of a window, bottom (first created) first.
+    std::vector<HWND> GetChildren(HWND parent) const;
+    // The visible top-level windows, bottom first.
+    const std::vector<HWND>& TopLevelOrder() const { return zOrder_; }
+    // What a top-level window is to the display, and whom it belongs to; set before showing.
+    void SetWindowRole(HWND hwnd, WindowRole role, HWND owner = HWND{});
     bool DestroyWindow(HWND hwnd);
     bool IsWindow(HWND hwnd) const;
     // Returns whether the window was visible before.
@@ -83,6 +97,14 @@ class WindowSystem {
     // covering popup that gives back its capture gives back the grabs with it.
     bool ReleaseCapture(HWND holder);
     HWND GetCapture() const { return capture_; }
+    // Modal loops say when they run, innermost last, so that the session's end can close them
+    // before the main window.
+    void EnterModal(HWND hwnd);
+    void LeaveModal(HWND hwnd);
+    const std::vector<HWND>& ModalWindows() const { return modal_; }
+    // The main window of the program: the session's end and a lost display close it.
+    void SetMainWindow(HWND hwnd) { mainWindow_ = hwnd; }
+    HWND GetMainWindow() const { return mainWindow_; }
     // The object a class library keeps behind a window.
     void SetWindowData(HWND hwnd, void* data);
     void* GetWindowData(HWND hwnd) const;
@@ -103,6 +125,12 @@ class WindowSystem {
     bool GetMessage(MSG& msg, HWND filter, UINT first, UINT last);
     bool TranslateMessage(const MSG& msg);
     LRESULT DispatchMessage(const MSG& msg);
+    // A filter sees every message before it is dispatched, whichever loop pumps it, the newest
+    // filter first; a filter that returns true has handled the message, which then goes no
+    // further. Dialogs do their keyboard navigation here, also while a preview's own loop runs.
+    using MessageFilter = std::function<bool(const MSG&)>;
+    int AddMessageFilter(MessageFilter filter);
+    void RemoveMessageFilter(int id);
     void PostQuitMessage(int exitCode);
     // Ends the program where it stands: the backend gives back the screen and the grabs
     // first. For a pump that takes WM_QUIT outside the main loop.
@@ -142,6 +170,11 @@ class WindowSystem {
     // Where a context draws, for a Painter; null when the context or its window has gone.
     const DrawTarget* TargetOf(HDC dc) const { return gdi_.TargetOf(dc); }
     GdiCounts LiveGdi() const { return gdi_.Live(); }
+
+    // The program's resources (strings, icons, dialog templates), which must outlive the
+    // window system; none until the program sets them.
+    void SetResources(const Resources* resources) { resources_ = resources; }
+    const Resources* resources() const { return resources_; }
 
     // Fonts. Message boxes and controls draw their text in the dialog font, which comes from
     // the font source the program installs (platform_fonts has one); the source must outlive
@@ -183,6 +216,12 @@ class WindowSystem {
 
     Pixel BackgroundPixel(const WindowRec& w, bool& none) const;
     void PollInput();
+    void HandleRequest(const SystemRequest& request);
+    void CloseWhenNothingModal();
+    void InvalidateChildren(WindowRec& w, const RECT& area, bool erase);
+    bool TakePaintIn(const WindowRec& w, MSG& msg, HWND filter, UINT first, UINT last);
+    HWND CreateWindowWithId(std::string_view className, std::string_view title, DWORD style, int x,
+                            int y, int width, int height, HWND parent, int id, void* createParam);
     void HandleInput(const InputEvent& event);
     void PresentChanged();
     bool TakePaint(MSG& msg, HWND filter, UINT first, UINT last);
@@ -207,6 +246,14 @@ class WindowSystem {
     const FontSource* fontSource_ = nullptr;
     std::unique_ptr<Font> font_;  // opened from the source when first asked for
     MessageBoxRunner messageBoxRunner_ = nullptr;
+    HWND mainWindow_;
+    mutable std::vector<std::uint64_t> foreignWindows_;  // of handles FindWindow gave out
+    std::vector<HWND> modal_;    // the windows of running modal loops, inner last
+    bool closePending_ = false;  // the session ends: close the modal windows, then the main one
+    HWND closingModal_;
+    const Resources* resources_ = nullptr;
+    std::vector<std::pair<int, MessageFilter>> filters_;
+    int nextFilterId_ = 1;
 };
 
 // The window system of this process, or null: a process has one, which registers itself while
