@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+
+#include "platform/desktop/IconRow.h"
 
 namespace terrix::platform {
 namespace {
@@ -31,44 +34,60 @@ std::unique_ptr<DesktopBackend> DesktopBackend::Open(std::string& error) {
         error = "no display: DISPLAY is not set";
         return nullptr;
     }
-    std::unique_ptr<ScreenCapture> capture = ScreenCapture::Open(name);
-    if (!capture) {
+    auto backend = std::unique_ptr<DesktopBackend>(new DesktopBackend(name));
+    DisplayLoss& loss = *backend->loss_;
+    backend->capture_ = ScreenCapture::Open(name, loss);
+    if (!backend->capture_) {
         error = std::string("no display: cannot connect to the X display \"") + name + "\"";
         return nullptr;
     }
+    // The session's end and Ctrl+C are read in our wait, so that the program's own shutdown
+    // runs: they are blocked before SDL starts a thread that could take them instead.
+    backend->signals_ = SessionSignals::Open();
 
     // We must never keep the desktop's screen saver or power saving from working, and our
     // own idle detection reads the X idle counter that SDL would otherwise keep resetting.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // The window surface in shared memory shows single rows far faster than a renderer.
+    // The window surface in shared memory shows single rows far faster than a renderer, and
+    // SDL keeps the X window it made (a renderer would make another, without our properties).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    // Interrupt and terminate signals end the program as usual, not as an ignored SDL_QUIT.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The click that gives one of our windows the focus is a click on it too.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(kSubsystems) != 0) {
         error = std::string("no display: ") + SDL_GetError();
         return nullptr;
     }
+    backend->open_ = true;
     SDL_StartTextInput();
-    auto backend = std::unique_ptr<DesktopBackend>(new DesktopBackend(name, std::move(capture)));
-    backend->events_ = EventReader::Open(backend->windows_, error);
+    backend->manager_ = WindowManagerSide::Open(name, loss);
+    backend->grab_ = InputGrab::Open(name, loss);
+    backend->windows_ =
+        std::make_unique<TopLevelWindows>(loss, backend->grab_.get(), backend->manager_.get());
+    backend->events_ = EventReader::Open(*backend->windows_, loss, error);
     if (!backend->events_) {
         return nullptr;  // the backend's end quits SDL again
     }
     return backend;
 }
 
-DesktopBackend::DesktopBackend(std::string displayName, std::unique_ptr<ScreenCapture> capture)
-    : displayName_(std::move(displayName)), capture_(std::move(capture)), open_(true) {}
+DesktopBackend::DesktopBackend(std::string displayName)
+    : displayName_(std::move(displayName)), loss_(std::make_unique<DisplayLoss>()) {}
 
 DesktopBackend::~DesktopBackend() {
     Teardown();
 }
 
 RECT DesktopBackend::ScreenRect() {
+    // The root window holds every monitor; SDL's displays may name only the first.
+    if (Usable() && manager_) {
+        return manager_->RootRect();
+    }
     RECT all{};
-    const int displays = open_ ? SDL_GetNumVideoDisplays() : 0;
+    const int displays = Usable() ? SDL_GetNumVideoDisplays() : 0;
     for (int i = 0; i < displays; ++i) {
         SDL_Rect b;
         if (SDL_GetDisplayBounds(i, &b) != 0) {
@@ -81,7 +100,7 @@ RECT DesktopBackend::ScreenRect() {
 
 int DesktopBackend::RefreshRate() {
     SDL_DisplayMode mode;
-    if (!open_ || SDL_GetCurrentDisplayMode(0, &mode) != 0) {
+    if (!Usable() || SDL_GetCurrentDisplayMode(0, &mode) != 0) {
         return 0;
     }
     return std::max(mode.refresh_rate, 0);
@@ -106,38 +125,60 @@ void DesktopBackend::Wait(std::int64_t untilMicros) {
     if (!open_ || !events_) {
         return;
     }
-    // One sleep on every connection that can bring input: SDL's, and ours for input anywhere
-    // on the display. Only the deadline, input or the server's other news wake it.
+    // One sleep on every connection that can bring input or a request: SDL's, the grab's,
+    // ours for input anywhere on the display, and the session's signals. Only the deadline,
+    // input or the server's other news wake it. Once the display has gone, only the signals
+    // and the deadline do.
     for (;;) {
-        if (events_->Pending()) {
+        const std::int64_t now = NowMicros();
+        const bool usable = Usable();
+        if (usable && (events_->Pending() || (grab_ && grab_->Pending(now)) ||
+                       (foreign_ && foreign_->Pending(now)))) {
             return;
         }
-        const std::int64_t now = NowMicros();
-        if (foreign_ && foreign_->Pending(now)) {
-            return;
+        if (!Usable() && !lossTold_) {
+            return;  // the loss, found just now, is news to tell
         }
         if (untilMicros >= 0 && now >= untilMicros) {
             return;
         }
         std::int64_t deadline = untilMicros;
-        pollfd fds[2] = {{events_->Descriptor(), POLLIN, 0}, {-1, POLLIN, 0}};
-        nfds_t count = 1;
-        if (foreign_) {
-            const std::int64_t query = foreign_->NextQueryMicros();
-            if (query >= 0 && (deadline < 0 || query < deadline)) {
-                deadline = query;
+        auto earlier = [&deadline](std::int64_t at) {
+            if (at >= 0 && (deadline < 0 || at < deadline)) {
+                deadline = at;
             }
-            if (foreign_->Descriptor() >= 0) {
-                fds[count++].fd = foreign_->Descriptor();
+        };
+        pollfd fds[4] = {};
+        nfds_t count = 0;
+        auto watch = [&](int fd) {
+            if (fd >= 0) {
+                fds[count++] = pollfd{fd, POLLIN, 0};
+            }
+        };
+        if (signals_) {
+            watch(signals_->Descriptor());
+        }
+        if (usable) {
+            watch(events_->Descriptor());
+            if (grab_) {
+                watch(grab_->Descriptor());
+                earlier(grab_->NextTryMicros());
+            }
+            if (foreign_) {
+                watch(foreign_->Descriptor());
+                earlier(foreign_->NextQueryMicros());
             }
         }
         const int ready = poll(fds, count, TimeoutMs(now, deadline));
         if (ready < 0) {
-            return;  // a signal: the caller looks at the world again
+            return;  // interrupted: the caller looks at the world again
         }
         for (nfds_t i = 0; i < count; ++i) {
-            // A lost connection is for the next read to report, not for us to sleep on.
-            if ((fds[i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+            const bool signal = signals_ && fds[i].fd == signals_->Descriptor();
+            // A signal is a request to tell; a lost connection is for the next read to
+            // report, not for us to sleep on. Other news is looked at again above.
+            if ((signal && fds[i].revents != 0) ||
+                (fds[i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
                 return;
             }
         }
@@ -145,41 +186,74 @@ void DesktopBackend::Wait(std::int64_t untilMicros) {
 }
 
 bool DesktopBackend::PollInput(InputEvent& event) {
-    return open_ && events_ && events_->Poll(event, NowMicros());
+    if (!Usable() || !events_) {
+        return false;
+    }
+    // What SDL queued before a grab came first; while one is held, input comes to the grab.
+    return events_->Poll(event, NowMicros()) || (grab_ && grab_->Poll(event, NowMicros()));
 }
 
+bool DesktopBackend::PollRequest(SystemRequest& request) {
+    if (open_ && loss_->lost() && !lossTold_) {
+        lossTold_ = true;
+        std::fprintf(stderr, "terrix: the connection to the display \"%s\" is lost\n",
+                     displayName_.c_str());
+        request = SystemRequest{RequestKind::DisplayLost, HWND{}};
+        return true;
+    }
+    if (signals_ && signals_->Take() != 0) {
+        request = SystemRequest{RequestKind::EndSession, HWND{}};
+        return true;
+    }
+    return Usable() && windows_ && windows_->PollRequest(request);
+}
+
+// Once the display has gone, nothing is drawn or asked of it any more.
+
 void DesktopBackend::ShowTopLevel(const TopLevelView& view, Framebuffer& pixels) {
-    if (open_) {
-        windows_.Show(view, pixels);
+    if (Usable()) {
+        windows_->Show(view, pixels, NowMicros());
     }
 }
 
 void DesktopBackend::HideTopLevel(HWND hwnd) {
-    windows_.Hide(hwnd);
+    if (Usable()) {
+        windows_->Hide(hwnd);
+    }
 }
 
 void DesktopBackend::DestroyTopLevel(HWND hwnd) {
-    windows_.Destroy(hwnd);
+    if (Usable()) {
+        windows_->Destroy(hwnd);
+    }
 }
 
 void DesktopBackend::RaiseTopLevel(HWND hwnd) {
-    windows_.Raise(hwnd);
+    if (Usable()) {
+        windows_->Raise(hwnd);
+    }
 }
 
 void DesktopBackend::Present(HWND hwnd, const Framebuffer& pixels, const RECT& changed) {
-    windows_.Present(hwnd, pixels, changed);
+    if (Usable()) {
+        windows_->Present(hwnd, pixels, changed);
+    }
 }
 
 void DesktopBackend::Grab(HWND hwnd) {
-    windows_.Grab(hwnd);
+    if (Usable()) {
+        windows_->Grab(hwnd, NowMicros());
+    }
 }
 
 void DesktopBackend::ReleaseGrab() {
-    windows_.ReleaseGrab();
+    if (Usable()) {
+        windows_->ReleaseGrab();
+    }
 }
 
 bool DesktopBackend::CaptureScreen(const RECT& area, Framebuffer& pixels) {
-    return open_ && capture_ && capture_->Capture(area, pixels);
+    return Usable() && capture_ && capture_->Capture(area, pixels);
 }
 
 std::optional<int> DesktopBackend::AnswerMessageBox(const MessageBoxRequest&) {
@@ -187,31 +261,59 @@ std::optional<int> DesktopBackend::AnswerMessageBox(const MessageBoxRequest&) {
 }
 
 std::string DesktopBackend::ClipboardText() {
-    if (!open_) {
-        return {};
+    std::string result;
+    if (!Usable()) {
+        return result;
     }
-    char* text = SDL_GetClipboardText();
-    std::string result = text != nullptr ? text : "";
-    SDL_free(text);
+    // SDL waits a while for the owner of the clipboard to answer.
+    loss_->Guard([&result] {
+        char* text = SDL_GetClipboardText();
+        result = text != nullptr ? text : "";
+        SDL_free(text);
+    });
     return result;
 }
 
 void DesktopBackend::SetClipboardText(const std::string& utf8) {
-    if (open_) {
-        SDL_SetClipboardText(utf8.c_str());
+    if (Usable()) {
+        loss_->Guard([&utf8] { SDL_SetClipboardText(utf8.c_str()); });
     }
 }
 
-POINT DesktopBackend::IconPlace(SIZE size, const std::vector<RECT>& ours) {
-    const RECT screen = ScreenRect();
-    for (int x = screen.left; x + size.cx <= screen.right || x == screen.left; x += size.cx) {
-        const RECT place{x, screen.bottom - size.cy, x + size.cx, screen.bottom};
-        if (std::none_of(ours.begin(), ours.end(),
-                         [&](const RECT& r) { return !Intersect(r, place).empty(); })) {
-            return POINT{place.left, place.top};
-        }
+int DesktopBackend::Dpi() {
+    return Usable() && manager_ ? manager_->Dpi() : Backend::Dpi();
+}
+
+void DesktopBackend::Beep() {
+    if (Usable() && manager_) {
+        manager_->Beep();
     }
-    return POINT{screen.left, screen.bottom - size.cy};
+}
+
+std::vector<ForeignWindow> DesktopBackend::ForeignWindows() {
+    if (!Usable() || !manager_) {
+        return {};
+    }
+    return manager_->ClientWindows(windows_->XWindows());
+}
+
+bool DesktopBackend::ActivateForeign(std::uint64_t id) {
+    return Usable() && manager_ && manager_->Activate(id);
+}
+
+POINT DesktopBackend::IconPlace(SIZE size, const std::vector<RECT>& ours) {
+    std::vector<RECT> taken = ours;
+    std::vector<RECT> heads;
+    if (Usable() && manager_) {
+        // Our other programs' icons lie in the same row.
+        for (const RECT& r : manager_->IconRects(windows_->XWindows())) {
+            taken.push_back(r);
+        }
+        heads = manager_->Heads();
+    } else {
+        heads.push_back(ScreenRect());
+    }
+    return FirstFreeIconPlace(heads, size, taken);
 }
 
 void DesktopBackend::Teardown() {
@@ -219,24 +321,39 @@ void DesktopBackend::Teardown() {
         return;
     }
     foreign_.reset();
-    windows_.DestroyAll();
-    events_.reset();
-    SDL_QuitSubSystem(kSubsystems);
-    SDL_Quit();
+    if (loss_->lost()) {
+        // SDL would wait for ever on the dead connection: its windows and its video are left
+        // as they are, for the end of the process to take away.
+        if (windows_) {
+            windows_->Abandon();
+        }
+        events_.reset();
+    } else {
+        if (windows_) {
+            windows_->DestroyEvery();
+        }
+        events_.reset();
+        SDL_QuitSubSystem(kSubsystems);
+        SDL_Quit();
+    }
+    windows_.reset();
+    grab_.reset();
+    manager_.reset();
     capture_.reset();
+    signals_.reset();
     open_ = false;
 }
 
 void DesktopBackend::WatchForeignInput(bool on) {
     if (!on) {
         foreign_.reset();
-    } else if (!foreign_ && open_) {
-        foreign_ = ForeignInput::Open(displayName_, foreignFirst_);
+    } else if (!foreign_ && Usable()) {
+        foreign_ = ForeignInput::Open(displayName_, *loss_, foreignFirst_);
     }
 }
 
 bool DesktopBackend::PollForeignInput(InputEvent& event) {
-    return foreign_ && foreign_->Poll(event, NowMicros());
+    return Usable() && foreign_ && foreign_->Poll(event, NowMicros());
 }
 
 std::string DesktopBackend::ForeignInputSource() {

@@ -1,19 +1,24 @@
 #pragma once
 
-// The backend for a real X11 desktop: windows, input and presentation through SDL2, the
-// screen image beneath and input anywhere on the display through Xlib. It puts together
-// the pieces beside it and waits on all their connections at once. SDL and X11 stay inside
-// the .cpp files.
+// The backend for a real X11 desktop: windows, input and presentation through SDL2; the
+// screen image beneath, input anywhere on the display, the grabs, the other programs'
+// windows and the session's signals through Xlib and POSIX. It puts together the pieces
+// beside it and waits on all their connections at once. SDL and X11 stay inside the .cpp
+// files.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/desktop/DisplayLoss.h"
 #include "platform/desktop/EventReader.h"
 #include "platform/desktop/ForeignInput.h"
+#include "platform/desktop/InputGrab.h"
 #include "platform/desktop/ScreenCapture.h"
+#include "platform/desktop/SessionSignals.h"
 #include "platform/desktop/TopLevelWindows.h"
+#include "platform/desktop/WindowManagerSide.h"
 #include "platform/system/Backend.h"
 
 namespace terrix::platform {
@@ -48,9 +53,14 @@ class DesktopBackend final : public Backend {
     bool PollForeignInput(InputEvent& event) override;
     std::string ForeignInputSource() override;
     bool ForeignInputSeesOwnInput() override;
+    bool PollRequest(SystemRequest& request) override;
+    int Dpi() override;
     std::string DisplayName() override { return displayName_; }
     std::string ClipboardText() override;
     void SetClipboardText(const std::string& utf8) override;
+    void Beep() override;
+    std::vector<ForeignWindow> ForeignWindows() override;
+    bool ActivateForeign(std::uint64_t id) override;
     POINT IconPlace(SIZE size, const std::vector<RECT>& ours) override;
 
     // The first source of input anywhere on the display to try; the later ones are tried
@@ -58,13 +68,22 @@ class DesktopBackend final : public Backend {
     void PreferForeignInput(ForeignInput::Source first) { foreignFirst_ = first; }
 
   private:
-    DesktopBackend(std::string displayName, std::unique_ptr<ScreenCapture> capture);
+    explicit DesktopBackend(std::string displayName);
+    // Open and the display still there: SDL and our connections may be spoken to.
+    bool Usable() const { return open_ && !loss_->lost(); }
 
     std::string displayName_;
+    // First made, last gone: every connection reports its loss here while it is open.
+    std::unique_ptr<DisplayLoss> loss_;
+    std::unique_ptr<SessionSignals> signals_;
     std::unique_ptr<ScreenCapture> capture_;
+    std::unique_ptr<WindowManagerSide> manager_;
+    std::unique_ptr<InputGrab> grab_;
     // Open while SDL's video runs: from Open until Teardown.
     bool open_ = false;
-    TopLevelWindows windows_;
+    // Whether the loss of the display has been told, which happens once.
+    bool lossTold_ = false;
+    std::unique_ptr<TopLevelWindows> windows_;
     std::unique_ptr<EventReader> events_;
     std::unique_ptr<ForeignInput> foreign_;
     ForeignInput::Source foreignFirst_ = ForeignInput::Source::Record;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/desktop/DisplayLoss.h"
 #include "platform/desktop/KeyMap.h"
 
 namespace terrix::platform {
@@ -28,7 +29,8 @@ constexpr int kPumpRounds = 4;
 
 }  // namespace
 
-std::unique_ptr<EventReader> EventReader::Open(TopLevelWindows& windows, std::string& error) {
+std::unique_ptr<EventReader> EventReader::Open(TopLevelWindows& windows, DisplayLoss& loss,
+                                               std::string& error) {
     // SDL names its connection only through a window: a hidden one, never mapped, shows it.
     SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
     if (probe == nullptr) {
@@ -42,17 +44,23 @@ std::unique_ptr<EventReader> EventReader::Open(TopLevelWindows& windows, std::st
     auto connection = std::make_unique<Connection>();
     if (x11) {
         connection->display = info.info.x11.display;
+        loss.Watch(connection->display);
     }
     SDL_DestroyWindow(probe);
     if (!x11) {
         error = "no display: SDL does not run on an X11 connection";
         return nullptr;
     }
-    return std::unique_ptr<EventReader>(new EventReader(windows, std::move(connection)));
+    return std::unique_ptr<EventReader>(new EventReader(windows, loss, std::move(connection)));
 }
 
-EventReader::EventReader(TopLevelWindows& windows, std::unique_ptr<Connection> connection)
-    : windows_(windows), connection_(std::move(connection)) {}
+EventReader::EventReader(TopLevelWindows& windows, DisplayLoss& loss,
+                         std::unique_ptr<Connection> connection)
+    : windows_(windows), loss_(loss), connection_(std::move(connection)) {}
+
+bool EventReader::Pump() {
+    return loss_.Guard([] { SDL_PumpEvents(); });
+}
 
 EventReader::~EventReader() = default;
 
@@ -66,7 +74,9 @@ bool EventReader::Pending() {
     }
     Display* display = connection_->display;
     for (int round = 0; round < kPumpRounds; ++round) {
-        SDL_PumpEvents();
+        if (!Pump()) {
+            return false;  // the display has gone: nothing more comes from it
+        }
         if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
             return true;
         }
@@ -91,8 +101,7 @@ bool EventReader::Poll(InputEvent& event, std::int64_t nowMicros) {
         return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
     };
     bool have = next();
-    if (!have) {
-        SDL_PumpEvents();
+    if (!have && Pump()) {
         have = next();
     }
     for (; have; have = next()) {
@@ -139,6 +148,9 @@ bool EventReader::Poll(InputEvent& event, std::int64_t nowMicros) {
                 } else {
                     break;
                 }
+                if (e.type == SDL_MOUSEBUTTONDOWN) {
+                    windows_.HandleButtonDown(e.button.windowID);
+                }
                 event = MouseEvent(
                     e.type == SDL_MOUSEBUTTONDOWN ? InputKind::ButtonDown : InputKind::ButtonUp,
                     button, e.button.windowID, e.button.x, e.button.y, nowMicros);
@@ -162,10 +174,11 @@ bool EventReader::Poll(InputEvent& event, std::int64_t nowMicros) {
                 return true;
             }
             case SDL_WINDOWEVENT:
+                // A close request from the window manager among them.
                 windows_.HandleWindowEvent(e.window.windowID, e.window.event);
                 break;
-            // A close request from the window manager or the session is not acted on yet; the
-            // programs end on input or through their own menus.
+            // The session's signals are read by the backend itself; SDL's quit after the last
+            // window closed means nothing to us.
             case SDL_QUIT:
             default:
                 break;

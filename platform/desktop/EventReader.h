@@ -15,11 +15,14 @@
 
 namespace terrix::platform {
 
+class DisplayLoss;
+
 class EventReader {
   public:
     // Needs SDL's video running on X11; null with a message in `error` when SDL's connection
-    // cannot be found.
-    static std::unique_ptr<EventReader> Open(TopLevelWindows& windows, std::string& error);
+    // cannot be found. The loss of SDL's connection is reported to `loss`.
+    static std::unique_ptr<EventReader> Open(TopLevelWindows& windows, DisplayLoss& loss,
+                                             std::string& error);
     ~EventReader();
     EventReader(const EventReader&) = delete;
     EventReader& operator=(const EventReader&) = delete;
@@ -37,11 +40,15 @@ class EventReader {
     struct Connection;
 
   private:
-    EventReader(TopLevelWindows& windows, std::unique_ptr<Connection> connection);
+    EventReader(TopLevelWindows& windows, DisplayLoss& loss,
+                std::unique_ptr<Connection> connection);
+    // Lets SDL take in what its connection has received; false when the display has gone.
+    bool Pump();
     InputEvent MouseEvent(InputKind kind, MouseButton button, std::uint32_t windowId, int x, int y,
                           std::int64_t nowMicros) const;
 
     TopLevelWindows& windows_;
+    DisplayLoss& loss_;
     std::unique_ptr<Connection> connection_;
     std::optional<InputEvent> pendingKeyUp_;
 };

@@ -12,6 +12,8 @@
 
 namespace terrix::platform {
 
+class DisplayLoss;
+
 class ForeignInput {
   public:
     // In the order they are tried: RECORD sees every device event; XInput2 raw events miss
@@ -20,8 +22,8 @@ class ForeignInput {
     enum class Source { Record, XInput2, ScreenSaver };
 
     // The first source from `first` on that the display offers; null when none is offered or
-    // the display cannot be reached.
-    static std::unique_ptr<ForeignInput> Open(const std::string& displayName,
+    // the display cannot be reached. The loss of its connections is reported to `loss`.
+    static std::unique_ptr<ForeignInput> Open(const std::string& displayName, DisplayLoss& loss,
                                               Source first = Source::Record);
     ~ForeignInput();
     ForeignInput(const ForeignInput&) = delete;

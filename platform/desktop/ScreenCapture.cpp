@@ -7,6 +7,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/desktop/DisplayLoss.h"
+
 namespace terrix::platform {
 
 struct ScreenCapture::Connection {
@@ -19,12 +21,14 @@ struct ScreenCapture::Connection {
     }
 };
 
-std::unique_ptr<ScreenCapture> ScreenCapture::Open(const std::string& displayName) {
+std::unique_ptr<ScreenCapture> ScreenCapture::Open(const std::string& displayName,
+                                                   DisplayLoss& loss) {
     auto connection = std::make_unique<Connection>();
     connection->display = XOpenDisplay(displayName.c_str());
     if (connection->display == nullptr) {
         return nullptr;
     }
+    loss.Watch(connection->display);
     return std::unique_ptr<ScreenCapture>(new ScreenCapture(std::move(connection)));
 }
 

@@ -11,10 +11,12 @@
 
 namespace terrix::platform {
 
+class DisplayLoss;
+
 class ScreenCapture {
   public:
-    // Null when the display cannot be reached.
-    static std::unique_ptr<ScreenCapture> Open(const std::string& displayName);
+    // Null when the display cannot be reached. Its loss is reported to `loss`.
+    static std::unique_ptr<ScreenCapture> Open(const std::string& displayName, DisplayLoss& loss);
     ~ScreenCapture();
     ScreenCapture(const ScreenCapture&) = delete;
     ScreenCapture& operator=(const ScreenCapture&) = delete;

@@ -1,97 +1,282 @@
 #include "platform/desktop/TopLevelWindows.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+
+#include "platform/desktop/DisplayLoss.h"
+#include "platform/desktop/InputGrab.h"
+#include "platform/desktop/WindowManagerSide.h"
+#include "platform/desktop/XWindowProperties.h"
 
 namespace terrix::platform {
 
 struct TopLevelWindows::Window {
     HWND hwnd;
     SDL_Window* sdl = nullptr;
+    ::Window xwindow = None;
     const Framebuffer* pixels = nullptr;  // what to show again when the window is exposed
+    WindowRole role = WindowRole::Normal;
     bool popup = false;
-    bool covering = false;  // a maximised popup: the whole screen, above everything
+    bool hasCursor = true;
+    HWND owner;
+    bool shown = false;
+    // An icon brought up above the other windows, until it loses the focus.
+    bool broughtUp = false;
 };
 
-TopLevelWindows::TopLevelWindows() = default;
+namespace {
 
-TopLevelWindows::~TopLevelWindows() {
-    DestroyAll();
+// Above everything and out of the window manager's hands.
+bool IsOverride(WindowRole role) {
+    return role == WindowRole::PopupMenu || role == WindowRole::Covering;
 }
 
-void TopLevelWindows::Show(const TopLevelView& view, Framebuffer& pixels) {
-    const bool covering = view.popup && view.state == ShowState::Maximized;
+Uint32 FlagsOf(WindowRole role, bool popup) {
+    // Hidden at first: the X properties that the window manager reads at the first showing
+    // are set in between.
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    switch (role) {
+        case WindowRole::Normal:
+            if (popup) {
+                flags |= SDL_WINDOW_BORDERLESS;
+            }
+            break;
+        case WindowRole::Dialog:
+            // We draw the caption and the frame ourselves.
+            flags |= SDL_WINDOW_BORDERLESS;
+            break;
+        case WindowRole::Icon:
+        case WindowRole::Covering:
+            flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+            break;
+        case WindowRole::PopupMenu:
+            flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_POPUP_MENU;
+            break;
+    }
+    return flags;
+}
+
+}  // namespace
+
+TopLevelWindows::TopLevelWindows(DisplayLoss& loss, InputGrab* grab, WindowManagerSide* manager)
+    : loss_(loss), grab_(grab), manager_(manager) {}
+
+TopLevelWindows::~TopLevelWindows() {
+    if (loss_.lost()) {
+        Abandon();
+    } else {
+        DestroyEvery();
+    }
+}
+
+bool TopLevelWindows::ManagerRuns() {
+    return manager_ != nullptr && manager_->HasWindowManager();
+}
+
+bool TopLevelWindows::Create(Window& w, const TopLevelView& view) {
+    const RECT& r = view.screenRect;
+    const bool covering = view.role == WindowRole::Covering;
+    // Only a window over the whole screen asks the compositor to step aside.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, covering ? "1" : "0");
+    // The blank window must lie above full-screen windows and panels too, which the window
+    // manager keeps above the windows it manages: it is not managed.
+    SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, covering ? "1" : "0");
+    // Sized by hand, also for the blank window: a desktop full-screen window covers one
+    // monitor only, and stays 1x1 without a window manager.
+    SDL_Window* sdl = nullptr;
+    loss_.Guard([&] {
+        sdl = SDL_CreateWindow(view.title, r.left, r.top, std::max(r.width(), 1),
+                               std::max(r.height(), 1), FlagsOf(view.role, view.popup));
+    });
+    SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "0");
+    if (sdl == nullptr) {
+        if (!loss_.lost()) {
+            std::fprintf(stderr, "terrix: cannot create a window: %s\n", SDL_GetError());
+        }
+        return false;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(sdl, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        SDL_DestroyWindow(sdl);
+        return false;
+    }
+    w.sdl = sdl;
+    w.xwindow = info.info.x11.window;
+    display_ = info.info.x11.display;
+    Display* display = display_;
+
+    // Other programs find the window by its class: the other instance, the task list.
+    if (view.className != nullptr && *view.className != '\0') {
+        XClassHint hint;
+        hint.res_name = const_cast<char*>(view.className);
+        hint.res_class = const_cast<char*>(view.className);
+        XSetClassHint(display, w.xwindow, &hint);
+    }
+    switch (view.role) {
+        case WindowRole::Dialog:
+            SetAtomProperty(display, w.xwindow, "_NET_WM_WINDOW_TYPE",
+                            "_NET_WM_WINDOW_TYPE_DIALOG");
+            break;
+        case WindowRole::Icon:
+            // Our other programs put their icons beside the ones so marked.
+            SetCardinalProperty(display, w.xwindow, WindowManagerSide::kIconProperty,
+                                static_cast<unsigned long>(getpid()));
+            break;
+        default:
+            break;
+    }
+    if (w.hasCursor) {
+        if (arrow_ == 0) {
+            arrow_ = XCreateFontCursor(display, XC_left_ptr);
+        }
+        XDefineCursor(display, w.xwindow, arrow_);
+    }
+    return true;
+}
+
+void TopLevelWindows::PrepareToShow(Window& w) {
+    Display* display = display_;
+    if (w.role == WindowRole::Dialog) {
+        const Window* owner = Find(w.owner);
+        if (owner != nullptr && owner->xwindow != None) {
+            XSetTransientForHint(display, w.xwindow, owner->xwindow);
+        }
+    }
+    if (w.shown) {
+        return;
+    }
+    // A window manager forgets a window's states when it is hidden: they are given again at
+    // every showing.
+    switch (w.role) {
+        case WindowRole::Dialog:
+            AddStateBeforeShowing(display, w.xwindow, "_NET_WM_STATE_MODAL");
+            break;
+        case WindowRole::Icon:
+            AddStateBeforeShowing(display, w.xwindow, "_NET_WM_STATE_BELOW");
+            [[fallthrough]];
+        case WindowRole::PopupMenu:
+        case WindowRole::Covering:
+            AddStateBeforeShowing(display, w.xwindow, "_NET_WM_STATE_SKIP_TASKBAR");
+            AddStateBeforeShowing(display, w.xwindow, "_NET_WM_STATE_SKIP_PAGER");
+            break;
+        case WindowRole::Normal:
+            break;
+    }
+}
+
+void TopLevelWindows::AfterShown(Window& w, std::int64_t nowMicros) {
+    Display* display = display_;
+    switch (w.role) {
+        case WindowRole::Icon:
+            // SDL shows a window raised; an icon lies beneath the others.
+            XLowerWindow(display, w.xwindow);
+            w.broughtUp = false;
+            break;
+        case WindowRole::PopupMenu:
+            XRaiseWindow(display, w.xwindow);
+            Claim(w.hwnd, nowMicros);
+            break;
+        case WindowRole::Covering:
+            XRaiseWindow(display, w.xwindow);
+            break;
+        default:
+            break;
+    }
+    XFlush(display);
+}
+
+void TopLevelWindows::Show(const TopLevelView& view, Framebuffer& pixels, std::int64_t nowMicros) {
+    if (loss_.lost()) {
+        return;
+    }
+    lastNowMicros_ = nowMicros;
     Window* w = Find(view.hwnd);
     if (w == nullptr) {
         windows_.push_back(std::make_unique<Window>());
         w = windows_.back().get();
         w->hwnd = view.hwnd;
     }
-    // Borders and staying on top are fixed when an X window is made.
-    if (w->sdl != nullptr && (w->popup != view.popup || w->covering != covering)) {
-        if (grabbed_ == w->hwnd) {
-            ReleaseGrab();
-        }
-        SDL_DestroyWindow(w->sdl);
-        w->sdl = nullptr;
+    // The role decides things that are fixed when an X window is made: its borders, whether
+    // the window manager handles it at all.
+    if (w->sdl != nullptr && (w->role != view.role || w->popup != view.popup)) {
+        DestroySdl(*w);
     }
+    w->role = view.role;
     w->popup = view.popup;
-    w->covering = covering;
+    w->hasCursor = view.hasCursor;
+    w->owner = view.owner;
     w->pixels = &pixels;
 
     const RECT& r = view.screenRect;
-    const int width = std::max(r.width(), 1);
-    const int height = std::max(r.height(), 1);
     if (w->sdl == nullptr) {
-        Uint32 flags = 0;
-        if (view.popup) {
-            flags |= SDL_WINDOW_BORDERLESS;
-        }
-        // Sized to the screen by hand: a desktop full-screen window stays 1x1 without a
-        // window manager.
-        if (covering) {
-            flags |= SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
-        }
-        if (view.state == ShowState::Minimized) {
-            flags |= SDL_WINDOW_MINIMIZED;
-        }
-        // Only a window over the whole screen asks the compositor to step aside.
-        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, covering ? "1" : "0");
-        w->sdl = SDL_CreateWindow(view.title, r.left, r.top, width, height, flags);
-        if (w->sdl == nullptr) {
-            std::fprintf(stderr, "terrix: cannot create a window: %s\n", SDL_GetError());
+        if (!Create(*w, view)) {
             return;
         }
     } else {
-        SDL_SetWindowTitle(w->sdl, view.title);
-        SDL_SetWindowPosition(w->sdl, r.left, r.top);
-        SDL_SetWindowSize(w->sdl, width, height);
-        SDL_ShowWindow(w->sdl);
-        if (view.state == ShowState::Minimized) {
-            SDL_MinimizeWindow(w->sdl);
-        } else if ((SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_MINIMIZED) != 0) {
-            SDL_RestoreWindow(w->sdl);
-        }
+        loss_.Guard([&] {
+            SDL_SetWindowTitle(w->sdl, view.title);
+            SDL_SetWindowPosition(w->sdl, r.left, r.top);
+            SDL_SetWindowSize(w->sdl, std::max(r.width(), 1), std::max(r.height(), 1));
+        });
     }
-    if (covering) {
-        SDL_RaiseWindow(w->sdl);
-        SDL_SetWindowInputFocus(w->sdl);
+    PrepareToShow(*w);
+    if (!loss_.Guard([&] { SDL_ShowWindow(w->sdl); })) {
+        return;
     }
+    w->shown = true;
+    std::erase(stack_, w->hwnd);
+    stack_.push_back(w->hwnd);
+    AfterShown(*w, nowMicros);
     Present(w->hwnd, pixels, RECT{0, 0, pixels.width(), pixels.height()});
+}
+
+void TopLevelWindows::Unmap(Window& w) {
+    Unclaim(w.hwnd);
+    if (covering_ == w.hwnd) {
+        covering_ = HWND{};
+    }
+    std::erase(stack_, w.hwnd);
+    if (w.sdl == nullptr || !w.shown) {
+        return;
+    }
+    const bool focused = (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    w.shown = false;
+    if (!loss_.Guard([&] { SDL_HideWindow(w.sdl); })) {
+        return;
+    }
+    // Without a window manager the focus goes nowhere when its window goes: keys would
+    // reach no one.
+    if (focused && !ManagerRuns()) {
+        FocusTopmost();
+    }
 }
 
 void TopLevelWindows::Hide(HWND hwnd) {
     Window* w = Find(hwnd);
-    if (w == nullptr || w->sdl == nullptr) {
+    if (w == nullptr || loss_.lost()) {
         return;
     }
-    if (grabbed_ == hwnd) {
-        ReleaseGrab();
-    }
-    SDL_HideWindow(w->sdl);
+    Unmap(*w);
     w->pixels = nullptr;
+}
+
+void TopLevelWindows::DestroySdl(Window& w) {
+    Unmap(w);
+    if (w.sdl != nullptr && !loss_.lost()) {
+        SDL_Window* sdl = w.sdl;
+        loss_.Guard([&] { SDL_DestroyWindow(sdl); });
+    }
+    w.sdl = nullptr;
+    w.xwindow = None;
+    w.shown = false;
 }
 
 void TopLevelWindows::Destroy(HWND hwnd) {
@@ -99,25 +284,44 @@ void TopLevelWindows::Destroy(HWND hwnd) {
     if (w == nullptr) {
         return;
     }
-    if (grabbed_ == hwnd) {
-        ReleaseGrab();
-    }
-    if (w->sdl != nullptr) {
-        SDL_DestroyWindow(w->sdl);
-    }
+    DestroySdl(*w);
     Forget(hwnd);
 }
 
 void TopLevelWindows::Raise(HWND hwnd) {
     Window* w = Find(hwnd);
-    if (w != nullptr && w->sdl != nullptr) {
+    if (w == nullptr || w->sdl == nullptr || !w->shown || loss_.lost()) {
+        return;
+    }
+    const bool manager = ManagerRuns();
+    if (w->role == WindowRole::Icon && manager) {
+        // Up from below the other windows, until the icon loses the focus.
+        ChangeShownState(display_, w->xwindow, false, "_NET_WM_STATE_BELOW");
+        w->broughtUp = true;
+    }
+    loss_.Guard([&] {
         SDL_RaiseWindow(w->sdl);
+        if (!manager && !IsOverride(w->role)) {
+            SDL_SetWindowInputFocus(w->sdl);
+        }
+    });
+    std::erase(stack_, hwnd);
+    stack_.push_back(hwnd);
+}
+
+void TopLevelWindows::FocusTopmost() {
+    for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
+        Window* w = Find(*it);
+        if (w != nullptr && w->sdl != nullptr && w->shown && !IsOverride(w->role)) {
+            loss_.Guard([&] { SDL_SetWindowInputFocus(w->sdl); });
+            return;
+        }
     }
 }
 
 void TopLevelWindows::Present(HWND hwnd, const Framebuffer& pixels, const RECT& changed) {
     Window* w = Find(hwnd);
-    if (w == nullptr || w->sdl == nullptr) {
+    if (w == nullptr || w->sdl == nullptr || loss_.lost()) {
         return;
     }
     SDL_Surface* surface = SDL_GetWindowSurface(w->sdl);
@@ -145,52 +349,93 @@ void TopLevelWindows::Present(HWND hwnd, const Framebuffer& pixels, const RECT& 
     SDL_UpdateWindowSurfaceRects(w->sdl, &rect, 1);
 }
 
-void TopLevelWindows::Grab(HWND hwnd) {
-    Window* w = Find(hwnd);
-    if (w == nullptr || w->sdl == nullptr) {
+void TopLevelWindows::Claim(HWND hwnd, std::int64_t nowMicros) {
+    const Window* w = Find(hwnd);
+    if (grab_ == nullptr || w == nullptr || w->xwindow == None) {
         return;
     }
-    if (grabbed_ && grabbed_ != hwnd) {
-        ReleaseGrab();
+    std::erase(claims_, hwnd);
+    claims_.push_back(hwnd);
+    grab_->Take(w->xwindow, nowMicros);
+}
+
+void TopLevelWindows::Unclaim(HWND hwnd) {
+    if (grab_ == nullptr || std::find(claims_.begin(), claims_.end(), hwnd) == claims_.end()) {
+        return;
     }
-    grabbed_ = hwnd;
-    // A grab made before the window has the focus does nothing; it follows on FOCUS_GAINED.
-    if ((SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_INPUT_FOCUS) != 0) {
-        ApplyGrab(*w);
-    } else {
-        SDL_SetWindowInputFocus(w->sdl);
+    const bool holder = claims_.back() == hwnd;
+    std::erase(claims_, hwnd);
+    if (!holder) {
+        return;
+    }
+    grab_->Release();
+    // A menu still open beneath the blank window gets the grabs back.
+    if (!claims_.empty()) {
+        const Window* next = Find(claims_.back());
+        if (next != nullptr && next->xwindow != None) {
+            grab_->Take(next->xwindow, lastNowMicros_);
+        }
     }
 }
 
-void TopLevelWindows::ApplyGrab(Window& w) {
-    SDL_SetWindowMouseGrab(w.sdl, SDL_TRUE);
-    SDL_SetWindowKeyboardGrab(w.sdl, SDL_TRUE);
-    grabHeld_ = true;
+void TopLevelWindows::Grab(HWND hwnd, std::int64_t nowMicros) {
+    if (covering_ && covering_ != hwnd) {
+        Unclaim(covering_);
+    }
+    covering_ = hwnd;
+    lastNowMicros_ = nowMicros;
+    Claim(hwnd, nowMicros);
 }
 
 void TopLevelWindows::ReleaseGrab() {
-    Window* w = Find(grabbed_);
-    if (w != nullptr && w->sdl != nullptr) {
-        SDL_SetWindowKeyboardGrab(w->sdl, SDL_FALSE);
-        SDL_SetWindowMouseGrab(w->sdl, SDL_FALSE);
+    if (covering_) {
+        Unclaim(covering_);
+        covering_ = HWND{};
     }
-    grabbed_ = HWND{};
-    grabHeld_ = false;
 }
 
-void TopLevelWindows::DestroyAll() {
+void TopLevelWindows::DestroyEvery() {
     ReleaseGrab();
     for (auto& w : windows_) {
-        if (w->sdl != nullptr) {
-            SDL_DestroyWindow(w->sdl);
-        }
+        DestroySdl(*w);
     }
     windows_.clear();
+    stack_.clear();
+    claims_.clear();
+    if (arrow_ != 0 && display_ != nullptr && !loss_.lost()) {
+        XFreeCursor(display_, arrow_);
+    }
+    arrow_ = 0;
+}
+
+void TopLevelWindows::Abandon() {
+    if (grab_ != nullptr) {
+        grab_->Release();
+    }
+    windows_.clear();
+    stack_.clear();
+    claims_.clear();
+    covering_ = HWND{};
+    arrow_ = 0;
+}
+
+void TopLevelWindows::DefineCursors() {
+    // SDL takes every window's cursor away whenever the pointer enters or leaves one of
+    // them: ours come back at once.
+    if (arrow_ == 0 || display_ == nullptr) {
+        return;
+    }
+    for (const auto& w : windows_) {
+        if (w->sdl != nullptr && w->hasCursor) {
+            XDefineCursor(display_, w->xwindow, arrow_);
+        }
+    }
+    XFlush(display_);
 }
 
 void TopLevelWindows::HandleWindowEvent(std::uint32_t windowId, int what) {
     Window* w = FindById(windowId);
-    if (w == nullptr) {
+    if (w == nullptr || loss_.lost()) {
         return;
     }
     switch (what) {
@@ -201,13 +446,46 @@ void TopLevelWindows::HandleWindowEvent(std::uint32_t windowId, int what) {
                 Present(w->hwnd, *w->pixels, RECT{0, 0, w->pixels->width(), w->pixels->height()});
             }
             break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (grabbed_ == w->hwnd && !grabHeld_) {
-                ApplyGrab(*w);
+        case SDL_WINDOWEVENT_CLOSE:
+            requests_.push_back(SystemRequest{RequestKind::Close, w->hwnd});
+            break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            // The window manager would open the icon: the window system asks the window
+            // first; until it opens, the icon stays as it was.
+            if (w->role == WindowRole::Icon) {
+                requests_.push_back(SystemRequest{RequestKind::Restore, w->hwnd});
+                loss_.Guard([&] { SDL_RestoreWindow(w->sdl); });
             }
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            // An icon is already what a window becomes when it is made small.
+            if (w->role == WindowRole::Icon) {
+                loss_.Guard([&] { SDL_RestoreWindow(w->sdl); });
+            }
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (w->broughtUp) {
+                ChangeShownState(display_, w->xwindow, true, "_NET_WM_STATE_BELOW");
+                XFlush(display_);
+                w->broughtUp = false;
+            }
+            break;
+        case SDL_WINDOWEVENT_ENTER:
+        case SDL_WINDOWEVENT_LEAVE:
+            DefineCursors();
             break;
         default:
             break;
+    }
+}
+
+void TopLevelWindows::HandleButtonDown(std::uint32_t windowId) {
+    Window* w = FindById(windowId);
+    if (w == nullptr || w->sdl == nullptr || IsOverride(w->role) || loss_.lost()) {
+        return;
+    }
+    if ((SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_INPUT_FOCUS) == 0 && !ManagerRuns()) {
+        loss_.Guard([&] { SDL_SetWindowInputFocus(w->sdl); });
     }
 }
 
@@ -220,6 +498,25 @@ POINT TopLevelWindows::ScreenPoint(std::uint32_t windowId, int x, int y) const {
     int top = 0;
     SDL_GetWindowPosition(window, &left, &top);
     return POINT{left + x, top + y};
+}
+
+bool TopLevelWindows::PollRequest(SystemRequest& request) {
+    if (requests_.empty()) {
+        return false;
+    }
+    request = requests_.front();
+    requests_.pop_front();
+    return true;
+}
+
+std::vector<std::uint64_t> TopLevelWindows::XWindows() const {
+    std::vector<std::uint64_t> ids;
+    for (const auto& w : windows_) {
+        if (w->xwindow != None) {
+            ids.push_back(w->xwindow);
+        }
+    }
+    return ids;
 }
 
 TopLevelWindows::Window* TopLevelWindows::Find(HWND hwnd) {

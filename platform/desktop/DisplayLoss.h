@@ -1,0 +1,53 @@
+#pragma once
+
+// The loss of the X display, reported to the backend instead of ending the process: Xlib's
+// default is to print a line and exit, which would skip the program's shutdown (the hook
+// removed, the configuration written). Every connection of ours registers here. Xlib stays
+// inside the .cpp; only its display type is named.
+
+#include <csetjmp>
+
+struct _XDisplay;
+
+namespace terrix::platform {
+
+class DisplayLoss {
+  public:
+    // Makes Xlib's handler for lost connections one that returns, for the whole process.
+    DisplayLoss();
+    DisplayLoss(const DisplayLoss&) = delete;
+    DisplayLoss& operator=(const DisplayLoss&) = delete;
+
+    // The loss of `display` is reported here from now on. The object must outlive it.
+    void Watch(_XDisplay* display);
+    bool lost() const { return lost_; }
+
+    // Runs `call`, which may wait inside SDL or Xlib for an answer from the server. Xlib
+    // cannot leave such a wait on a dead connection, it would spin for ever: when the display
+    // is lost meanwhile, the call is left where it stands and Guard returns false. `call`
+    // must hold nothing that needs destroying (SDL and Xlib calls only).
+    template <typename Call>
+    bool Guard(Call&& call) {
+        if (lost_) {
+            return false;
+        }
+        std::jmp_buf here;
+        std::jmp_buf* const outer = armed_;
+        armed_ = &here;
+        if (setjmp(here) != 0) {
+            armed_ = outer;
+            return false;
+        }
+        call();
+        armed_ = outer;
+        return true;
+    }
+
+  private:
+    static void OnLoss(_XDisplay* display, void* self);
+
+    bool lost_ = false;
+    std::jmp_buf* armed_ = nullptr;  // where a Guard in progress resumes
+};
+
+}  // namespace terrix::platform
