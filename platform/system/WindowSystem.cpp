@@ -8,6 +8,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/FontSource.h"
+#include "platform/system/InstanceLock.h"
 
 namespace terrix::platform {
 
@@ -445,6 +446,23 @@ HWND WindowSystem::FindWindow(std::string_view className, const char* title) con
         }
     }
     return HWND{};
+}
+
+bool WindowSystem::AnotherInstanceRuns(std::string_view programName) {
+    for (const auto& [name, another] : otherInstances_) {
+        if (name == programName) {
+            return another;
+        }
+    }
+    const InstanceLock::Result lock = InstanceLock::Take(programName, backend_.DisplayName());
+    if (lock.outcome == InstanceLock::Outcome::Unavailable) {
+        // Better two instances than none: the program runs.
+        std::fprintf(stderr, "terrix: cannot tell whether another %.*s runs: %s\n",
+                     static_cast<int>(programName.size()), programName.data(), lock.why.c_str());
+    }
+    const bool another = lock.outcome == InstanceLock::Outcome::HeldByAnother;
+    otherInstances_.emplace_back(std::string(programName), another);
+    return another;
 }
 
 bool WindowSystem::BringWindowToTop(HWND hwnd) {

@@ -75,6 +75,10 @@ class WindowSystem {
     bool IsWindowVisible(HWND hwnd) const;
     bool IsIconic(HWND hwnd) const;
     HWND FindWindow(std::string_view className, const char* title = nullptr) const;
+    // Whether another instance of the program runs for this user on this display. The first
+    // call takes the program's lock, which this process then holds for the rest of its life
+    // (a second window system in it sees the lock taken); later calls give the same answer.
+    bool AnotherInstanceRuns(std::string_view programName);
     bool BringWindowToTop(HWND hwnd);
     bool GetClientRect(HWND hwnd, RECT& rect) const;
     // The client area's place on the screen (top-level) or in its parent (child).
@@ -248,6 +252,7 @@ class WindowSystem {
     MessageBoxRunner messageBoxRunner_ = nullptr;
     HWND mainWindow_;
     mutable std::vector<std::uint64_t> foreignWindows_;  // of handles FindWindow gave out
+    std::vector<std::pair<std::string, bool>> otherInstances_;  // answers by program name
     std::vector<HWND> modal_;    // the windows of running modal loops, inner last
     bool closePending_ = false;  // the session ends: close the modal windows, then the main one
     HWND closingModal_;
