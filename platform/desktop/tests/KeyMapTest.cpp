@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include "platform/desktop/KeyMap.h"
@@ -71,6 +72,74 @@ TEST(KeyMapTest, CharactersOfKeysAndText) {
     EXPECT_EQ(CharacterOfText("ab"), 0);               // two characters
     EXPECT_EQ(CharacterOfText("\xE4\xB8\xAD"), 0);     // not in the code page
     EXPECT_EQ(CharacterOfText(""), 0);
+}
+
+TEST(KeyMapTest, XKeySymbolsBecomeTheSameVirtualKeys) {
+    struct Case {
+        unsigned long keysym;
+        int keycode;
+        WPARAM virtualKey;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {XK_a,            38,  'A'},
+        {XK_Z,            52,  'Z'},
+        {XK_0,            19,  '0'},
+        {XK_F12,          96,  VK_F1 + 11},
+        {XK_Return,       36,  VK_RETURN},
+        {XK_KP_Enter,     104, VK_RETURN},
+        {XK_Escape,       9,   VK_ESCAPE},
+        {XK_Tab,          23,  VK_TAB},
+        {XK_ISO_Left_Tab, 23,  VK_TAB},  // Shift+Tab on many layouts
+        {XK_BackSpace,    22,  VK_BACK},
+        {XK_space,        65,  VK_SPACE},
+        {XK_Left,         113, VK_LEFT},
+        {XK_KP_Down,      88,  VK_DOWN},
+        {XK_Prior,        112, VK_PRIOR},
+        {XK_Next,         117, VK_NEXT},
+        {XK_Delete,       119, VK_DELETE},
+        {XK_Shift_R,      62,  VK_SHIFT},
+        {XK_Control_L,    37,  VK_CONTROL},
+        {XK_Alt_L,        64,  VK_MENU},
+        // Without a name: numbered from kUnnamedKey by the physical key, within a byte.
+        {XK_Caps_Lock,    66,  kUnnamedKey + 58},
+        {XK_eacute,       255, 0xFF},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key symbol " << std::hex << c.keysym);
+        EXPECT_EQ(VirtualKeyOfKeySym(c.keysym, c.keycode), c.virtualKey);
+    }
+}
+
+TEST(KeyMapTest, XKeySymbolsMakeTheCodePagesCharacters) {
+    struct Case {
+        unsigned long keysym;
+        BYTE character;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {XK_a,                     'a'},
+        {XK_A,                     'A'},
+        {XK_space,                 ' '},
+        {XK_asciitilde,            '~'},
+        {XK_eacute,                0xE9},
+        {XK_ydiaeresis,            0xFF},
+        {XK_EuroSign,              0x80},
+        {XK_OE,                    0x8C},
+        {XK_scaron,                0x9A},
+        {0x1000000 + 0x201C,       0x93},  // a left double quotation mark, by its code
+        {XK_Cyrillic_a,            0},     // not in the code page
+        {0x1000000 + 0x4E2D,       0},
+        {XK_Return,                0},     // control keys make no character here
+        {XK_Shift_L,               0},
+        {XK_Delete,                0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key symbol " << std::hex << c.keysym);
+        EXPECT_EQ(CharacterOfKeySym(c.keysym), c.character);
+    }
 }
 
 }  // namespace
