@@ -9,8 +9,12 @@ TERRIX_PACKAGES=(cmake ninja-build g++ clang-format libgtest-dev libgmock-dev li
     libsdl2-dev libx11-dev
     # Input anywhere on the display for the idle hook: RECORD, XInput2, the screen saver.
     libxtst-dev libxi-dev libxss-dev
+    # The monitors of a display, for the row of icons.
+    libxinerama-dev
     # The desktop test: a virtual X server, synthetic input and screenshots.
     xvfb xdotool x11-utils x11-apps imagemagick
+    # The window roles test: a window manager, X resources, the clipboard from outside.
+    openbox x11-xserver-utils xclip
     # The peak memory of a render (scripts/render-memory.sh).
     time
     # The fuzz targets: clang with libFuzzer and its sanitizers.
@@ -65,9 +69,13 @@ terrix_start_xvfb() {
             if ! kill -0 "$xvfb_pid" 2>/dev/null; then
                 break
             fi
+            # The server that answers must be ours: the lock names the one that won.
             if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                return 0
+                if [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb_pid" ]; then
+                    export DISPLAY=":$n"
+                    return 0
+                fi
+                break
             fi
             sleep 0.1
         done

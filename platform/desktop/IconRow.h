@@ -13,7 +13,6 @@ namespace terrix::platform {
 // `heads` (taken from the leftmost on) that lies wholly on one monitor and overlaps none of
 // `taken`. Places are tried at a monitor's left edge and right beside each taken place, so
 // icons of any size line up without gaps. When the row is full, the leftmost place.
-POINT FirstFreeIconPlace(const std::vector<RECT>& heads, SIZE size,
-                         const std::vector<RECT>& taken);
+POINT FirstFreeIconPlace(const std::vector<RECT>& heads, SIZE size, const std::vector<RECT>& taken);
 
 }  // namespace terrix::platform

@@ -65,8 +65,7 @@ std::unique_ptr<InputGrab> InputGrab::Open(const std::string& displayName, Displ
     return std::unique_ptr<InputGrab>(new InputGrab(std::move(connection)));
 }
 
-InputGrab::InputGrab(std::unique_ptr<Connection> connection)
-    : connection_(std::move(connection)) {}
+InputGrab::InputGrab(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
 
 InputGrab::~InputGrab() {
     Release();
@@ -157,8 +156,8 @@ void InputGrab::Read(std::int64_t nowMicros) {
             case KeyPress:
             case KeyRelease: {
                 event.kind = e.type == KeyPress ? InputKind::KeyDown : InputKind::KeyUp;
-                event.virtualKey = VirtualKeyOfKeySym(XLookupKeysym(&e.xkey, 0),
-                                                      static_cast<int>(e.xkey.keycode));
+                event.virtualKey =
+                    VirtualKeyOfKeySym(XLookupKeysym(&e.xkey, 0), static_cast<int>(e.xkey.keycode));
                 event.scanCode = static_cast<BYTE>(e.xkey.keycode);
                 SetModifiers(event, e.xkey.state);
                 if (e.type == KeyPress) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
@@ -27,8 +28,6 @@ struct TopLevelWindows::Window {
     bool hasCursor = true;
     HWND owner;
     bool shown = false;
-    // An icon brought up above the other windows, until it loses the focus.
-    bool broughtUp = false;
 };
 
 namespace {
@@ -113,6 +112,13 @@ bool TopLevelWindows::Create(Window& w, const TopLevelView& view) {
     display_ = info.info.x11.display;
     Display* display = display_;
 
+    // SDL marks a borderless window as a transient of the root where no window manager has
+    // named the Motif hints yet; a manager that starts later would keep it above the others.
+    // The hints say it for every manager.
+    if ((FlagsOf(view.role, view.popup) & SDL_WINDOW_BORDERLESS) != 0) {
+        SetBorderless(display, w.xwindow);
+        XDeleteProperty(display, w.xwindow, XA_WM_TRANSIENT_FOR);
+    }
     // Other programs find the window by its class: the other instance, the task list.
     if (view.className != nullptr && *view.className != '\0') {
         XClassHint hint;
@@ -178,7 +184,6 @@ void TopLevelWindows::AfterShown(Window& w, std::int64_t nowMicros) {
         case WindowRole::Icon:
             // SDL shows a window raised; an icon lies beneath the others.
             XLowerWindow(display, w.xwindow);
-            w.broughtUp = false;
             break;
         case WindowRole::PopupMenu:
             XRaiseWindow(display, w.xwindow);
@@ -297,7 +302,6 @@ void TopLevelWindows::Raise(HWND hwnd) {
     if (w->role == WindowRole::Icon && manager) {
         // Up from below the other windows, until the icon loses the focus.
         ChangeShownState(display_, w->xwindow, false, "_NET_WM_STATE_BELOW");
-        w->broughtUp = true;
     }
     loss_.Guard([&] {
         SDL_RaiseWindow(w->sdl);
@@ -464,10 +468,11 @@ void TopLevelWindows::HandleWindowEvent(std::uint32_t windowId, int what) {
             }
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            if (w->broughtUp) {
+            // An icon brought up (by us, or by another instance that found it) goes back
+            // beneath the other windows once the user turns to another.
+            if (w->role == WindowRole::Icon && ManagerRuns()) {
                 ChangeShownState(display_, w->xwindow, true, "_NET_WM_STATE_BELOW");
                 XFlush(display_);
-                w->broughtUp = false;
             }
             break;
         case SDL_WINDOWEVENT_ENTER:

@@ -61,8 +61,7 @@ std::vector<Window> ChildrenOf(Display* display, Window window) {
 std::vector<Window> ClientsOf(Display* display) {
     const Window root = DefaultRootWindow(display);
     if (WindowManagerRuns(display)) {
-        const std::vector<std::uint64_t> list =
-            WindowsProperty(display, root, "_NET_CLIENT_LIST");
+        const std::vector<std::uint64_t> list = WindowsProperty(display, root, "_NET_CLIENT_LIST");
         if (!list.empty()) {
             return {list.begin(), list.end()};
         }

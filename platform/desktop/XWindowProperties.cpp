@@ -158,6 +158,15 @@ void SetAtomProperty(_XDisplay* display, std::uint64_t window, const char* name,
                     reinterpret_cast<const unsigned char*>(&atom), 1);
 }
 
+void SetBorderless(_XDisplay* display, std::uint64_t window) {
+    // flags (the decorations are given), functions, decorations (none), input mode, status.
+    constexpr unsigned long kDecorationsGiven = 1ul << 1;
+    const unsigned long hints[5] = {kDecorationsGiven, 0, 0, 0, 0};
+    const Atom motif = AtomOf(display, "_MOTIF_WM_HINTS");
+    XChangeProperty(display, window, motif, motif, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(hints), 5);
+}
+
 void AddStateBeforeShowing(_XDisplay* display, std::uint64_t window, const char* state) {
     const Atom property = AtomOf(display, "_NET_WM_STATE");
     const auto atom = static_cast<unsigned long>(AtomOf(display, state));

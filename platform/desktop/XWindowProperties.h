@@ -39,8 +39,9 @@ std::string ClassOf(_XDisplay* display, std::uint64_t window);
 void SetCardinalProperty(_XDisplay* display, std::uint64_t window, const char* name,
                          unsigned long value);
 // Sets a property of one atom (_NET_WM_WINDOW_TYPE to _NET_WM_WINDOW_TYPE_DIALOG).
-void SetAtomProperty(_XDisplay* display, std::uint64_t window, const char* name,
-                     const char* value);
+void SetAtomProperty(_XDisplay* display, std::uint64_t window, const char* name, const char* value);
+// Asks the window manager for no frame and no caption (the Motif hints, which managers read).
+void SetBorderless(_XDisplay* display, std::uint64_t window);
 // Adds `state` to the _NET_WM_STATE of a window that is not shown: the window manager reads it
 // when the window is shown.
 void AddStateBeforeShowing(_XDisplay* display, std::uint64_t window, const char* state);

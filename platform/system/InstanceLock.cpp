@@ -82,8 +82,7 @@ std::string FolderOf(const char* runtimeDir, const std::string& tmpRoot, std::st
         struct stat info {};
         // A runtime folder that is not the user's own is not used (it may be left over from
         // another user's session).
-        if (::stat(runtimeDir, &info) == 0 && S_ISDIR(info.st_mode) &&
-            info.st_uid == ::geteuid()) {
+        if (::stat(runtimeDir, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()) {
             const std::string folder = std::string(runtimeDir) + "/terrix";
             return MakeOwnFolder(folder, why) ? folder : std::string{};
         }

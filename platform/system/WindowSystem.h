@@ -251,7 +251,7 @@ class WindowSystem {
     std::unique_ptr<Font> font_;  // opened from the source when first asked for
     MessageBoxRunner messageBoxRunner_ = nullptr;
     HWND mainWindow_;
-    mutable std::vector<std::uint64_t> foreignWindows_;  // of handles FindWindow gave out
+    mutable std::vector<std::uint64_t> foreignWindows_;         // of handles FindWindow gave out
     std::vector<std::pair<std::string, bool>> otherInstances_;  // answers by program name
     std::vector<HWND> modal_;    // the windows of running modal loops, inner last
     bool closePending_ = false;  // the session ends: close the modal windows, then the main one

@@ -19,9 +19,9 @@ TEST(WindowManagerSideTest, TheDensityComesFromXftDpiElse96) {
         {"Xft.dpi: 144.4", 144},
         {"Xft.dpi:\t96.5\r\n", 97},
         {"  Xft.dpi  :  168  \n", 168},
-        {"Xft.dpiX:\t200\n*.dpi:\t200\n", 96},   // other names
-        {"Xft.dpi:\tlarge\n", 96},               // no number
-        {"Xft.dpi:\t0\n", 96},                   // out of reason
+        {"Xft.dpiX:\t200\n*.dpi:\t200\n", 96},  // other names
+        {"Xft.dpi:\tlarge\n", 96},              // no number
+        {"Xft.dpi:\t0\n", 96},                  // out of reason
         {"Xft.dpi:\t100000\n", 96},
         {"Xft.dpi:\t120\nXft.dpi:\t144\n", 144},  // the last one counts
     };

@@ -22,10 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using Outcome = InstanceLock::Outcome;
-using ::testing::HasSubstr;
-using ::testing::StartsWith;
 using testing::ChildProcess;
+using ::testing::HasSubstr;
 using testing::ScratchFolder;
+using ::testing::StartsWith;
 
 // Points XDG_RUNTIME_DIR at a folder of the test's for as long as it lives.
 class RuntimeDir {
@@ -96,8 +96,8 @@ TEST_F(InstanceLockTest, AnotherProcessSeesItHeldUntilTheHolderDiesHoweverItDies
 
 TEST_F(InstanceLockTest, WithoutARuntimeFolderTheUsersOwnFolderInTmpServes) {
     const std::string own = tmp_.dir() + "/terrix-" + std::to_string(::geteuid());
-    for (const char* runtime : {static_cast<const char*>(nullptr), "", "relative/path",
-                                "/nonexistent/runtime"}) {
+    for (const char* runtime :
+         {static_cast<const char*>(nullptr), "", "relative/path", "/nonexistent/runtime"}) {
         SCOPED_TRACE(runtime == nullptr ? "unset" : runtime);
         const InstanceLock::Result r =
             InstanceLock::TakeIn(runtime, tmp_.dir(), "Terrix1", std::string(":") + "9");
@@ -173,8 +173,8 @@ TEST_F(InstanceLockTest, AWindowSystemAsksOnceAndASecondOneInTheProcessSeesTheFi
     // The lock stays with the process, not with the window system that took it.
     WindowSystem third(backend);
     EXPECT_TRUE(third.AnotherInstanceRuns("Terrix4"));
-    EXPECT_TRUE(fs::exists(runtime_.Path("terrix/" +
-                                         InstanceLock::FileName("Terrix2", backend.DisplayName()))));
+    EXPECT_TRUE(fs::exists(
+        runtime_.Path("terrix/" + InstanceLock::FileName("Terrix2", backend.DisplayName()))));
 }
 
 }  // namespace
