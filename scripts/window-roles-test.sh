@@ -130,9 +130,27 @@ check_roles() {
     xdotool key a
     expect first "ProbeDialog WM_CHAR 97"
 
+    # The icon opened as a normal window is made anew, painted, and an icon again after.
+    xdotool key n
+    expect first "main normal"
+    icon=$(window "Probe Icon")
+    property "$icon" _NET_WM_STATE | grep -q '_NET_WM_STATE_BELOW' && fail "($manager) the opened window is kept below"
+    property "$icon" _TERRIX_ICON | grep -q '=' && fail "($manager) the opened window bears the icon's mark"
+    sleep 0.2
+    shot=$(import -window root -crop 1x1+10+690 -depth 8 txt:- | tail -1)
+    echo "$shot" | grep -q '#008000' || fail "($manager) the opened window is not painted: $shot"
+    xdotool key i
+    expect first "main icon"
+    icon=$(window "Probe Icon")
+    property "$icon" _NET_WM_STATE | grep -q '_NET_WM_STATE_BELOW' || fail "($manager) the icon again is not kept below"
+    [ "$(focus)" = "$dialog" ] || xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
+
     # The menu: above everything, with the keyboard and the pointer, given back when closed.
-    xdotool mousemove 450 250 click 1
+    # It opens while the button that opened it is still down, which another client holds.
+    xdotool mousemove 450 250 mousedown 1
     expect first "menu shown"
+    xdotool mouseup 1
+    sleep 0.1
     [ "$(grabs)" = "keyboard held pointer held" ] || fail "($manager) the menu holds no grab: $(grabs)"
     xwininfo -id "$(window "Probe Menu")" | grep -q 'Override Redirect State: yes' || fail "($manager) the menu is managed"
     xdotool key eacute
@@ -140,6 +158,9 @@ check_roles() {
     xdotool key Escape
     expect first "menu hidden"
     [ "$(grabs)" = "keyboard free pointer free" ] || fail "($manager) the menu kept a grab: $(grabs)"
+    # The keys come to us again, also where no window manager hands the focus on.
+    xdotool key b
+    expect first "WM_CHAR 98"
 
     # Another program of ours: its icon beside the first.
     start other icon ProbeB
@@ -216,7 +237,7 @@ expect cover "cover shown 1280x720"
 cover=$(window "Probe Cover")
 [ "$(geometry "$cover")" = "1280x720+0+0" ] || fail "the blank window lies at $(geometry "$cover")"
 sleep 0.3
-shot=$(import -window root -crop 1x1+640+360 txt:- | tail -1)
+shot=$(import -window root -crop 1x1+640+360 -depth 8 txt:- | tail -1)
 echo "$shot" | grep -q '#000000' || fail "the full-screen window shows above the blank window: $shot"
 [ "$(grabs)" = "keyboard held pointer held" ] || fail "the blank window holds no grab: $(grabs)"
 xdotool key Escape

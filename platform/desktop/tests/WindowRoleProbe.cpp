@@ -3,7 +3,8 @@
 // a script can check with the X tools what the display and the window manager make of them.
 //
 //   window-role-probe roles CLASS     an icon of class CLASS at the bottom, a dialog owned by
-//                                     it, and a menu that a click on either opens; as a
+//                                     it, and a menu that a click on either opens; keys n and
+//                                     i open the icon and make it one again; as a
 //                                     second instance it finds the first, raises it, exits 0
 //   window-role-probe icon CLASS      an icon only: another program of ours beside the first;
 //                                     a second instance raises it
@@ -47,8 +48,8 @@ int ReportGrabs() {
         return 1;
     }
     const Window root = DefaultRootWindow(display);
-    const int keyboard = XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync,
-                                       CurrentTime);
+    const int keyboard =
+        XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
     const int pointer = XGrabPointer(display, root, False, ButtonPressMask, GrabModeAsync,
                                      GrabModeAsync, None, None, CurrentTime);
     XUngrabKeyboard(display, CurrentTime);
@@ -66,8 +67,8 @@ int ShowFullScreen() {
         return 1;
     }
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Window* window = SDL_CreateWindow("Probe Full Screen", 0, 0, 640, 480,
-                                          SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_Window* window =
+        SDL_CreateWindow("Probe Full Screen", 0, 0, 640, 480, SDL_WINDOW_FULLSCREEN_DESKTOP);
     Say("fullscreen shown");
     for (;;) {
         SDL_Event e;
@@ -92,8 +93,8 @@ class Probe {
     int Clipboard(const char* text);
 
   private:
-    HWND MakeWindow(const std::string& className, const char* title, COLORREF colour,
-                    bool cursor, const RECT& rect);
+    HWND MakeWindow(const std::string& className, const char* title, COLORREF colour, bool cursor,
+                    const RECT& rect);
     void ShowIcon(HWND hwnd);
     // As a second instance: finds the first and raises it.
     bool FoundAnother(const std::string& className);
@@ -164,6 +165,11 @@ LRESULT Probe::Handle(const char* name, HWND hwnd, UINT message, WPARAM wParam, 
             return 0;
         case WM_CHAR:
             Say("%s WM_CHAR %d", name, static_cast<int>(wParam));
+            // n opens the icon as a normal window, i makes it an icon again.
+            if ((hwnd == dialog_ || hwnd == main_) && (wParam == 'n' || wParam == 'i')) {
+                system_.ShowWindow(main_, wParam == 'n' ? SW_SHOWNORMAL : SW_SHOWMINIMIZED);
+                Say("main %s", wParam == 'n' ? "normal" : "icon");
+            }
             return 0;
         case WM_LBUTTONDOWN: {
             const int x = static_cast<std::int16_t>(lParam & 0xFFFF);
@@ -255,8 +261,7 @@ int Probe::Cover() {
 }
 
 int Probe::Clipboard(const char* text) {
-    main_ = MakeWindow("ProbeClipboard", "Probe Clipboard", RGB(0, 0, 0), true,
-                       RECT{0, 0, 10, 10});
+    main_ = MakeWindow("ProbeClipboard", "Probe Clipboard", RGB(0, 0, 0), true, RECT{0, 0, 10, 10});
     system_.SetMainWindow(main_);
     if (text == nullptr) {
         Say("clipboard [%s]", backend_.ClipboardText().c_str());
@@ -308,7 +313,8 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: window-role-probe roles|icon CLASS | cover | clipboard-set TEXT |"
-                         " clipboard-get | grab | fullscreen | windows\n");
+    std::fprintf(stderr,
+                 "usage: window-role-probe roles|icon CLASS | cover | clipboard-set TEXT |"
+                 " clipboard-get | grab | fullscreen | windows\n");
     return 2;
 }
