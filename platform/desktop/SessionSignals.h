@@ -11,7 +11,9 @@ namespace terrix::platform {
 class SessionSignals {
   public:
     // Blocks the signals for this thread, and so for the threads it starts later: call it
-    // before SDL starts any. Null when the system refuses; the signals then act as usual.
+    // before SDL starts any. Programs started from here on inherit the block: give them a
+    // mask of their own (posix_spawnattr_setsigmask). Null when the system refuses; the
+    // signals then act as usual.
     static std::unique_ptr<SessionSignals> Open();
     // Gives the signals back as they were; one that arrived meanwhile and was not taken is
     // taken first, so that it does not end the process during its shutdown.

@@ -139,13 +139,21 @@ bool TopLevelWindows::Create(Window& w, const TopLevelView& view) {
         default:
             break;
     }
-    if (w.hasCursor) {
-        if (arrow_ == 0) {
-            arrow_ = XCreateFontCursor(display, XC_left_ptr);
-        }
-        XDefineCursor(display, w.xwindow, arrow_);
-    }
+    SetCursorOf(w);
     return true;
+}
+
+void TopLevelWindows::SetCursorOf(Window& w) {
+    // A window without a cursor of its own shows the one of the window beneath: the pointer
+    // keeps the look it had.
+    if (!w.hasCursor) {
+        XUndefineCursor(display_, w.xwindow);
+        return;
+    }
+    if (arrow_ == 0) {
+        arrow_ = XCreateFontCursor(display_, XC_left_ptr);
+    }
+    XDefineCursor(display_, w.xwindow, arrow_);
 }
 
 void TopLevelWindows::PrepareToShow(Window& w) {
@@ -214,6 +222,7 @@ void TopLevelWindows::Show(const TopLevelView& view, Framebuffer& pixels, std::i
     if (w->sdl != nullptr && (w->role != view.role || w->popup != view.popup)) {
         DestroySdl(*w);
     }
+    const bool cursorChanged = w->sdl != nullptr && w->hasCursor != view.hasCursor;
     w->role = view.role;
     w->popup = view.popup;
     w->hasCursor = view.hasCursor;
@@ -231,6 +240,9 @@ void TopLevelWindows::Show(const TopLevelView& view, Framebuffer& pixels, std::i
             SDL_SetWindowPosition(w->sdl, r.left, r.top);
             SDL_SetWindowSize(w->sdl, std::max(r.width(), 1), std::max(r.height(), 1));
         });
+    }
+    if (cursorChanged) {
+        SetCursorOf(*w);
     }
     PrepareToShow(*w);
     if (!loss_.Guard([&] { SDL_ShowWindow(w->sdl); })) {

@@ -62,6 +62,7 @@ class TopLevelWindows {
     Window* Find(HWND hwnd);
     Window* FindById(std::uint32_t windowId);
     bool Create(Window& w, const TopLevelView& view);
+    void SetCursorOf(Window& w);
     void PrepareToShow(Window& w);
     void AfterShown(Window& w, std::int64_t nowMicros);
     void DestroySdl(Window& w);

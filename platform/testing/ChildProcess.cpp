@@ -26,6 +26,27 @@ std::vector<char*> ArgumentVector(const std::vector<std::string>& command) {
     return argv;
 }
 
+// A program beside a test starts with no signal blocked, whatever the test blocks (the
+// desktop backend blocks the session's signals to read them itself), so that it ends on them.
+class UnblockedSignals {
+  public:
+    UnblockedSignals() {
+        posix_spawnattr_init(&attributes_);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attributes_, &none);
+        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK);
+    }
+    ~UnblockedSignals() { posix_spawnattr_destroy(&attributes_); }
+    UnblockedSignals(const UnblockedSignals&) = delete;
+    UnblockedSignals& operator=(const UnblockedSignals&) = delete;
+
+    const posix_spawnattr_t* get() const { return &attributes_; }
+
+  private:
+    posix_spawnattr_t attributes_;
+};
+
 void CloseIfOpen(int& fd) {
     if (fd >= 0) {
         ::close(fd);
@@ -52,8 +73,9 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv = ArgumentVector(command);
     pid_t pid = 0;
+    const UnblockedSignals attributes;
     const bool spawned =
-        ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+        ::posix_spawn(&pid, program.c_str(), &actions, attributes.get(), argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
     ::close(out[1]);
@@ -135,8 +157,9 @@ bool RunToEnd(const std::vector<std::string>& command) {
     }
     std::vector<char*> argv = ArgumentVector(command);
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, command.front().c_str(), nullptr, nullptr, argv.data(), environ) !=
-        0) {
+    const UnblockedSignals attributes;
+    if (::posix_spawnp(&pid, command.front().c_str(), nullptr, attributes.get(), argv.data(),
+                       environ) != 0) {
         return false;
     }
     int status = 0;
