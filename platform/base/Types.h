@@ -171,9 +171,11 @@ inline constexpr UINT LB_GETTEXTLEN = 0x018A;
 inline constexpr UINT LB_GETCOUNT = 0x018B;
 inline constexpr UINT LB_GETTOPINDEX = 0x018E;
 inline constexpr LRESULT LB_ERR = -1;
-// Dialogs: the default push button's id.
+// Dialogs: the default push button's id. DM_GETDEFID answers it in the low word, with
+// DC_HASDEFID in the high word (0 when the dialog has no default button).
 inline constexpr UINT DM_GETDEFID = WM_USER + 0;
 inline constexpr UINT DM_SETDEFID = WM_USER + 1;
+inline constexpr WORD DC_HASDEFID = 0x534B;
 
 // Notifications, in WM_COMMAND.
 inline constexpr WORD BN_CLICKED = 0;

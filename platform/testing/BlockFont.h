@@ -32,11 +32,13 @@ class BlockFont final : public Font {
     int lineHeight_;
 };
 
-// Hands out block fonts whose cells are as wide as half their size, for a window system.
+// Hands out block fonts whose cells are as wide as half their size in pixels, for a window
+// system.
 class BlockFontSource final : public FontSource {
   public:
-    std::unique_ptr<Font> Open(int pixelSize, std::string&) const override {
-        return std::make_unique<BlockFont>(pixelSize / 2, pixelSize);
+    std::unique_ptr<Font> Open(int points, int dpi, std::string&) const override {
+        const int pixels = (points * dpi + 36) / 72;
+        return std::make_unique<BlockFont>(pixels / 2, pixels);
     }
 };
 
