@@ -28,20 +28,21 @@ inline constexpr std::string_view kDialogClass = "bordlg";
 
 struct DialogItem {
     int id = -1;  // -1: a control nobody asks for by id (a static text, a frame)
-    std::string_view className;
-    std::string_view text;
+    // Every member has its default, so that a table names only what it needs.
+    std::string_view className = {};
+    std::string_view text = {};
     int x = 0, y = 0, cx = 0, cy = 0;
     // The control's own style; every control is made visible and a child of the dialog.
     DWORD style = 0;
 };
 
 struct DialogTemplate {
-    std::string_view caption;
+    std::string_view caption = {};
     std::string_view className = kDialogClass;
     DWORD style = 0;
     // Of the client area, from the owner's client origin (the screen's when it has none).
     int x = 0, y = 0, cx = 0, cy = 0;
-    std::span<const DialogItem> items;
+    std::span<const DialogItem> items = {};
 };
 
 // The programmer's errors in a template: a class that neither the dialogs nor `knownClasses`
