@@ -177,8 +177,7 @@ HWND DialogNavigation::FindMnemonic(char key) const {
     for (int step = 1; step <= count; ++step) {
         const HWND c = controls_[static_cast<std::size_t>((start + step + count) % count)];
         const LRESULT code = CodeOf(c);
-        if ((code & (kPressable | DLGC_STATIC)) == 0 ||
-            (system_.GetStyle(c) & WS_VISIBLE) == 0) {
+        if ((code & (kPressable | DLGC_STATIC)) == 0 || (system_.GetStyle(c) & WS_VISIBLE) == 0) {
             continue;
         }
         text[0] = '\0';

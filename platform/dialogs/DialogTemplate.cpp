@@ -39,8 +39,8 @@ std::vector<std::string> CheckTemplate(const DialogTemplate& dialog,
                              "\" does not exist");
         }
         if (item.cx <= 0 || item.cy <= 0) {
-            errors.push_back(Describe(item, i) + ": the size " + std::to_string(item.cx) +
-                             " by " + std::to_string(item.cy) + " is empty");
+            errors.push_back(Describe(item, i) + ": the size " + std::to_string(item.cx) + " by " +
+                             std::to_string(item.cy) + " is empty");
         } else if (item.x < 0 || item.y < 0 || item.x + item.cx > dialog.cx ||
                    item.y + item.cy > dialog.cy) {
             errors.push_back(Describe(item, i) + ": reaches out of the dialog");

@@ -67,8 +67,8 @@ void DragTo(WindowSystem& system, HWND hwnd, DialogState& state) {
     system.GetWindowRect(hwnd, now);
     const int x = state.grabWindow.x + cursor.x - state.grabCursor.x;
     const int y = state.grabWindow.y + cursor.y - state.grabCursor.y;
-    const RECT moved = OntoScreen(Offset(now, x - now.left, y - now.top),
-                                  system.backend().ScreenRect());
+    const RECT moved =
+        OntoScreen(Offset(now, x - now.left, y - now.top), system.backend().ScreenRect());
     if (moved != now) {
         system.MoveWindow(hwnd, moved.left, moved.top, moved.width(), moved.height());
     }
@@ -236,8 +236,8 @@ int DialogBoxIndirect(WindowSystem& system, const DialogTemplate& dialog, HWND o
     RegisterDialogClass(system);
     DialogState state(system, std::move(proc), *font);
     const DialogBaseUnits base = BaseUnitsOf(*font);
-    state.layout = LayOutDialogFrame(*font, SIZE{DialogUnitsToPixelsX(base, dialog.cx),
-                                                 DialogUnitsToPixelsY(base, dialog.cy)});
+    state.layout = LayOutDialogFrame(
+        *font, SIZE{DialogUnitsToPixelsX(base, dialog.cx), DialogUnitsToPixelsY(base, dialog.cy)});
     state.closeBox.SetArea(state.layout.closeBox);
 
     // From the owner's client origin, then onto the screen: the owner may be an icon at the
@@ -267,13 +267,15 @@ int DialogBoxIndirect(WindowSystem& system, const DialogTemplate& dialog, HWND o
     const auto make = [&](std::size_t i) {
         const DialogItem& item = dialog.items[i];
         const RECT units{item.x, item.y, item.x + item.cx, item.y + item.cy};
-        const RECT r = Offset(MapDialogRect(base, units), state.layout.client.left,
-                              state.layout.client.top);
+        const RECT r =
+            Offset(MapDialogRect(base, units), state.layout.client.left, state.layout.client.top);
         controls[i] = system.CreateControl(item.className, item.text,
                                            (item.style & ~WS_CHILD) | WS_VISIBLE, r, hwnd, item.id);
         if (!controls[i]) {
-            std::fprintf(stderr, "The dialog \"%s\" has a control of the class \"%.*s\", which "
-                         "cannot be made.\n", AnsiToUtf8(dialog.caption).c_str(),
+            std::fprintf(stderr,
+                         "The dialog \"%s\" has a control of the class \"%.*s\", which "
+                         "cannot be made.\n",
+                         AnsiToUtf8(dialog.caption).c_str(),
                          static_cast<int>(item.className.size()), item.className.data());
         }
     };

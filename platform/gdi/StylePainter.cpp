@@ -187,15 +187,17 @@ void StylePainter::CloseBox(Painter& painter, const RECT& r, bool pushed) const 
         painter.Bevel(r, c.highlight, c.frame);
         painter.Bevel(Inset(r, 1), c.face, c.shadow);
     }
-    // Two diagonals two pixels thick, a quarter of the box in from its sides.
+    // Two diagonals a quarter of the box in from its sides, thicker as the box grows with
+    // the density of the display.
     const int side = std::min(r.width(), r.height());
     const int margin = std::max(3, side / 4);
     const int size = side - 2 * margin;
+    const int thickness = std::max(2, side / 9);
     const int shift = pushed ? 1 : 0;
     const int left = r.left + margin + shift;
     const int top = r.top + margin + shift;
     for (int i = 0; i < size; ++i) {
-        for (int t = 0; t < 2 && i + t < size; ++t) {
+        for (int t = 0; t < thickness && i + t < size; ++t) {
             painter.SetPixel(left + i + t, top + i, c.text);
             painter.SetPixel(left + size - 1 - i - t, top + i, c.text);
         }

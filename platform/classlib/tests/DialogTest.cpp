@@ -18,14 +18,37 @@ namespace {
 
 constexpr DialogItem kOptionsItems[] = {
     {.className = "static", .text = "&Delay (minutes)", .x = 6, .y = 8, .cx = 60, .cy = 8},
-    {.id = 100, .className = "edit", .x = 70, .y = 6, .cx = 24, .cy = 12,
+    {.id = 100,
+     .className = "edit",
+     .x = 70,
+     .y = 6,
+     .cx = 24,
+     .cy = 12,
      .style = WS_TABSTOP | WS_GROUP},
-    {.id = 110, .className = "button", .text = "&Shadowing", .x = 6, .y = 24, .cx = 80, .cy = 10,
+    {.id = 110,
+     .className = "button",
+     .text = "&Shadowing",
+     .x = 6,
+     .y = 24,
+     .cx = 80,
+     .cy = 10,
      .style = BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP},
-    {.id = IDOK, .className = "button", .text = "OK", .x = 6, .y = 44, .cx = 40, .cy = 14,
+    {.id = IDOK,
+     .className = "button",
+     .text = "OK",
+     .x = 6,
+     .y = 44,
+     .cx = 40,
+     .cy = 14,
      .style = BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
-    {.id = IDCANCEL, .className = "button", .text = "Cancel", .x = 54, .y = 44, .cx = 40,
-     .cy = 14, .style = WS_TABSTOP},
+    {.id = IDCANCEL,
+     .className = "button",
+     .text = "Cancel",
+     .x = 54,
+     .y = 44,
+     .cx = 40,
+     .cy = 14,
+     .style = WS_TABSTOP},
 };
 constexpr DialogTemplate kOptions{
     .caption = "Options", .x = 10, .y = 10, .cx = 100, .cy = 64, .items = kOptionsItems};
@@ -64,11 +87,10 @@ class OptionsDialog : public Dialog {
     void SetupWindow() override {
         Dialog::SetupWindow();
         log_.events.push_back(Item(100) && Item(IDCANCEL) ? "setup with the controls"
-                                                           : "setup without them");
+                                                          : "setup without them");
         SetDlgItemText(system(), handle(), 100, " 5");
         CheckDlgButton(system(), handle(), 110, BST_CHECKED);
-        log_.events.push_back("selected " +
-                              std::to_string(controls_.Of(Item(100)).selectAllCount));
+        log_.events.push_back("selected " + std::to_string(controls_.Of(Item(100)).selectAllCount));
         system().SetTimer(handle(), 1, 50);
     }
     void Ok() override {
@@ -91,7 +113,8 @@ class OptionsDialog : public Dialog {
 
 class ClassLibraryDialogTest : public HeadlessTest {
   protected:
-    ClassLibraryDialogTest() : controls(system), application(system, "Test"), main(application, nullptr, "Main") {
+    ClassLibraryDialogTest()
+        : controls(system), application(system, "Test"), main(application, nullptr, "Main") {
         system.SetFontSource(&fonts_);
         resources.dialogs = {{"OPTIONS", &kOptions}};
         system.SetResources(&resources);

@@ -45,9 +45,8 @@ TEST_F(DialogTest, DialogUnitsComeFromTheDialogFontAtTheDisplaysDensity) {
         });
         backend.KeyPress(backend.ClockMs() + 200, VK_ESCAPE, 0x1B);
         EXPECT_EQ(Run(kDemo), IDCANCEL);
-        const DialogFrameLayout frame =
-            LayOutDialogFrame(font, SIZE{DialogUnitsToPixelsX(base, kDemo.cx),
-                                         DialogUnitsToPixelsY(base, kDemo.cy)});
+        const DialogFrameLayout frame = LayOutDialogFrame(
+            font, SIZE{DialogUnitsToPixelsX(base, kDemo.cx), DialogUnitsToPixelsY(base, kDemo.cy)});
         EXPECT_EQ(window.width(), frame.width);
         EXPECT_EQ(window.height(), frame.height);
         const auto expected = [&](int left, int top, int right, int bottom) {
@@ -117,22 +116,28 @@ TEST_F(DialogTest, EnterEscapeAndTheCloseBoxEndItWithTheirCodes) {
     };
     const Case cases[] = {
         {"Enter in the edit presses the default button",
-         [&](std::int64_t t) { backend.KeyPress(t + 100, VK_RETURN, '\r'); }, IDOK, {IDOK}},
+         [&](std::int64_t t) { backend.KeyPress(t + 100, VK_RETURN, '\r'); },
+         IDOK,
+         {IDOK}},
         {"Enter on a push button presses that one",
          [&](std::int64_t t) {
              backend.At(t + 100, [&] { system.SetFocus(Item(200)); });
              backend.KeyPress(t + 200, VK_RETURN, '\r');
              backend.KeyPress(t + 300, VK_ESCAPE, 0x1B);
          },
-         IDCANCEL, {200, IDCANCEL}},
+         IDCANCEL,
+         {200, IDCANCEL}},
         {"a disabled default button takes no Enter",
          [&](std::int64_t t) {
              backend.At(t + 100, [&] { system.EnableWindow(Item(IDOK), false); });
              backend.KeyPress(t + 200, VK_RETURN, '\r');
              backend.KeyPress(t + 300, VK_ESCAPE, 0x1B);
          },
-         IDCANCEL, {IDCANCEL}},
-        {"Escape", [&](std::int64_t t) { backend.KeyPress(t + 100, VK_ESCAPE, 0x1B); }, IDCANCEL,
+         IDCANCEL,
+         {IDCANCEL}},
+        {"Escape",
+         [&](std::int64_t t) { backend.KeyPress(t + 100, VK_ESCAPE, 0x1B); },
+         IDCANCEL,
          {IDCANCEL}},
         {"the close box",
          [&](std::int64_t t) {
@@ -142,21 +147,25 @@ TEST_F(DialogTest, EnterEscapeAndTheCloseBoxEndItWithTheirCodes) {
                                (box.top + box.bottom) / 2);
              });
          },
-         IDCANCEL, {IDCANCEL}},
+         IDCANCEL,
+         {IDCANCEL}},
         {"the window manager's close",
          [&](std::int64_t t) {
              backend.At(t + 100, [&, t] {
                  backend.Request(t + 200, SystemRequest{RequestKind::Close, dialog});
              });
          },
-         IDCANCEL, {IDCANCEL}},
-        {"the OK button clicked", [&](std::int64_t t) {
+         IDCANCEL,
+         {IDCANCEL}},
+        {"the OK button clicked",
+         [&](std::int64_t t) {
              backend.At(t + 100, [&, t] {
                  const POINT ok = CentreOf(IDOK);
                  backend.Click(t + 200, MouseButton::Left, ok.x, ok.y);
              });
          },
-         IDOK, {IDOK}},
+         IDOK,
+         {IDOK}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,15 +203,15 @@ TEST_F(DialogTest, AMessageBoxInsideLeavesTheDialogAsItWas) {
     };
     std::vector<Seen> seen;
     const auto look = [&] {
-        seen.push_back(Seen{system.IsWindowEnabled(dialog), system.IsWindowEnabled(owner),
-                            FocusedId()});
+        seen.push_back(
+            Seen{system.IsWindowEnabled(dialog), system.IsWindowEnabled(owner), FocusedId()});
     };
-    backend.KeyPress(100, VK_TAB, '\t');               // to the check box
-    backend.KeyPress(200, 'A', 'a', {.alt = true});    // Add: the box
+    backend.KeyPress(100, VK_TAB, '\t');             // to the check box
+    backend.KeyPress(200, 'A', 'a', {.alt = true});  // Add: the box
     backend.At(300, look);
-    backend.KeyPress(400, VK_RETURN, '\r');            // answers the box
+    backend.KeyPress(400, VK_RETURN, '\r');  // answers the box
     backend.At(500, look);
-    backend.KeyPress(600, VK_RETURN, '\r');            // the dialog's default button
+    backend.KeyPress(600, VK_RETURN, '\r');  // the dialog's default button
     EXPECT_EQ(Run(kDemo, proc), IDOK);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_FALSE(seen[0].dialogEnabled);

@@ -54,7 +54,7 @@ TEST_F(DialogKeyboardTest, TabGoesThroughTheTabStopsInTemplateOrderRoundAndBack)
     }
     backend.KeyPress(t += 100, VK_TAB, '\t');  // round again, to the edit
     backend.At(t + 50, [&] {
-        EXPECT_EQ(Fake(100).typed, "");  // no Tab character reached it
+        EXPECT_EQ(Fake(100).typed, "");          // no Tab character reached it
         EXPECT_EQ(Fake(100).selectAllCount, 2);  // on opening and tabbed into again
     });
     backend.KeyPress(t += 100, VK_ESCAPE, 0x1B);
@@ -78,8 +78,8 @@ TEST_F(DialogKeyboardTest, TheFocusOpensOnTheFirstTabStopThatCanTakeIt) {
     };
     const Case cases[] = {
         {"the edit, its text selected", [](HWND) {}, 100},
-        {"the edit disabled", [&](HWND d) { system.EnableWindow(system.GetDlgItem(d, 100), false); },
-         110},
+        {"the edit disabled",
+         [&](HWND d) { system.EnableWindow(system.GetDlgItem(d, 100), false); }, 110},
         {"the set-up's own choice",
          [&](HWND d) { system.SetFocus(system.GetDlgItem(d, IDCANCEL)); }, IDCANCEL},
     };

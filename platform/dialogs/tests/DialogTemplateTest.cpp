@@ -77,8 +77,8 @@ TEST(DialogUnitsTest, FourUnitsToACharacterAcrossAndEightDownRoundedToTheNearest
         int y;
     };
     const Case cases[] = {
-        {0, 0, 0},    {1, 2, 2},      {2, 3, 3},      {3, 5, 5},  // 1.5 → 2, 4.5 → 5, 4.875 → 5
-        {4, 6, 7},    {8, 12, 13},    {-1, -2, -2},   {-3, -5, -5},
+        {0, 0, 0},       {1, 2, 2},       {2, 3, 3},    {3, 5, 5},  // 1.5 → 2, 4.5 → 5, 4.875 → 5
+        {4, 6, 7},       {8, 12, 13},     {-1, -2, -2}, {-3, -5, -5},
         {170, 255, 276}, {100, 150, 163},  // 162.5 → 163
     };
     for (const Case& c : cases) {

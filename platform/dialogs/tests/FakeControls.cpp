@@ -11,8 +11,7 @@ FakeControls::FakeControls(WindowSystem& system) : system_(system) {
         WNDCLASS wc;
         wc.lpszClassName = name;
         const std::string className = name;
-        wc.lpfnWndProc = [this, className](HWND hwnd, UINT message, WPARAM wParam,
-                                           LPARAM lParam) {
+        wc.lpfnWndProc = [this, className](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return Procedure(className, hwnd, message, wParam, lParam);
         };
         system_.RegisterClass(wc);

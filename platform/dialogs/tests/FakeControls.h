@@ -20,10 +20,10 @@ struct FakeControl {
     std::string text;
     bool checked = false;
     bool focused = false;
-    LPARAM selection = -1;     // the last EM_SETSEL's lParam; -1 before any
-    std::string typed;         // WM_CHAR characters an edit took
-    std::vector<UINT> keys;    // WM_KEYDOWN keys it took
-    int selectAllCount = 0;    // EM_SETSEL to select the whole text
+    LPARAM selection = -1;   // the last EM_SETSEL's lParam; -1 before any
+    std::string typed;       // WM_CHAR characters an edit took
+    std::vector<UINT> keys;  // WM_KEYDOWN keys it took
+    int selectAllCount = 0;  // EM_SETSEL to select the whole text
 };
 
 class FakeControls {

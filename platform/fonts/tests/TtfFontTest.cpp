@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 #include <sstream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace terrix::platform {
@@ -40,7 +40,8 @@ class FontTest : public ::testing::Test {
     static bool NearlyInk(Pixel p) {
         const Pixel ink = PixelOf(kInk);
         for (int shift : {0, 8, 16}) {
-            if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((ink >> shift) & 0xFF)) > 8) {
+            if (std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                         static_cast<int>((ink >> shift) & 0xFF)) > 8) {
                 return false;
             }
         }
