@@ -199,8 +199,8 @@ void DialogNavigation::SwallowCharacterOf(const MSG& keyDown) {
 }
 
 bool DialogNavigation::PressMnemonic(char key, const MSG* keyDown) {
-    if (key == 0) {
-        return false;
+    if (static_cast<unsigned char>(key) <= ' ') {
+        return false;  // Alt+Space and the like are the system's
     }
     const HWND c = FindMnemonic(key);
     if (!c) {

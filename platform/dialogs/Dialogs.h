@@ -3,9 +3,10 @@
 // Dialog boxes: a dialog window of the class "bordlg" made from a template, its controls made
 // in template order, run modally over its disabled owner until EndDialog. The dialog procedure
 // sees the dialog's messages from WM_INITDIALOG on, which comes once every control exists;
-// what it does not handle (it returns 0) gets the dialog's own handling: WM_CLOSE and the close
-// box become WM_COMMAND with IDCANCEL, and a WM_COMMAND of IDOK or IDCANCEL that it leaves
-// ends the dialog with that code.
+// after it the focus goes to the first tab stop, unless the procedure put it on a control.
+// What the procedure does not handle (it returns 0) gets the dialog's own handling: WM_CLOSE
+// and the close box become WM_COMMAND with IDCANCEL, and a WM_COMMAND of IDOK or IDCANCEL that
+// it leaves ends the dialog with that code. The keyboard is DialogNavigation's.
 
 #include <functional>
 #include <string_view>
