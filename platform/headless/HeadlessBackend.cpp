@@ -92,6 +92,15 @@ void HeadlessBackend::Click(std::int64_t atMs, MouseButton button, int x, int y)
     ButtonUp(atMs + 1, button, x, y);
 }
 
+void HeadlessBackend::Wheel(std::int64_t atMs, int x, int y, int delta) {
+    InputEvent e;
+    e.kind = InputKind::Wheel;
+    e.x = x;
+    e.y = y;
+    e.wheel = delta;
+    Add(atMs, e);
+}
+
 std::int64_t HeadlessBackend::ScriptEndMicros() const {
     return endMicros_ ? *endMicros_ : lastEventMicros_;
 }

@@ -55,6 +55,8 @@ class HeadlessBackend final : public Backend {
     void ButtonDown(std::int64_t atMs, MouseButton button, int x, int y);
     void ButtonUp(std::int64_t atMs, MouseButton button, int x, int y);
     void Click(std::int64_t atMs, MouseButton button, int x, int y);
+    // A turn of the wheel over (x, y): 120 to a notch, positive away from the user.
+    void Wheel(std::int64_t atMs, int x, int y, int delta);
     // Input elsewhere on the display, for the journal-record hooks: seen only while they
     // watch, as on the desktop.
     void ForeignInput(std::int64_t atMs, InputEvent event);
