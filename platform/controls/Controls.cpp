@@ -39,8 +39,7 @@ void Register(WindowSystem& system, const std::shared_ptr<const StylePainter>& l
               const char* name, ControlWindow::Factory make, bool mouseTransparent = false) {
     WNDCLASS wc;
     wc.lpszClassName = name;
-    wc.lpfnWndProc = [&system, look, make](HWND hwnd, UINT message, WPARAM wParam,
-                                           LPARAM lParam) {
+    wc.lpfnWndProc = [&system, look, make](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return ControlWindow::Procedure(system, *look, make, hwnd, message, wParam, lParam);
     };
     // No background: every control paints all it owns, and a shade frame nothing inside.

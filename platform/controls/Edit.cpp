@@ -49,8 +49,7 @@ LRESULT Edit::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             const int start = static_cast<std::int16_t>(LOWORD(lParam));
             const int end = static_cast<std::int16_t>(HIWORD(lParam));
             const auto place = [&](int at) {
-                return at < 0 ? text_.size()
-                              : std::min(static_cast<std::size_t>(at), text_.size());
+                return at < 0 ? text_.size() : std::min(static_cast<std::size_t>(at), text_.size());
             };
             if (start < 0) {
                 anchor_ = caret_;  // no selection; the caret stays
@@ -252,8 +251,8 @@ void Edit::Refuse() {
 
 void Edit::Copy() {
     if (HasSelection()) {
-        system().backend().SetClipboardText(
-            AnsiToUtf8(std::string_view(text_).substr(SelectionStart(), SelectionEnd() - SelectionStart())));
+        system().backend().SetClipboardText(AnsiToUtf8(
+            std::string_view(text_).substr(SelectionStart(), SelectionEnd() - SelectionStart())));
     }
 }
 
@@ -266,7 +265,8 @@ void Edit::Cut() {
 
 void Edit::Paste() {
     const std::string clipboard = system().backend().ClipboardText();
-    const std::string_view line = std::string_view(clipboard).substr(0, clipboard.find_first_of("\r\n"));
+    const std::string_view line =
+        std::string_view(clipboard).substr(0, clipboard.find_first_of("\r\n"));
     if (line.empty()) {
         return;
     }
@@ -285,7 +285,7 @@ void Edit::Paste() {
         with.insert(SelectionStart(), pasted.bytes, 0, n);
         return Fits(with);
     };
-    std::size_t low = 0;  // fits
+    std::size_t low = 0;                         // fits
     std::size_t high = pasted.bytes.size() + 1;  // does not fit
     if (fitsWith(pasted.bytes.size())) {
         low = pasted.bytes.size();

@@ -301,7 +301,8 @@ void ListBox::OnDrag(POINT at) {
     const Layout layout = LayOut();
     if (tracking_ == Tracking::Items) {
         // Above or below the items, the selection moves on by one, scrolling.
-        const int row = at.y < layout.items.top ? -1 : (at.y - layout.items.top) / layout.itemHeight;
+        const int row =
+            at.y < layout.items.top ? -1 : (at.y - layout.items.top) / layout.itemHeight;
         const int index = top_ + std::min(row, layout.visible);
         if (index < count() || at.y >= layout.items.bottom) {
             Select(index);
