@@ -76,8 +76,8 @@ TEST_F(ButtonTest, ARadioButtonTurnsOffTheOthersOfItsGroupOnly) {
 }
 
 TEST_F(ButtonTest, ACheckBoxTurnsItsMarkOverOnEveryClick) {
-    const HWND box = Make("button", "&Shadowing", BS_AUTOCHECKBOX | WS_TABSTOP,
-                          RECT{10, 10, 110, 26}, 130);
+    const HWND box =
+        Make("button", "&Shadowing", BS_AUTOCHECKBOX | WS_TABSTOP, RECT{10, 10, 110, 26}, 130);
     ClickOn(box);
     EXPECT_TRUE(Checked(box));
     SpaceOn(box);
@@ -97,9 +97,12 @@ TEST_F(ButtonTest, ADisabledButtonIgnoresClicksSpaceAndBmClick) {
         const char* cls;
         DWORD style;
     };
-    const Case cases[] = {{"button", BS_PUSHBUTTON},        {"button", BS_DEFPUSHBUTTON},
-                          {"button", BS_AUTOCHECKBOX},      {"button", BS_AUTORADIOBUTTON},
-                          {"BorRadio", 0},                  {"button", BS_OWNERDRAW | WS_TABSTOP}};
+    const Case cases[] = {{"button", BS_PUSHBUTTON},
+                          {"button", BS_DEFPUSHBUTTON},
+                          {"button", BS_AUTOCHECKBOX},
+                          {"button", BS_AUTORADIOBUTTON},
+                          {"BorRadio", 0},
+                          {"button", BS_OWNERDRAW | WS_TABSTOP}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.cls << " " << c.style);
         const HWND button = Make(c.cls, "Add", c.style | WS_DISABLED, RECT{10, 10, 80, 30}, 200);
@@ -167,8 +170,7 @@ TEST_F(ButtonTest, AnOwnerDrawnButtonAsksItsParentToDrawItWhenInvalidated) {
         return LRESULT{TRUE};
     };
     const HWND edit = Make("edit", "", WS_TABSTOP, RECT{10, 100, 100, 121}, 120);
-    const HWND preview =
-        Make("button", "", BS_OWNERDRAW | WS_DISABLED, RECT{10, 10, 75, 89}, 100);
+    const HWND preview = Make("button", "", BS_OWNERDRAW | WS_DISABLED, RECT{10, 10, 75, 89}, 100);
     const HWND swatch = Make("button", "", BS_OWNERDRAW, RECT{100, 10, 120, 30}, 160);
     const HWND stop = Make("button", "", BS_OWNERDRAW | WS_TABSTOP, RECT{130, 10, 150, 30}, 170);
     system.SetFocus(edit);
@@ -205,11 +207,7 @@ TEST_F(ButtonTest, AnOwnerDrawnButtonAsksItsParentToDrawItWhenInvalidated) {
          {{170, ODS_SELECTED | ODS_FOCUS}, {170, ODS_FOCUS}},
          170,
          stop},
-        {"a click on the disabled one",
-         [&] { ClickOn(preview); },
-         {},
-         0,
-         stop},
+        {"a click on the disabled one", [&] { ClickOn(preview); }, {}, 0, stop},
     };
     for (const Expected& s : steps) {
         SCOPED_TRACE(s.name);

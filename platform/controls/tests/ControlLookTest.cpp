@@ -72,8 +72,8 @@ TEST_F(ControlLookTest, TheMnemonicIsUnderlinedBelowItsLetterAlone) {
 TEST_F(ControlLookTest, AButtonsLabelIsCentredAndAnEditsTextStartsInsideItsBorder) {
     const HWND button = system.CreateControl("button", "Cancel", BS_PUSHBUTTON | WS_VISIBLE,
                                              RECT{10, 10, 90, 34}, dialog, 2);
-    const HWND edit = system.CreateControl("edit", "W\xE9", WS_VISIBLE, RECT{10, 50, 90, 72},
-                                           dialog, 120);
+    const HWND edit =
+        system.CreateControl("edit", "W\xE9", WS_VISIBLE, RECT{10, 50, 90, 72}, dialog, 120);
     DrainQueue(system);
     const RECT label = InkBox(button, RECT{3, 3, 77, 21}, colours.face);
     ASSERT_FALSE(label.empty());

@@ -37,7 +37,8 @@ TEST_F(ControlPictureTest, StaticTextIsAlignedUnderlinedAndWrapped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const HWND label = Make("static", c.text, c.style, RECT{10, 10, 10 + c.width, 10 + c.height}, -1);
+        const HWND label =
+            Make("static", c.text, c.style, RECT{10, 10, 10 + c.width, 10 + c.height}, -1);
         Drain();
         int blocks = 0;
         for (std::size_t line = 0; line < c.lines.size(); ++line) {
@@ -52,7 +53,8 @@ TEST_F(ControlPictureTest, StaticTextIsAlignedUnderlinedAndWrapped) {
             }
             if (c.underline.x == static_cast<int>(line)) {
                 const int left = at.x + 6 * c.underline.y;
-                EXPECT_TRUE(Filled(label, RECT{left, at.y + 12, left + 6, at.y + 13}, colours.text));
+                EXPECT_TRUE(
+                    Filled(label, RECT{left, at.y + 12, left + 6, at.y + 13}, colours.text));
             }
         }
         // Nothing else in the text's colour: 44 pixels a block and 6 an underline.
@@ -102,7 +104,7 @@ TEST_F(ControlPictureTest, CheckBoxesShowTheirMarkLabelAndFocus) {
     const HWND box = Make("button", "&On", BS_AUTOCHECKBOX, RECT{10, 10, 70, 27}, 130);
     Drain();
     const int labelX = StylePainter::kCheckSize + StylePainter::kCheckGap;  // 17
-    const int labelY = 2;  // (17 - 13) / 2
+    const int labelY = 2;                                                   // (17 - 13) / 2
     EXPECT_TRUE(Filled(box, BlockAt(labelX, labelY, 0), colours.text));
     EXPECT_TRUE(Filled(box, RECT{labelX, labelY + 12, labelX + 6, labelY + 13}, colours.text));
     const RECT mark{4, 6, 11, 13};  // inside the square, which is 13 wide and 2 from the top

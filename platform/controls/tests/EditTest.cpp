@@ -86,9 +86,10 @@ TEST_F(EditTest, EveryChangeSendsUpdateBeforeItIsShownAndChangeAfter) {
                 system.UpdateWindow(edit);
                 const Framebuffer& after = *system.PixelsOf(edit);
                 updates.push_back(Update{
-                    Text(edit), std::memcmp(before.data(), after.data(),
-                                            sizeof(Pixel) * static_cast<std::size_t>(
-                                                                before.width() * before.height())) == 0});
+                    Text(edit),
+                    std::memcmp(before.data(), after.data(),
+                                sizeof(Pixel) * static_cast<std::size_t>(before.width() *
+                                                                         before.height())) == 0});
             }
             return LRESULT{0};
         };
@@ -144,9 +145,8 @@ TEST_F(EditTest, GetTextCountsTheTerminatingNulInItsLimit) {
         LRESULT copied;
         const char* text;
     };
-    const Case cases[] = {{0, 0, "########"}, {1, 0, ""},       {2, 1, "a"},
-                          {5, 4, "abcd"},     {6, 5, "abcde"},   {7, 6, "abcdef"},
-                          {100, 6, "abcdef"}};
+    const Case cases[] = {{0, 0, "########"}, {1, 0, ""},       {2, 1, "a"},       {5, 4, "abcd"},
+                          {6, 5, "abcde"},    {7, 6, "abcdef"}, {100, 6, "abcdef"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         char buffer[101];
@@ -160,6 +160,10 @@ TEST_F(EditTest, GetTextCountsTheTerminatingNulInItsLimit) {
 }
 
 TEST_F(EditTest, APasteTakesTheFirstLineAndRefusesWhatTheCodePageLacks) {
+    std::string longText;
+    for (int i = 0; i < 1000; ++i) {
+        longText += "0123456789";
+    }
     struct Case {
         const char* name;
         const char* clipboard;  // UTF-8
@@ -168,12 +172,14 @@ TEST_F(EditTest, APasteTakesTheFirstLineAndRefusesWhatTheCodePageLacks) {
         bool changed;
     };
     const Case cases[] = {
-        {"a Western letter", "\xC3\xA9", "a\xE9"
-                                         "b",
+        {"a Western letter", "\xC3\xA9",
+         "a\xE9"
+         "b",
          0, true},
         {"the first line only", "xy\nzz", "axyb", 0, true},
         {"the first line only, CR LF", "x\r\nzz", "axb", 0, true},
         {"what fits of a long text", "0123456789", "a012b", 1, true},
+        {"what fits of a very long text", longText.c_str(), "a012b", 1, true},
         {"a character beyond the code page", "x\xE4\xB8\xADy", "ab", 1, false},
         {"a tab", "x\ty", "ab", 1, false},
         {"an empty clipboard", "", "ab", 0, false},
@@ -195,8 +201,9 @@ TEST_F(EditTest, APasteTakesTheFirstLineAndRefusesWhatTheCodePageLacks) {
 }
 
 TEST_F(EditTest, TheKeyboardSelectsAndTheClipboardTakesUtf8) {
-    const HWND edit = MakeEdit(100, "ab\xE9"
-                                    "cd");
+    const HWND edit = MakeEdit(100,
+                               "ab\xE9"
+                               "cd");
     Play([&](std::int64_t at) {
         backend.KeyPress(at, VK_END);
         backend.KeyPress(at + 10, VK_LEFT, 0, kShift);
@@ -205,8 +212,9 @@ TEST_F(EditTest, TheKeyboardSelectsAndTheClipboardTakesUtf8) {
         backend.KeyPress(at + 40, 'C', 0, kControl);
     });
     EXPECT_EQ(SelectionOf(edit), (std::pair{2, 5}));
-    EXPECT_EQ(backend.ClipboardText(), "\xC3\xA9"
-                                       "cd");
+    EXPECT_EQ(backend.ClipboardText(),
+              "\xC3\xA9"
+              "cd");
     Play([&](std::int64_t at) {
         backend.KeyPress(at, VK_LEFT);  // to the selection's start
         backend.KeyPress(at + 10, VK_HOME, 0, kShift);
@@ -223,8 +231,9 @@ TEST_F(EditTest, TheKeyboardSelectsAndTheClipboardTakesUtf8) {
         backend.KeyPress(at + 50, 'X', 0, kControl);
     });
     EXPECT_EQ(Text(edit), "a");
-    EXPECT_EQ(backend.ClipboardText(), "b\xC3\xA9"
-                                       "c");
+    EXPECT_EQ(backend.ClipboardText(),
+              "b\xC3\xA9"
+              "c");
     EXPECT_EQ(system.SendMessage(edit, WM_GETDLGCODE, 0, 0),
               DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS);
 }
@@ -294,6 +303,43 @@ TEST_F(EditTest, TheSelectionShowsOnlyWhileFocused) {
     EXPECT_EQ(SelectionOf(edit), (std::pair{2, 4}));
     system.SendMessage(edit, EM_SETSEL, 0, Selection(-1, 0));
     EXPECT_EQ(SelectionOf(edit), (std::pair{4, 4}));
+}
+
+}  // namespace
+}  // namespace terrix::platform::testing
+
+namespace terrix::platform::testing {
+namespace {
+
+TEST_F(EditTest, AParentMayDestroyTheEditFromItsNotifications) {
+    // The edit's handler still runs to its end after its window has gone.
+    for (const WORD code : {EN_UPDATE, EN_CHANGE, EN_MAXTEXT}) {
+        SCOPED_TRACE(code);
+        const HWND edit = MakeEdit(40, "abcde");
+        system.SendMessage(edit, EM_SETSEL, 0, Selection(5, 5));
+        handlers[WM_COMMAND] = [&, code](HWND, WPARAM, LPARAM lParam) {
+            if (CommandCode(lParam) == code) {
+                system.DestroyWindow(CommandWindow(lParam));
+            }
+            return LRESULT{0};
+        };
+        Play([&](std::int64_t at) {
+            backend.KeyPress(at, VK_BACK);
+            Type(at + 10, "xy");
+        });
+        EXPECT_FALSE(system.IsWindow(edit));
+        handlers.erase(WM_COMMAND);
+    }
+    const HWND edit = MakeEdit(40, "abc");
+    handlers[WM_COMMAND] = [&](HWND, WPARAM, LPARAM lParam) {
+        if (CommandCode(lParam) == EN_UPDATE) {
+            system.DestroyWindow(dialog);
+        }
+        return LRESULT{0};
+    };
+    SetText(edit, "new");
+    EXPECT_FALSE(system.IsWindow(edit));
+    EXPECT_FALSE(system.IsWindow(dialog));
 }
 
 }  // namespace

@@ -33,11 +33,12 @@ class ListBoxTest : public ControlTest {
         std::vector<std::string> items;
         const auto n = static_cast<WPARAM>(system.SendMessage(list, LB_GETCOUNT, 0, 0));
         for (WPARAM i = 0; i < n; ++i) {
-            std::string text(static_cast<std::size_t>(system.SendMessage(list, LB_GETTEXTLEN, i, 0)),
-                             '\0');
+            std::string text(
+                static_cast<std::size_t>(system.SendMessage(list, LB_GETTEXTLEN, i, 0)), '\0');
             std::vector<char> buffer(text.size() + 1);
-            EXPECT_EQ(system.SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(buffer.data())),
-                      static_cast<LRESULT>(text.size()));
+            EXPECT_EQ(
+                system.SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(buffer.data())),
+                static_cast<LRESULT>(text.size()));
             items.emplace_back(buffer.data());
         }
         return items;
@@ -99,7 +100,9 @@ TEST_F(ListBoxTest, OnlyTheUsersChangesOfTheSelectionNotify) {
                 Play([&](std::int64_t at) { backend.KeyPress(at, static_cast<WPARAM>(s.value)); });
                 break;
             case Click:
-                Play([&](std::int64_t at) { backend.Click(at, MouseButton::Left, 40, RowY(s.value)); });
+                Play([&](std::int64_t at) {
+                    backend.Click(at, MouseButton::Left, 40, RowY(s.value));
+                });
                 break;
             case Wheel:
                 Play([&](std::int64_t at) { backend.Wheel(at, 40, 30, s.value); });
@@ -149,7 +152,8 @@ TEST_F(ListBoxTest, ItemsGoInAndOutAtPositionsAndTheSelectionStaysOnItsItem) {
     for (const char* text : {"b", "A", "\xE9t\xE9", "c", "a", "\xC9T\xC9"}) {
         Add(sorted, text);
     }
-    EXPECT_EQ(Items(sorted), (std::vector<std::string>{"A", "a", "b", "c", "\xE9t\xE9", "\xC9T\xC9"}));
+    EXPECT_EQ(Items(sorted),
+              (std::vector<std::string>{"A", "a", "b", "c", "\xE9t\xE9", "\xC9T\xC9"}));
     // Deleting near the end keeps the view full.
     const HWND scrolled = MakeList(8);
     system.SendMessage(scrolled, LB_SETCURSEL, 7, 0);
