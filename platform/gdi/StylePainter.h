@@ -57,7 +57,7 @@ struct EditLook {
     bool disabled = false;
 };
 
-// The parts of a vertical scroll bar, in the coordinates of the bar's rectangle.
+// The parts of a vertical scroll bar, in the coordinates its rectangle was given in.
 struct ScrollBarParts {
     RECT upArrow;
     RECT downArrow;
@@ -149,6 +149,11 @@ class StylePainter {
     void Icon(Painter& painter, int x, int y, MessageIcon icon) const;
 
   private:
+    // A label without a mnemonic, greyed and etched when disabled.
+    void Label(Painter& painter, const Font& font, int x, int y, std::string_view utf8,
+               bool disabled) const {
+        Text(painter, font, x, y, LabelText(utf8), disabled);
+    }
     // One line of text in one colour, its mnemonic underlined.
     void Line(Painter& painter, const Font& font, int x, int y, const LabelText& label,
               COLORREF colour) const;

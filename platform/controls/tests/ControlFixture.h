@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,7 +107,15 @@ class ControlTest : public HeadlessTest {
     HWND dialog;
 
   private:
-    BlockFontSource fonts_;
+    // The same block font at whatever size the dialog font is asked for, so that the pictures
+    // and widths here stay those of the comments.
+    class Source final : public FontSource {
+      public:
+        std::unique_ptr<Font> Open(int, std::string&) const override {
+            return std::make_unique<BlockFont>(kCell, kLine);
+        }
+    };
+    Source fonts_;
 };
 
 }  // namespace terrix::platform::testing
