@@ -9,6 +9,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/controls/ButtonBehaviour.h"
+#include "platform/controls/Controls.h"
 #include "platform/dialogs/DialogFrame.h"
 #include "platform/dialogs/DialogNavigation.h"
 #include "platform/dialogs/DialogUnits.h"
@@ -19,10 +20,6 @@
 
 namespace terrix::platform {
 namespace {
-
-// Frames draw only lines and lie around the controls: made first, they lie beneath them, for
-// the pointer as for painting.
-constexpr std::string_view kShadeClass = "BorShade";
 
 // What a dialog window knows of itself while it runs; it lives on the stack of the call that
 // runs the dialog, which outlasts the window.
@@ -263,33 +260,26 @@ int DialogBoxIndirect(WindowSystem& system, const DialogTemplate& dialog, HWND o
     cleanup.SetDialog(hwnd);
     system.SetWindowRole(hwnd, WindowRole::Dialog, owner);
 
-    std::vector<HWND> controls(dialog.items.size());
-    const auto make = [&](std::size_t i) {
-        const DialogItem& item = dialog.items[i];
+    // In template order, which is the tab order; a frame lets the pointer through to the
+    // controls inside it, wherever it comes in the template.
+    RegisterControls(system);
+    std::vector<HWND> controls;
+    for (const DialogItem& item : dialog.items) {
         const RECT units{item.x, item.y, item.x + item.cx, item.y + item.cy};
         const RECT r =
             Offset(MapDialogRect(base, units), state.layout.client.left, state.layout.client.top);
-        controls[i] = system.CreateControl(item.className, item.text,
-                                           (item.style & ~WS_CHILD) | WS_VISIBLE, r, hwnd, item.id);
-        if (!controls[i]) {
+        const HWND control = system.CreateControl(
+            item.className, item.text, (item.style & ~WS_CHILD) | WS_VISIBLE, r, hwnd, item.id);
+        if (control) {
+            controls.push_back(control);
+        } else {
             std::fprintf(stderr,
-                         "The dialog \"%s\" has a control of the class \"%.*s\", which "
-                         "cannot be made.\n",
+                         "The dialog \"%s\" has a control of the class \"%.*s\", which cannot "
+                         "be made.\n",
                          AnsiToUtf8(dialog.caption).c_str(),
                          static_cast<int>(item.className.size()), item.className.data());
         }
-    };
-    for (std::size_t i = 0; i < dialog.items.size(); ++i) {
-        if (dialog.items[i].className == kShadeClass) {
-            make(i);
-        }
     }
-    for (std::size_t i = 0; i < dialog.items.size(); ++i) {
-        if (dialog.items[i].className != kShadeClass) {
-            make(i);
-        }
-    }
-    std::erase(controls, HWND{});
     if (!system.IsWindow(hwnd)) {
         return IDCANCEL;
     }

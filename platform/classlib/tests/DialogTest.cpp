@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/classlib/Application.h"
+#include "platform/controls/Controls.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/dialogs/tests/FakeControls.h"
 #include "platform/fonts/TtfFontSource.h"
 #include "platform/system/Resources.h"
 #include "platform/testing/HeadlessFixture.h"
@@ -53,6 +53,12 @@ constexpr DialogItem kOptionsItems[] = {
 constexpr DialogTemplate kOptions{
     .caption = "Options", .x = 10, .y = 10, .cx = 100, .cy = 64, .items = kOptionsItems};
 
+// An edit's selection as "start-end".
+std::string Selection(WindowSystem& system, HWND edit) {
+    const LRESULT sel = system.SendMessage(edit, EM_GETSEL, 0, 0);
+    return std::to_string(LOWORD(sel)) + "-" + std::to_string(HIWORD(sel));
+}
+
 struct Log {
     std::vector<std::string> events;
     int ticks = 0;
@@ -70,8 +76,8 @@ class NoMainWindow : public Application {
 // that is no number.
 class OptionsDialog : public Dialog {
   public:
-    OptionsDialog(Application& application, Window* parent, Log& log, FakeControls& controls)
-        : Dialog(application, parent, "options"), log_(log), controls_(controls) {
+    OptionsDialog(Application& application, Window* parent, Log& log)
+        : Dialog(application, parent, "options"), log_(log) {
         OnCommand(100, [this](WORD notification) {
             if (notification == EN_UPDATE) {
                 log_.events.push_back("update");
@@ -90,7 +96,7 @@ class OptionsDialog : public Dialog {
                                                           : "setup without them");
         SetDlgItemText(system(), handle(), 100, " 5");
         CheckDlgButton(system(), handle(), 110, BST_CHECKED);
-        log_.events.push_back("selected " + std::to_string(controls_.Of(Item(100)).selectAllCount));
+        log_.events.push_back("selected " + Selection(system(), Item(100)));
         system().SetTimer(handle(), 1, 50);
     }
     void Ok() override {
@@ -108,13 +114,12 @@ class OptionsDialog : public Dialog {
 
   private:
     Log& log_;
-    FakeControls& controls_;
 };
 
 class ClassLibraryDialogTest : public HeadlessTest {
   protected:
-    ClassLibraryDialogTest()
-        : controls(system), application(system, "Test"), main(application, nullptr, "Main") {
+    ClassLibraryDialogTest() : application(system, "Test"), main(application, nullptr, "Main") {
+        RegisterControls(system);
         system.SetFontSource(&fonts_);
         resources.dialogs = {{"OPTIONS", &kOptions}};
         system.SetResources(&resources);
@@ -128,7 +133,6 @@ class ClassLibraryDialogTest : public HeadlessTest {
     }
 
     TtfFontSource fonts_;
-    FakeControls controls;
     Resources resources;
     NoMainWindow application;
     Window main;
@@ -136,19 +140,20 @@ class ClassLibraryDialogTest : public HeadlessTest {
 };
 
 TEST_F(ClassLibraryDialogTest, SetsUpOnceAfterItsControlsAndClosesWithOkOnEnter) {
-    OptionsDialog dialog(application, &main, log, controls);
+    OptionsDialog dialog(application, &main, log);
     std::vector<bool> mainEnabled;
     std::string text;
     backend.At(100, [&] {
         mainEnabled.push_back(system.IsWindowEnabled(main.handle()));
-        text = controls.Of(dialog.Item(100)).text;
-        log.events.push_back("selected " +
-                             std::to_string(controls.Of(dialog.Item(100)).selectAllCount));
+        char buffer[16];
+        GetDlgItemText(system, dialog.handle(), 100, buffer, sizeof buffer);
+        text = buffer;
+        log.events.push_back("selected " + Selection(system, dialog.Item(100)));
     });
     backend.KeyPress(300, VK_RETURN, '\r');
     EXPECT_EQ(Execute(dialog), IDOK);
     EXPECT_EQ(log.events, (std::vector<std::string>{"setup with the controls", "update",
-                                                    "selected 0", "selected 1", "ok \" 5\""}));
+                                                    "selected 0-0", "selected 0-2", "ok \" 5\""}));
     EXPECT_EQ(text, " 5");
     EXPECT_EQ(mainEnabled, std::vector<bool>{false});
     EXPECT_TRUE(system.IsWindowEnabled(main.handle()));
@@ -158,7 +163,7 @@ TEST_F(ClassLibraryDialogTest, SetsUpOnceAfterItsControlsAndClosesWithOkOnEnter)
 }
 
 TEST_F(ClassLibraryDialogTest, OkThatRefusesKeepsTheDialogOpenAndCancelStoresNothing) {
-    OptionsDialog dialog(application, &main, log, controls);
+    OptionsDialog dialog(application, &main, log);
     int focused = 0;
     backend.At(100, [&] { SetDlgItemText(system, dialog.handle(), 100, "12ab5"); });
     backend.KeyPress(200, VK_RETURN, '\r');
@@ -196,7 +201,7 @@ TEST_F(ClassLibraryDialogTest, AHandlerForCancelTakesItsPlaceForEscapeAndTheClos
         }
         int cancels = 0;
     };
-    Handled handled(application, &main, log, controls);
+    Handled handled(application, &main, log);
     handled.Install();
     std::vector<bool> open;
     backend.KeyPress(100, VK_ESCAPE, 0x1B);

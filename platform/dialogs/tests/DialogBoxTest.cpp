@@ -11,7 +11,7 @@ namespace terrix::platform::testing {
 namespace {
 
 TEST_F(DialogTest, EveryTemplateOfTheseTestsIsSound) {
-    EXPECT_EQ(CheckTemplate(kDemo, kFakeClasses), std::vector<std::string>{});
+    EXPECT_EQ(CheckTemplate(kDemo, kControlClasses), std::vector<std::string>{});
 }
 
 TEST_F(DialogTest, DialogUnitsComeFromTheDialogFontAtTheDisplaysDensity) {

@@ -20,7 +20,7 @@ class DialogKeyboardTest : public DialogTest {
   protected:
     int DefaultLookId() {
         for (int id : {200, IDOK, IDCANCEL}) {
-            if (controls.IsDefaultLook(Item(id))) {
+            if (HasDefaultLook(id)) {
                 return id;
             }
         }
@@ -44,6 +44,7 @@ TEST_F(DialogKeyboardTest, TabGoesThroughTheTabStopsInTemplateOrderRoundAndBack)
     };
     std::int64_t t = 100;
     Note(t);
+    backend.KeyPress(t, VK_END);  // the caret at the end, nothing selected
     for (int i = 0; i < 5; ++i) {
         backend.KeyPress(t += 100, VK_TAB, '\t');
         Note(t + 50);
@@ -53,12 +54,18 @@ TEST_F(DialogKeyboardTest, TabGoesThroughTheTabStopsInTemplateOrderRoundAndBack)
         Note(t + 50);
     }
     backend.KeyPress(t += 100, VK_TAB, '\t');  // round again, to the edit
-    backend.At(t + 50, [&] {
-        EXPECT_EQ(Fake(100).typed, "");          // no Tab character reached it
-        EXPECT_EQ(Fake(100).selectAllCount, 2);  // on opening and tabbed into again
-    });
+    std::pair<int, int> selection;
+    backend.At(t + 50, [&] { selection = Selection(100); });
     backend.KeyPress(t += 100, VK_ESCAPE, 0x1B);
     EXPECT_EQ(Run(kDemo, proc), IDCANCEL);
+    EXPECT_EQ(selection, (std::pair{0, 2}));  // tabbed into, its text " 5" all selected
+    // No Tab character went on to a control.
+    for (int id : {100, 140, 200, IDOK, IDCANCEL}) {
+        EXPECT_EQ(Passed(WM_CHAR, id), std::vector<WPARAM>{}) << id;
+        EXPECT_EQ(Passed(WM_KEYDOWN, id),
+                  id == 100 ? std::vector<WPARAM>{VK_END} : std::vector<WPARAM>{})
+            << id;
+    }
     // The default look moves with the focus among the push buttons and back to OK after.
     EXPECT_EQ(steps, (std::vector<Step>{{100, IDOK},
                                         {140, IDOK},
@@ -88,8 +95,8 @@ TEST_F(DialogKeyboardTest, TheFocusOpensOnTheFirstTabStopThatCanTakeIt) {
         steps.clear();
         const std::int64_t start = backend.ClockMs();
         Note(start + 100);
-        int selected = -1;
-        backend.At(start + 100, [&] { selected = Fake(100).selectAllCount; });
+        std::pair<int, int> selected;
+        backend.At(start + 100, [&] { selected = Selection(100); });
         backend.KeyPress(start + 200, VK_ESCAPE, 0x1B);
         EXPECT_EQ(Run(kDemo,
                       [&](HWND hwnd, UINT message, WPARAM, LPARAM) -> LRESULT {
@@ -102,7 +109,7 @@ TEST_F(DialogKeyboardTest, TheFocusOpensOnTheFirstTabStopThatCanTakeIt) {
         ASSERT_EQ(steps.size(), 1u);
         EXPECT_EQ(steps[0].focused, c.focused);
         EXPECT_EQ(steps[0].defaultLook, c.focused == IDCANCEL ? IDCANCEL : IDOK);
-        EXPECT_EQ(selected, c.focused == 100 ? 1 : 0);
+        EXPECT_EQ(selected, (c.focused == 100 ? std::pair{0, 2} : std::pair{0, 0}));
     }
 }
 
@@ -115,47 +122,67 @@ TEST_F(DialogKeyboardTest, MnemonicsPressOrFocusTheirControlWithAltAndAloneOutsi
         bool alt;
         int focused;
         std::vector<WPARAM> commands;
-        std::string typed;  // into the edit
+        std::string text;               // of the edit
+        std::pair<int, int> selection;  // of the edit, which starts with its caret at 1
+        bool passesOn = false;          // the character goes on to the focused control
     };
     const Case cases[] = {
-        {"Alt+S checks the check box and focuses it", 100, 'S', 's', true, 110, {110}, ""},
-        {"Alt+Q from the edit checks Square", 100, 'Q', 'q', true, 141, {141}, ""},
-        {"Q alone outside the edit checks Square", 110, 'Q', 'q', false, 141, {141}, ""},
-        {"Q alone in the edit is typed", 100, 'Q', 'q', false, 100, {}, "q"},
-        {"Alt+D, a label's key, focuses the edit after it", 110, 'D', 'd', true, 100, {}, ""},
-        {"D alone does the same outside the edit", 200, 'D', 'd', false, 100, {}, ""},
-        {"Alt+A presses Add where the focus is", 100, 'A', 'a', true, 100, {200}, ""},
-        {"a key nobody has does nothing", 110, 'Z', 'z', true, 110, {}, ""},
-        {"a disabled control's key does nothing", 110, 'W', 'w', true, 110, {}, ""},
+        {"Alt+S checks the check box and focuses it",
+         100,
+         'S',
+         's',
+         true,
+         110,
+         {110},
+         " 5",
+         {1, 1}},
+        {"Alt+Q from the edit checks Square", 100, 'Q', 'q', true, 141, {141}, " 5", {1, 1}},
+        {"Q alone outside the edit checks Square", 110, 'Q', 'q', false, 141, {141}, " 5", {1, 1}},
+        {"Q alone in the edit is typed", 100, 'Q', 'q', false, 100, {}, " q5", {2, 2}, true},
+        {"Alt+D, a label's key, focuses the edit after it, its text all selected",
+         110,
+         'D',
+         'd',
+         true,
+         100,
+         {},
+         " 5",
+         {0, 2}},
+        {"D alone does the same outside the edit", 200, 'D', 'd', false, 100, {}, " 5", {0, 2}},
+        {"Alt+A presses Add where the focus is", 100, 'A', 'a', true, 100, {200}, " 5", {1, 1}},
+        {"a key nobody has does nothing", 110, 'Z', 'z', true, 110, {}, " 5", {1, 1}, true},
+        {"a disabled control's key does nothing", 110, 'W', 'w', true, 110, {}, " 5", {1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         commands.clear();
+        passed.clear();
         const std::int64_t start = backend.ClockMs();
         std::vector<WPARAM> seen;
         int focused = 0;
-        std::string typed;
-        int selected = 0;
+        std::string text;
+        std::pair<int, int> selection;
         backend.At(start + 100, [&] {
             system.EnableWindow(Item(142), false);
+            system.SendMessage(Item(100), EM_SETSEL, 0, MAKELPARAM(1, 1));
             system.SetFocus(Item(c.startFocus));
             commands.clear();
-            selected = Fake(100).selectAllCount;
         });
         backend.KeyPress(start + 200, c.key, static_cast<BYTE>(c.character), {.alt = c.alt});
         backend.At(start + 300, [&] {
             seen = commands;
             focused = FocusedId();
-            typed = Fake(100).typed;
-            selected = Fake(100).selectAllCount - selected;
+            text = Text(100);
+            selection = Selection(100);
         });
         backend.KeyPress(start + 400, VK_ESCAPE, 0x1B);
         EXPECT_EQ(Run(kDemo), IDCANCEL);
         EXPECT_EQ(seen, c.commands);
         EXPECT_EQ(focused, c.focused);
-        EXPECT_EQ(typed, c.typed);
-        // A label's edit gets its text selected as on tabbing into it.
-        EXPECT_EQ(selected, c.focused == 100 && c.startFocus != 100 ? 1 : 0);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(selection, c.selection);
+        // A control's key goes no further, nor does its character.
+        EXPECT_EQ(Passed(c.alt ? WM_SYSCHAR : WM_CHAR, c.startFocus).size(), c.passesOn ? 1u : 0u);
     }
 }
 
@@ -208,20 +235,22 @@ TEST_F(DialogKeyboardTest, ArrowsMoveWithinARadioGroupAndCheckTheOneReached) {
 }
 
 TEST_F(DialogKeyboardTest, ArrowsAndLettersInAnEditAreTheEditsOwn) {
-    std::vector<UINT> keys;
-    std::string typed;
+    std::string text;
+    int focused = 0;
     backend.KeyPress(100, VK_DOWN);
     backend.KeyPress(200, VK_LEFT);
     backend.KeyPress(300, 'S', 's');
     backend.KeyPress(400, VK_SPACE, ' ');
     backend.At(500, [&] {
-        keys = Fake(100).keys;
-        typed = Fake(100).typed;
+        text = Text(100);
+        focused = FocusedId();
     });
     backend.KeyPress(600, VK_ESCAPE, 0x1B);
     EXPECT_EQ(Run(kDemo), IDCANCEL);
-    EXPECT_EQ(keys, (std::vector<UINT>{VK_DOWN, VK_LEFT, 'S', VK_SPACE}));
-    EXPECT_EQ(typed, "s ");
+    EXPECT_EQ(Passed(WM_KEYDOWN, 100), (std::vector<WPARAM>{VK_DOWN, VK_LEFT, 'S', VK_SPACE}));
+    EXPECT_EQ(Passed(WM_CHAR, 100), (std::vector<WPARAM>{'s', ' '}));
+    EXPECT_NE(text.find("s "), std::string::npos) << text;
+    EXPECT_EQ(focused, 100);
     EXPECT_EQ(commands, std::vector<WPARAM>{IDCANCEL});
 }
 

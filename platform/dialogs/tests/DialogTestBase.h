@@ -1,18 +1,20 @@
 #pragma once
 
-// A window system on the headless backend with the real dialog font, stand-ins for the
-// controls, an owner window, and a dialog to run from a script.
+// A window system on the headless backend with the real dialog font and controls, an owner
+// window, and a dialog to run from a script; a message filter older than the dialog's sees
+// what its keyboard handling lets through.
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/controls/Controls.h"
 #include "platform/dialogs/DialogFrame.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/MessageBox.h"
-#include "platform/dialogs/tests/FakeControls.h"
 #include "platform/fonts/TtfFontSource.h"
 #include "platform/testing/HeadlessFixture.h"
 
@@ -84,38 +86,72 @@ inline constexpr DialogItem kDemoItems[] = {
 inline constexpr DialogTemplate kDemo{
     .caption = "Demo", .x = 20, .y = 10, .cx = 170, .cy = 100, .items = kDemoItems};
 
-inline constexpr std::string_view kFakeClasses[] = {"button", "BorRadio", "BorShade",
-                                                    "static", "edit",     "listbox"};
+inline constexpr std::string_view kControlClasses[] = {"button", "BorRadio", "BorShade",
+                                                       "static", "edit",     "listbox"};
 
 class DialogTest : public HeadlessTest {
   protected:
-    DialogTest() : controls(system) {
+    DialogTest() {
         system.SetFontSource(&fonts_);
         InstallMessageBox(system);
+        RegisterControls(system);
+        passedFilter_ = system.AddMessageFilter([this](const MSG& msg) {
+            if (msg.message == WM_KEYDOWN || msg.message == WM_CHAR ||
+                msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSCHAR) {
+                passed.push_back(Passing{msg.message, system.GetDlgCtrlID(msg.hwnd), msg.wParam});
+            }
+            return false;
+        });
         owner = MakeWindow(WS_POPUP, RECT{100, 100, 300, 200});
         system.ShowWindow(owner, SW_SHOWNORMAL);
     }
-    ~DialogTest() override { system.SetFontSource(nullptr); }
+    ~DialogTest() override {
+        system.RemoveMessageFilter(passedFilter_);
+        system.SetFontSource(nullptr);
+    }
 
     // Runs the dialog until it ends; the code it ended with, or nothing when the script ended
-    // first. `dialog` is the window while it runs; `commands` every WM_COMMAND it got.
+    // first. `dialog` is the window while it runs; `commands` the ids of the WM_COMMAND
+    // BN_CLICKED it got.
     std::optional<int> Run(const DialogTemplate& t, DialogProc proc = nullptr) {
         return backend.Run([&] {
-            return DialogBoxIndirect(system, t, owner,
-                                     [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-                                         if (message == WM_INITDIALOG) {
-                                             dialog = hwnd;
-                                         }
-                                         if (message == WM_COMMAND) {
-                                             commands.push_back(wParam);
-                                         }
-                                         return proc ? proc(hwnd, message, wParam, lParam) : 0;
-                                     });
+            return DialogBoxIndirect(
+                system, t, owner, [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+                    if (message == WM_INITDIALOG) {
+                        dialog = hwnd;
+                    }
+                    if (message == WM_COMMAND && CommandCode(lParam) == BN_CLICKED) {
+                        commands.push_back(wParam);
+                    }
+                    return proc ? proc(hwnd, message, wParam, lParam) : 0;
+                });
         });
     }
 
     HWND Item(int id) const { return system.GetDlgItem(dialog, id); }
-    FakeControl& Fake(int id) { return controls.Of(Item(id)); }
+    std::string Text(int id) {
+        char text[64];
+        GetDlgItemText(system, dialog, id, text, sizeof text);
+        return text;
+    }
+    // An edit's selection: from its start to its end.
+    std::pair<int, int> Selection(int id) {
+        const LRESULT sel = system.SendMessage(Item(id), EM_GETSEL, 0, 0);
+        return {LOWORD(sel), HIWORD(sel)};
+    }
+    bool HasDefaultLook(int id) {
+        return (system.SendMessage(Item(id), WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0;
+    }
+    // The keys and characters that went past the dialog's keyboard handling to a control.
+    std::vector<WPARAM> Passed(UINT message, int id) const {
+        std::vector<WPARAM> out;
+        for (const Passing& p : passed) {
+            if (p.message == message && p.id == id) {
+                out.push_back(p.wParam);
+            }
+        }
+        return out;
+    }
     // The id of the control with the focus; 0 when the focus is on none of the dialog's.
     int FocusedId() const {
         const HWND focus = system.GetFocus();
@@ -145,10 +181,16 @@ class DialogTest : public HeadlessTest {
     }
 
     TtfFontSource fonts_;
-    FakeControls controls;
+    int passedFilter_ = 0;
     HWND owner;
     HWND dialog;
     std::vector<WPARAM> commands;
+    struct Passing {
+        UINT message;
+        int id;  // of the control it went to
+        WPARAM wParam;
+    };
+    std::vector<Passing> passed;
 };
 
 }  // namespace terrix::platform::testing
