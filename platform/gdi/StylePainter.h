@@ -2,11 +2,14 @@
 
 // The look of the platform's controls and message boxes, held in one place: the colours, and
 // how a push button, a check box, a radio button, a shade frame, an edit's border, a caption
-// bar and the message boxes' icons are drawn. A control says what it is and what state it is
-// in; this says how that looks, through a Painter.
+// bar, the message boxes' icons, popup menus and the title beneath an icon are drawn. A control
+// says what it is and what state it is in; this says how that looks, through a Painter.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/base/Mnemonic.h"
 #include "platform/base/Types.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/IconImage.h"
@@ -33,6 +36,15 @@ struct ButtonState {
 };
 
 enum class MessageIcon { Exclamation, Stop };
+
+// The sizes of a popup menu drawn in a font.
+struct MenuMetrics {
+    int border = 0;           // the frame and the space inside it, on each side
+    int itemHeight = 0;       // of an item with text
+    int separatorHeight = 0;  // of a separator
+    int textLeft = 0;         // from an item's left edge to its text
+    int textRight = 0;        // from the text's end to the item's right edge
+};
 
 class StylePainter {
   public:
@@ -62,6 +74,24 @@ class StylePainter {
     void Caption(Painter& painter, const RECT& bar, const Font& font, std::string_view utf8) const;
     // kIconSize square, with its top left at (x, y); the face shows at its corners.
     void Icon(Painter& painter, int x, int y, MessageIcon icon) const;
+
+    MenuMetrics MenuMetricsFor(const Font& font) const;
+    // The raised frame of a popup menu just inside `r`, with the face within.
+    void MenuFrame(Painter& painter, const RECT& r) const;
+    // One item in its row `r`: the text (Windows-1252) with its mnemonic underlined; in the
+    // caption bar's colours while highlighted, in grey while refused.
+    void MenuItem(Painter& painter, const RECT& r, const Font& font, const MnemonicText& text,
+                  bool highlighted, bool grayed) const;
+    // A groove across the middle of the separator's row `r`.
+    void MenuSeparator(Painter& painter, const RECT& r) const;
+
+    // The title beneath an icon, its lines (UTF-8) one under the other, centred in `box`,
+    // which is filled in the caption bar's colour while the icon is active.
+    void IconTitle(Painter& painter, const RECT& box, const Font& font,
+                   const std::vector<std::string>& lines, bool active) const;
+    // The picture of a window whose class has no icon of its own, `size` pixels square: a
+    // small window with a caption bar, transparent around it.
+    static IconImage WindowIcon(int size);
 
   private:
     // A label, greyed and etched when disabled.
