@@ -172,8 +172,8 @@ void MenuPopup::Paint() {
         if (items_[i].separator()) {
             look_.MenuSeparator(painter, rows_[i]);
         } else {
-            look_.MenuItem(painter, rows_[i], font_, texts_[i],
-                           static_cast<int>(i) == highlighted_, !items_[i].enabled());
+            look_.MenuItem(painter, rows_[i], font_, texts_[i], static_cast<int>(i) == highlighted_,
+                           !items_[i].enabled());
         }
     }
     system_.EndPaint(hwnd_, ps);

@@ -7,8 +7,8 @@ namespace {
 
 constexpr int kPicture = 32;
 constexpr int kCellWidth = 72;
-constexpr int kMargin = 2;       // around the picture and the title
-constexpr int kTitlePadding = 2; // between the title's box and its text, left and right
+constexpr int kMargin = 2;        // around the picture and the title
+constexpr int kTitlePadding = 2;  // between the title's box and its text, left and right
 constexpr const char* kEllipsis = "...";
 
 int Scaled(int pixelsAt96, int dpi) {
@@ -82,8 +82,8 @@ void DrawIconCell(Painter& painter, const StylePainter& look, const IconLayout& 
     if (picture.width == layout.pictureSize && picture.height == layout.pictureSize) {
         painter.Icon(picture, layout.picture.x, layout.picture.y);
     } else {
-        painter.Icon(ScaledIcon(picture, layout.pictureSize, layout.pictureSize),
-                     layout.picture.x, layout.picture.y);
+        painter.Icon(ScaledIcon(picture, layout.pictureSize, layout.pictureSize), layout.picture.x,
+                     layout.picture.y);
     }
     if (font != nullptr && !layout.lines.empty()) {
         look.IconTitle(painter, layout.title, *font, layout.lines, active);
