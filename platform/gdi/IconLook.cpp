@@ -25,6 +25,72 @@ void DropLastCharacter(std::string& utf8) {
     }
 }
 
+bool StartsCharacter(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+}
+
+// Where to break a word too wide for a line: after the last hyphen of the longest start that
+// fits, or else after that start; at least one character.
+std::size_t BreakOf(const Font& font, std::string_view word, int width) {
+    std::size_t fits = 0;
+    std::size_t hyphen = 0;
+    for (std::size_t end = 1; end <= word.size(); ++end) {
+        if (end < word.size() && !StartsCharacter(word[end])) {
+            continue;
+        }
+        if (font.Measure(word.substr(0, end)) > width) {
+            break;
+        }
+        fits = end;
+        if (word[end - 1] == '-') {
+            hyphen = end;
+        }
+    }
+    if (fits == 0) {
+        fits = 1;
+        while (fits < word.size() && !StartsCharacter(word[fits])) {
+            ++fits;
+        }
+    }
+    return hyphen != 0 && hyphen < word.size() ? hyphen : fits;
+}
+
+// The title in lines no wider than `width`: broken at spaces, and a word wider than a line
+// broken where BreakOf says.
+std::vector<std::string> Lines(const Font& font, std::string_view title, int width) {
+    std::vector<std::string> lines;
+    std::string current;
+    std::size_t from = 0;
+    while (from < title.size()) {
+        const std::size_t space = title.find_first_of(" \r\n\t", from);
+        std::string_view word = title.substr(
+            from, space == std::string_view::npos ? std::string_view::npos : space - from);
+        from = space == std::string_view::npos ? title.size() : space + 1;
+        if (word.empty()) {
+            continue;
+        }
+        const std::string joined =
+            current.empty() ? std::string(word) : current + " " + std::string(word);
+        if (font.Measure(joined) <= width) {
+            current = joined;
+            continue;
+        }
+        if (!current.empty()) {
+            lines.push_back(current);
+        }
+        while (font.Measure(word) > width) {
+            const std::size_t at = BreakOf(font, word, width);
+            lines.emplace_back(word.substr(0, at));
+            word.remove_prefix(at);
+        }
+        current = std::string(word);
+    }
+    if (!current.empty()) {
+        lines.push_back(current);
+    }
+    return lines;
+}
+
 // The line cut so that it ends in an ellipsis within `width`.
 std::string Cut(const Font& font, std::string line, int width) {
     while (!line.empty() && font.Measure(line + kEllipsis) > width) {
@@ -50,17 +116,13 @@ IconLayout LayOutIcon(const Font* font, std::string_view utf8Title, int dpi) {
     }
     const int padding = Scaled(kTitlePadding, dpi);
     const int width = layout.size.cx - 2 * padding;
-    std::vector<std::string> lines = font->Wrap(utf8Title, width);
+    std::vector<std::string> lines = Lines(*font, utf8Title, width);
     if (lines.empty()) {
         return layout;
     }
-    const bool more = lines.size() > 2;
-    lines.resize(std::min<std::size_t>(lines.size(), 2));
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const bool last = i + 1 == lines.size();
-        if (font->Measure(lines[i]) > width || (last && more)) {
-            lines[i] = Cut(*font, lines[i], width);
-        }
+    if (lines.size() > 2) {
+        lines.resize(2);
+        lines[1] = Cut(*font, lines[1], width);
     }
     int widest = 0;
     for (const std::string& line : lines) {

@@ -21,7 +21,9 @@ struct IconLayout {
     int pictureSize = 0;  // the picture is square
     POINT picture;        // its top left
     RECT title;           // the box of the title's lines; empty without a title or a font
-    std::vector<std::string> lines;  // UTF-8, at most two, the second cut with "..."
+    // UTF-8, at most two: broken at spaces, a word too long for a line after a hyphen or
+    // where it must, and the second line cut with "..." when there is more.
+    std::vector<std::string> lines;
 };
 
 // At 96 dpi a 32-pixel picture in a cell 72 pixels wide; in proportion at other densities.

@@ -542,7 +542,11 @@ bool WindowSystem::MoveWindow(HWND hwnd, int x, int y, int width, int height) {
         return false;
     }
     const RECT rect{x, y, x + std::max(width, 0), y + std::max(height, 0)};
-    if (w->topLevel()) {
+    if (w->topLevel() && w->state == ShowState::Minimized) {
+        // An icon stays one: the window goes there when it is restored.
+        w->normalRect = rect;
+        ResizeTopLevel(*w, rect);
+    } else if (w->topLevel()) {
         w->state = ShowState::Normal;
         w->normalRect = rect;
         ResizeTopLevel(*w, rect);
