@@ -172,6 +172,9 @@ inline constexpr UINT LB_GETTEXT = 0x0189;
 inline constexpr UINT LB_GETTEXTLEN = 0x018A;
 inline constexpr UINT LB_GETCOUNT = 0x018B;
 inline constexpr UINT LB_GETTOPINDEX = 0x018E;
+inline constexpr UINT LB_SETTOPINDEX = 0x0197;
+// The height of one item in pixels.
+inline constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
 inline constexpr LRESULT LB_ERR = -1;
 // Dialogs: the default push button's id.
 inline constexpr UINT DM_GETDEFID = WM_USER + 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/base/CodePage.h"
+#include "platform/base/Mnemonic.h"
 #include "platform/gdi/Painter.h"
 
 namespace terrix::platform {
@@ -27,7 +27,8 @@ MenuPopup::MenuPopup(WindowSystem& system, const MenuRequest& request, const Fon
                      std::vector<MenuItem> items)
     : system_(system), request_(request), font_(font), items_(std::move(items)) {
     for (const MenuItem& item : items_) {
-        texts_.push_back(ParseMnemonic(item.text));
+        labels_.push_back(ControlLabel::Of(item.text));
+        keys_.push_back(ParseMnemonic(item.text).key);
     }
     LayOut();
 }
@@ -80,7 +81,7 @@ void MenuPopup::LayOut() {
         rows_.push_back(RECT{m.border, y, m.border, y + height});
         y += height;
         if (!items_[i].separator()) {
-            widest = std::max(widest, font_.Measure(AnsiToUtf8(texts_[i].shown)));
+            widest = std::max(widest, font_.Measure(labels_[i].utf8));
         }
     }
     size_.cx = 2 * m.border + m.textLeft + widest + m.textRight;
@@ -172,8 +173,8 @@ void MenuPopup::Paint() {
         if (items_[i].separator()) {
             look_.MenuSeparator(painter, rows_[i]);
         } else {
-            look_.MenuItem(painter, rows_[i], font_, texts_[i], static_cast<int>(i) == highlighted_,
-                           !items_[i].enabled());
+            look_.MenuItem(painter, rows_[i], font_, labels_[i].text(),
+                           static_cast<int>(i) == highlighted_, !items_[i].enabled());
         }
     }
     system_.EndPaint(hwnd_, ps);
@@ -239,7 +240,7 @@ void MenuPopup::OnKey(const MSG& msg) {
             // The first item that answers to the letter and takes it.
             const char key = MnemonicKeyOf(static_cast<char>(msg.wParam));
             for (std::size_t i = 0; i < items_.size(); ++i) {
-                if (texts_[i].key != 0 && texts_[i].key == key && items_[i].enabled()) {
+                if (keys_[i] != 0 && keys_[i] == key && items_[i].enabled()) {
                     Choose(static_cast<int>(i));
                     break;
                 }

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/base/Mnemonic.h"
 #include "platform/base/Types.h"
+#include "platform/controls/ControlWindow.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/StylePainter.h"
 #include "platform/system/Menu.h"
@@ -68,7 +68,8 @@ class MenuPopup {
     StylePainter look_;
     // A copy: the menu may change, or go, while it is shown.
     std::vector<MenuItem> items_;
-    std::vector<MnemonicText> texts_;
+    std::vector<ControlLabel> labels_;
+    std::vector<char> keys_;  // each item's mnemonic, 0 for none
     std::vector<RECT> rows_;  // in the popup's own coordinates
     SIZE size_;
     RECT screenRect_;

@@ -52,9 +52,12 @@ class HeadlessBackend final : public Backend {
     // A key down and its release 1 ms later.
     void KeyPress(std::int64_t atMs, WPARAM virtualKey, BYTE character = 0, KeyModifiers mods = {});
     void MouseMove(std::int64_t atMs, int x, int y);
-    void ButtonDown(std::int64_t atMs, MouseButton button, int x, int y);
-    void ButtonUp(std::int64_t atMs, MouseButton button, int x, int y);
-    void Click(std::int64_t atMs, MouseButton button, int x, int y);
+    // `mods`: the keys held with the button (Shift+click).
+    void ButtonDown(std::int64_t atMs, MouseButton button, int x, int y, KeyModifiers mods = {});
+    void ButtonUp(std::int64_t atMs, MouseButton button, int x, int y, KeyModifiers mods = {});
+    void Click(std::int64_t atMs, MouseButton button, int x, int y, KeyModifiers mods = {});
+    // A turn of the wheel over (x, y): 120 to a notch, positive away from the user.
+    void Wheel(std::int64_t atMs, int x, int y, int delta);
     // Input elsewhere on the display, for the journal-record hooks: seen only while they
     // watch, as on the desktop.
     void ForeignInput(std::int64_t atMs, InputEvent event);
@@ -155,7 +158,8 @@ class HeadlessBackend final : public Backend {
     };
     static void Insert(std::deque<Scripted>& script, std::int64_t micros, const InputEvent& event);
     void Add(std::int64_t atMs, InputEvent event);
-    void AddMouse(std::int64_t atMs, InputKind kind, MouseButton button, int x, int y);
+    void AddMouse(std::int64_t atMs, InputKind kind, MouseButton button, int x, int y,
+                  KeyModifiers mods = {});
     // Screen row y from x = left to right as Screen() shows it; the window whose pixels are
     // `target`, if any, is taken from `targetBefore`.
     void ComposeRow(int y, int left, int right, Pixel* out, const Framebuffer* target = nullptr,

@@ -785,7 +785,7 @@ HWND WindowSystem::WindowAt(POINT screen) const {
             descended = false;
             for (auto c = w->children.rbegin(); c != w->children.rend(); ++c) {
                 const WindowRec* child = Find(*c);
-                if (child == nullptr || !child->visible) {
+                if (child == nullptr || !child->visible || child->cls->wc.mouseTransparent) {
                     continue;
                 }
                 const POINT origin = ScreenOrigin(*child);

@@ -39,6 +39,9 @@ struct WNDCLASS {
     HCURSOR hCursor;
     // NULL_BRUSH (or none) leaves the area unerased: a window shows what was beneath it.
     HBRUSH hbrBackground;
+    // The mouse passes through the class's windows to what lies beneath them: a frame drawn
+    // around other controls must not take their clicks.
+    bool mouseTransparent = false;
     UINT style = 0;  // CS_DBLCLKS
 };
 
