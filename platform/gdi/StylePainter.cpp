@@ -416,4 +416,76 @@ void StylePainter::Icon(Painter& painter, int x, int y, MessageIcon icon) const 
     painter.Icon(icon == MessageIcon::Stop ? stop_ : exclamation_, x, y);
 }
 
+MenuMetrics StylePainter::MenuMetricsFor(const Font& font) const {
+    // In proportion to the font, so that a menu on a dense screen looks as it does at 96 dpi.
+    const int line = font.LineHeight();
+    MenuMetrics m;
+    m.border = 3;
+    m.itemHeight = line + 2 * std::max(2, line / 6);
+    m.separatorHeight = std::max(5, line / 2) | 1;
+    m.textLeft = line;
+    m.textRight = line;
+    return m;
+}
+
+void StylePainter::MenuFrame(Painter& painter, const RECT& r) const {
+    const StyleColours& c = colours_;
+    painter.Fill(r, c.face);
+    painter.Bevel(r, c.face, c.frame);
+    painter.Bevel(Inset(r, 1), c.highlight, c.shadow);
+}
+
+void StylePainter::MenuItem(Painter& painter, const RECT& r, const Font& font,
+                            const LabelText& label, bool highlighted, bool grayed) const {
+    const StyleColours& c = colours_;
+    painter.Fill(r, highlighted ? c.captionBar : c.face);
+    const COLORREF ink = grayed ? c.shadow : highlighted ? c.captionText : c.text;
+    Painter inside = painter.ClippedTo(r);
+    Line(inside, font, r.left + MenuMetricsFor(font).textLeft,
+         r.top + (r.height() - font.LineHeight()) / 2, label, ink);
+}
+
+void StylePainter::MenuSeparator(Painter& painter, const RECT& r) const {
+    painter.Fill(r, colours_.face);
+    const int middle = r.top + r.height() / 2;
+    painter.Fill(RECT{r.left + 1, middle - 1, r.right - 1, middle}, colours_.shadow);
+    painter.Fill(RECT{r.left + 1, middle, r.right - 1, middle + 1}, colours_.highlight);
+}
+
+void StylePainter::IconTitle(Painter& painter, const RECT& box, const Font& font,
+                             const std::vector<std::string>& lines, bool active) const {
+    const StyleColours& c = colours_;
+    if (active) {
+        painter.Fill(box, c.captionBar);
+    }
+    const int height = font.LineHeight() * static_cast<int>(lines.size());
+    int y = box.top + (box.height() - height) / 2;
+    Painter inside = painter.ClippedTo(box);
+    for (const std::string& line : lines) {
+        const int x = box.left + (box.width() - font.Measure(line)) / 2;
+        inside.Text(font, x, y, line, active ? c.captionText : c.text);
+        y += font.LineHeight();
+    }
+}
+
+IconImage StylePainter::WindowIcon(int size) {
+    IconImage icon(size, size);
+    if (size <= 0) {
+        return icon;
+    }
+    // A window a little wider than high, outlined, with its caption bar and a white client.
+    const int side = std::max(1, size / 16);
+    const RECT outline{side, size / 8, size - side, size - size / 8};
+    const int bar = std::max(2, outline.height() / 5);
+    FillIcon(icon, outline, kBlack);
+    const RECT inside = Inset(outline, side);
+    if (!inside.empty()) {
+        FillIcon(icon, RECT{inside.left, inside.top, inside.right, inside.top + bar},
+                 PixelOf(RGB(0, 0, 128)));
+        FillIcon(icon, RECT{inside.left, inside.top + bar + side, inside.right, inside.bottom},
+                 kWhite);
+    }
+    return icon;
+}
+
 }  // namespace terrix::platform

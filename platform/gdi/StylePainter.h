@@ -2,12 +2,14 @@
 
 // The look of the platform's controls and message boxes, held in one place: the colours, and
 // how a push button, a check box, a radio button, a shade frame, static text, an edit, a list
-// box with its scroll bar, a caption bar and the message boxes' icons are drawn. A control says
-// what it is and what state it is in; this says how that looks, through a Painter.
+// box with its scroll bar, a caption bar, the message boxes' icons, popup menus and the title
+// beneath an icon are drawn. A control says what it is and what state it is in; this says how
+// that looks, through a Painter.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/Types.h"
 #include "platform/gdi/Font.h"
@@ -74,6 +76,15 @@ struct ButtonState {
 };
 
 enum class MessageIcon { Exclamation, Stop };
+
+// The sizes of a popup menu drawn in a font.
+struct MenuMetrics {
+    int border = 0;           // the frame and the space inside it, on each side
+    int itemHeight = 0;       // of an item with text
+    int separatorHeight = 0;  // of a separator
+    int textLeft = 0;         // from an item's left edge to its text
+    int textRight = 0;        // from the text's end to the item's right edge
+};
 
 class StylePainter {
   public:
@@ -155,6 +166,24 @@ class StylePainter {
     void CloseBox(Painter& painter, const RECT& r, bool pushed) const;
     // kIconSize square, with its top left at (x, y); the face shows at its corners.
     void Icon(Painter& painter, int x, int y, MessageIcon icon) const;
+
+    MenuMetrics MenuMetricsFor(const Font& font) const;
+    // The raised frame of a popup menu just inside `r`, with the face within.
+    void MenuFrame(Painter& painter, const RECT& r) const;
+    // One item in its row `r`, its mnemonic underlined: in the caption bar's colours while
+    // highlighted, in grey while refused.
+    void MenuItem(Painter& painter, const RECT& r, const Font& font, const LabelText& label,
+                  bool highlighted, bool grayed) const;
+    // A groove across the middle of the separator's row `r`.
+    void MenuSeparator(Painter& painter, const RECT& r) const;
+
+    // The title beneath an icon, its lines (UTF-8) one under the other, centred in `box`,
+    // which is filled in the caption bar's colour while the icon is active.
+    void IconTitle(Painter& painter, const RECT& box, const Font& font,
+                   const std::vector<std::string>& lines, bool active) const;
+    // The picture of a window whose class has no icon of its own, `size` pixels square: a
+    // small window with a caption bar, transparent around it.
+    static IconImage WindowIcon(int size);
 
   private:
     // A label without a mnemonic, greyed and etched when disabled.

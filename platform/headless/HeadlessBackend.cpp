@@ -252,6 +252,26 @@ void HeadlessBackend::RaiseTopLevel(HWND hwnd) {
     }
 }
 
+std::optional<TopLevelView> HeadlessBackend::ViewOf(HWND hwnd) const {
+    for (const Shown& s : shown_) {
+        if (s.view.hwnd == hwnd) {
+            TopLevelView view = s.view;
+            view.title = s.title.c_str();
+            return view;
+        }
+    }
+    return std::nullopt;
+}
+
+bool HeadlessBackend::ActivateForeign(std::uint64_t id) {
+    const bool known = std::any_of(foreignWindows_.begin(), foreignWindows_.end(),
+                                   [&](const ForeignWindow& f) { return f.id == id; });
+    if (known) {
+        activatedForeign_.push_back(id);
+    }
+    return known;
+}
+
 void HeadlessBackend::Present(HWND, const Framebuffer&, const RECT&) {
     ++presents_;
 }
@@ -277,8 +297,7 @@ void HeadlessBackend::ComposeRow(int y, int left, int right, Pixel* out, const F
     for (const Shown& s : shown_) {
         const Framebuffer& pixels = s.pixels == target ? *targetBefore : *s.pixels;
         const RECT& r = s.view.screenRect;
-        if (s.view.state == ShowState::Minimized || y < r.top || y >= r.bottom ||
-            y - r.top >= pixels.height()) {
+        if (y < r.top || y >= r.bottom || y - r.top >= pixels.height()) {
             continue;
         }
         place(pixels.row(y - r.top), r.left, std::min(r.width(), pixels.width()));

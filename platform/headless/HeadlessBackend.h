@@ -88,6 +88,9 @@ class HeadlessBackend final : public Backend {
     // A window's client area as it is drawn, shown or not.
     static bool SnapshotWindow(const WindowSystem& system, HWND hwnd, const std::string& path,
                                std::string& error);
+    // How a shown window is shown (role, owner, cursor, place), while it is; the title in
+    // the view lives as long as that.
+    std::optional<TopLevelView> ViewOf(HWND hwnd) const;
     HWND grabbed() const { return grabbed_; }
     int presentCount() const { return presents_; }
     bool tornDown() const { return tornDown_; }
@@ -120,6 +123,14 @@ class HeadlessBackend final : public Backend {
     void SetClipboardText(const std::string& utf8) override { clipboard_ = utf8; }
     void Beep() override { ++beeps_; }
     POINT IconPlace(SIZE size, const std::vector<RECT>& ours) override;
+    std::vector<ForeignWindow> ForeignWindows() override { return foreignWindows_; }
+    bool ActivateForeign(std::uint64_t id) override;
+
+    // The other programs' windows on this display, and which of them were activated.
+    void SetForeignWindows(std::vector<ForeignWindow> windows) {
+        foreignWindows_ = std::move(windows);
+    }
+    const std::vector<std::uint64_t>& activatedForeign() const { return activatedForeign_; }
 
     // The display's density, for the dialog font's size.
     void SetDpi(int dpi) { dpi_ = dpi; }
@@ -179,6 +190,8 @@ class HeadlessBackend final : public Backend {
     std::deque<Timed> timed_;             // in time order
     std::deque<SystemRequest> requests_;  // due, not yet taken
     bool tornDown_ = false;
+    std::vector<ForeignWindow> foreignWindows_;
+    std::vector<std::uint64_t> activatedForeign_;
 };
 
 }  // namespace terrix::platform
