@@ -1120,7 +1120,6 @@ void WindowSystem::HandleInput(const InputEvent& e) {
     HWND target;
     const WindowRec* holder = Find(capture_);
     if (input.mouse) {
-        cursor_ = POINT{e.x, e.y};
         target = capture_ ? capture_ : WindowAt(POINT{e.x, e.y});
     } else if (holder != nullptr && holder->role == WindowRole::PopupMenu) {
         target = capture_;  // an open menu takes the keyboard too

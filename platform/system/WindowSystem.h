@@ -328,7 +328,6 @@ class WindowSystem {
     HWND focus_;
     HWND capture_;
     HWND grabbed_;
-    POINT cursor_;
     std::int64_t nextFrameMicros_ = 0;
     const FontSource* fontSource_ = nullptr;
     // Opened from the source when first asked for, one for each density asked at.
