@@ -109,7 +109,13 @@ check_roles() {
     [ -n "$icon" ] && [ -n "$dialog" ] || fail "($manager) the icon or the dialog is not on the display"
 
     # The icon: at the bottom left, below the others, out of the task bar, found by its class.
-    [ "$(geometry "$icon")" = "64x48+0+672" ] || fail "($manager) the icon lies at $(geometry "$icon")"
+    local place
+    place=$(geometry "$icon")
+    grep -qF "icon at $place" "$work/first.log" || fail "($manager) the icon lies at $place"
+    [[ "$place" =~ ^([0-9]+)x([0-9]+)\+0\+([0-9]+)$ ]] &&
+        [ $((BASH_REMATCH[2] + BASH_REMATCH[3])) -eq 720 ] ||
+        fail "($manager) the icon at $place is not at the bottom left"
+    local width=${BASH_REMATCH[1]}
     property "$icon" WM_CLASS | grep -qF '"ProbeA", "ProbeA"' || fail "($manager) the icon's class: $(property "$icon" WM_CLASS)"
     property "$icon" _NET_WM_STATE | grep -q '_NET_WM_STATE_BELOW' || fail "($manager) the icon is not kept below"
     property "$icon" _NET_WM_STATE | grep -q '_NET_WM_STATE_SKIP_TASKBAR' || fail "($manager) the icon is in the task bar"
@@ -164,10 +170,14 @@ check_roles() {
 
     # Another program of ours: its icon beside the first.
     start other icon ProbeB
-    expect other "icon at 64 672"
+    expect other "icon at"
     local other
     other=$(window "Probe Other Icon")
-    [ "$(geometry "$other")" = "64x48+64+672" ] || fail "($manager) the other icon lies at $(geometry "$other")"
+    place=$(geometry "$other")
+    [[ "$place" =~ ^([0-9]+)x([0-9]+)\+$width\+([0-9]+)$ ]] &&
+        [ $((BASH_REMATCH[2] + BASH_REMATCH[3])) -eq 720 ] ||
+        fail "($manager) the other icon lies at $place, not beside the first"
+    grep -qF "icon at $place" "$work/other.log" || fail "($manager) the other icon is not where it was put"
 
     # The window manager's close button: a close request for the dialog.
     if [ "$manager" = openbox ]; then

@@ -65,6 +65,8 @@ struct MSG {
     WPARAM wParam = 0;
     LPARAM lParam = 0;
     DWORD time = 0;
+    // Of input: where the pointer was on the screen when it happened.
+    POINT pt{};
 };
 
 // What a journal-record hook sees of one input event.
@@ -170,10 +172,15 @@ inline constexpr UINT LB_GETTEXT = 0x0189;
 inline constexpr UINT LB_GETTEXTLEN = 0x018A;
 inline constexpr UINT LB_GETCOUNT = 0x018B;
 inline constexpr UINT LB_GETTOPINDEX = 0x018E;
+inline constexpr UINT LB_SETTOPINDEX = 0x0197;
+// The height of one item in pixels.
+inline constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
 inline constexpr LRESULT LB_ERR = -1;
-// Dialogs: the default push button's id.
+// Dialogs: the default push button's id. DM_GETDEFID answers it in the low word, with
+// DC_HASDEFID in the high word (0 when the dialog has no default button).
 inline constexpr UINT DM_GETDEFID = WM_USER + 0;
 inline constexpr UINT DM_SETDEFID = WM_USER + 1;
+inline constexpr WORD DC_HASDEFID = 0x534B;
 
 // Notifications, in WM_COMMAND.
 inline constexpr WORD BN_CLICKED = 0;
@@ -232,11 +239,18 @@ inline constexpr WPARAM SC_TASKLIST = 61744;
 
 // Menus.
 inline constexpr UINT MF_STRING = 0x0000;
+inline constexpr UINT MF_ENABLED = 0x0000;
 inline constexpr UINT MF_BYCOMMAND = 0x0000;
 inline constexpr UINT MF_GRAYED = 0x0001;
 inline constexpr UINT MF_DISABLED = 0x0002;
 inline constexpr UINT MF_BYPOSITION = 0x0400;
 inline constexpr UINT MF_SEPARATOR = 0x0800;
+// TrackPopupMenu: opened from the keyboard, the first item is highlighted at once.
+inline constexpr UINT TPM_SELECTFIRST = 0x0001;
+
+// Class styles: the class's windows get WM_LBUTTONDBLCLK for a second press that follows the
+// first closely (an icon always does).
+inline constexpr UINT CS_DBLCLKS = 0x0008;
 
 // Show commands.
 inline constexpr int SW_HIDE = 0;

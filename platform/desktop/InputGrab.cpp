@@ -30,6 +30,9 @@ constexpr std::int64_t kSoonForMicros = 1'000'000;
 // A flood of events between two pumps keeps the newest; no one reads that far behind.
 constexpr std::size_t kMostPending = 1024;
 
+// A wheel's notch, as the messages count it.
+constexpr int kNotch = 120;
+
 constexpr unsigned kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 
 void SetModifiers(InputEvent& event, unsigned state) {
@@ -169,7 +172,19 @@ void InputGrab::Read(std::int64_t nowMicros) {
             }
             case ButtonPress:
             case ButtonRelease:
-                // The wheel's steps come as buttons 4 to 7: no button of ours.
+                // The wheel's notches come as presses of buttons 4 (away from the user) and 5;
+                // 6 and 7 turn it sideways.
+                if (e.xbutton.button == Button4 || e.xbutton.button == Button5) {
+                    if (e.type == ButtonRelease) {
+                        continue;
+                    }
+                    event.kind = InputKind::Wheel;
+                    event.wheel = e.xbutton.button == Button4 ? kNotch : -kNotch;
+                    event.x = e.xbutton.x_root;
+                    event.y = e.xbutton.y_root;
+                    SetModifiers(event, e.xbutton.state);
+                    break;
+                }
                 if (e.xbutton.button < Button1 || e.xbutton.button > Button3) {
                     continue;
                 }

@@ -128,10 +128,13 @@ HWND Probe::MakeWindow(const std::string& className, const char* title, COLORREF
 }
 
 void Probe::ShowIcon(HWND hwnd) {
+    // Opened, the window lies where an icon of its size would go.
     const POINT place = backend_.IconPlace(kIconSize, {});
     system_.MoveWindow(hwnd, place.x, place.y, kIconSize.cx, kIconSize.cy);
     system_.ShowWindow(hwnd, SW_SHOWMINIMIZED);
-    Say("icon at %d %d", place.x, place.y);
+    RECT icon;
+    system_.GetWindowRect(hwnd, icon);
+    Say("icon at %dx%d+%d+%d", icon.width(), icon.height(), icon.left, icon.top);
 }
 
 void Probe::OpenMenu(POINT at) {

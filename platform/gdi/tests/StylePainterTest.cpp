@@ -251,5 +251,75 @@ TEST_F(StylePainterTest, MessageIconsCoverTheirSquareButItsCorners) {
     }
 }
 
+TEST(StylePainterLayout, AScrollBarsThumbShowsTheShareAndPlaceOfWhatIsShown) {
+    const RECT bar{0, 0, 14, 100};  // arrows of 14, a track of 72 from 14 to 86
+    struct Case {
+        const char* name;
+        int first, visible, count;
+        RECT thumb;
+    };
+    const Case cases[] = {
+        {"everything fits", 0, 4, 4, RECT{}},
+        {"nothing to show", 0, 4, 0, RECT{}},
+        {"half shown, at the start", 0, 4, 8, RECT{0, 14, 14, 50}},
+        {"half shown, at the end", 4, 4, 8, RECT{0, 50, 14, 86}},
+        {"a small share: never shorter than 7", 50, 1, 101, RECT{0, 46, 14, 53}},
+        {"past the end: at the end", 99, 4, 8, RECT{0, 50, 14, 86}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScrollBarParts parts =
+            StylePainter::LayOutScrollBar(bar, c.first, c.visible, c.count);
+        EXPECT_EQ(parts.upArrow, (RECT{0, 0, 14, 14}));
+        EXPECT_EQ(parts.downArrow, (RECT{0, 86, 14, 100}));
+        EXPECT_EQ(parts.track, (RECT{0, 14, 14, 86}));
+        EXPECT_EQ(parts.thumb, c.thumb);
+    }
+    // A bar too short for two whole arrows shares its height between them.
+    const ScrollBarParts shortBar = StylePainter::LayOutScrollBar(RECT{0, 0, 14, 20}, 0, 1, 5);
+    EXPECT_EQ(shortBar.upArrow, (RECT{0, 0, 14, 10}));
+    EXPECT_EQ(shortBar.downArrow, (RECT{0, 10, 14, 20}));
+    EXPECT_TRUE(shortBar.thumb.empty());
+}
+
+}  // namespace
+}  // namespace terrix::platform::testing
+
+namespace terrix::platform::testing {
+namespace {
+
+TEST_F(StylePainterTest, ADialogsFrameStandsOffAnyBackgroundAndLeavesItsInsideAlone) {
+    const RECT r{5, 5, 55, 35};
+    const Framebuffer fb = Drawn([&](Painter& p) { look.DialogFrame(p, r); });
+    ExpectOnlyInside(fb, r);
+    EXPECT_EQ(fb.at(5, 5), PixelOf(c.frame));
+    EXPECT_EQ(fb.at(54, 34), PixelOf(c.frame));
+    EXPECT_EQ(fb.at(6, 6), PixelOf(c.highlight));
+    EXPECT_EQ(fb.at(53, 33), PixelOf(c.shadow));
+    EXPECT_EQ(fb.at(8, 20), PixelOf(c.face));
+    // Within the frame's width nothing is left undrawn, and inside it nothing is drawn.
+    const RECT inside = Inset(r, StylePainter::kDialogFrameWidth);
+    EXPECT_EQ(Colours(fb, inside),
+              (std::map<Pixel, int>{{kPaper, inside.width() * inside.height()}}));
+    EXPECT_EQ(Colours(fb, r)[kPaper], inside.width() * inside.height());
+}
+
+TEST_F(StylePainterTest, TheCloseBoxShowsACrossThatMovesWhilePushed) {
+    const RECT r{10, 10, 26, 26};
+    const Framebuffer up = Drawn([&](Painter& p) { look.CloseBox(p, r, false); });
+    const Framebuffer down = Drawn([&](Painter& p) { look.CloseBox(p, r, true); });
+    ExpectOnlyInside(up, r);
+    ExpectOnlyInside(down, r);
+    const RECT cross = BoxOf(up, Inset(r, 2), c.text);
+    EXPECT_EQ(cross, (RECT{14, 14, 22, 22}));  // a quarter in from each side
+    EXPECT_EQ(BoxOf(down, Inset(r, 2), c.text), Offset(cross, 1, 1));
+    // Both diagonals: the corners of the cross's box are ink.
+    for (const POINT p : {POINT{14, 14}, POINT{21, 14}, POINT{14, 21}, POINT{21, 21}}) {
+        EXPECT_EQ(up.at(p.x, p.y), PixelOf(c.text)) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(up.at(10, 10), PixelOf(c.highlight));  // raised
+    EXPECT_EQ(down.at(10, 10), PixelOf(c.frame));    // pushed in
+}
+
 }  // namespace
 }  // namespace terrix::platform::testing
