@@ -4,7 +4,8 @@
 # other windows, with its class and our mark; the dialog over its owner, undecorated, with
 # the focus; the menu holding the keyboard and the pointer until it closes; a second program
 # of ours putting its icon beside the first; a second instance finding the first and raising
-# it; the window manager's close request, the session's signals and the loss of the display
+# it; the platform's own system menu on an icon, chosen by its mnemonic; the window
+# manager's close request, the session's signals and the loss of the display
 # all ending the program through WM_CLOSE with exit code 0; the blank window over a
 # full-screen window; the clipboard with xclip; the desktop's density.
 #
@@ -206,11 +207,34 @@ check_roles() {
     finish first
 }
 
+# The platform's own system menu on an icon: a click opens it, its mnemonic reaches it
+# through the grab, and the command chosen ends the program.
+check_system_menu() {
+    local manager=$1 icon place i
+    start system system ProbeS
+    expect system "ready"
+    icon=$(window "Probe System")
+    place=$(geometry "$icon")
+    [[ "$place" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "($manager) no system icon"
+    xdotool mousemove $((BASH_REMATCH[3] + BASH_REMATCH[1] / 2)) $((BASH_REMATCH[4] + 10)) click 1
+    for ((i = 0; i < 30; i++)); do
+        [ "$(grabs)" = "keyboard held pointer held" ] && break
+        sleep 0.1
+    done
+    [ "$(grabs)" = "keyboard held pointer held" ] || fail "($manager) the system menu holds no grab"
+    xdotool key c
+    expect system "ProbeS WM_SYSCOMMAND 61536"
+    expect system "ProbeS WM_CLOSE"
+    finish system
+    [ "$(grabs)" = "keyboard free pointer free" ] || fail "($manager) the system menu kept a grab"
+}
+
 terrix_start_xvfb 140 "$work/xvfb.log" || fail "could not start Xvfb"
 echo "window roles test: Xvfb on $DISPLAY"
 
 # 1. Without a window manager.
 check_roles "no window manager"
+check_system_menu "no window manager"
 start density roles ProbeD
 expect density "dpi 96"
 kill -TERM "${pids[density]}"
@@ -237,6 +261,7 @@ done
 # one leaves.
 echo "Xft.dpi: 192" | xrdb -merge
 check_roles openbox
+check_system_menu openbox
 
 # The blank window covers a full-screen window, holds the grabs and gives them back.
 start full fullscreen

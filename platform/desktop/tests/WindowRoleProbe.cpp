@@ -8,6 +8,8 @@
 //                                     second instance it finds the first, raises it, exits 0
 //   window-role-probe icon CLASS      an icon only: another program of ours beside the first;
 //                                     a second instance raises it
+//   window-role-probe system CLASS    an icon whose click opens its system menu, the
+//                                     platform's own, which prints the command chosen
 //   window-role-probe cover           the blank window over every monitor; a key ends it
 //   window-role-probe clipboard-set TEXT   offers TEXT (UTF-8) until it is told to end
 //   window-role-probe clipboard-get   prints the clipboard's text
@@ -16,14 +18,18 @@
 //   window-role-probe windows         the other programs' windows that the backend finds
 
 #include <SDL.h>
-#include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "platform/controls/MenuPopup.h"
 #include "platform/desktop/DesktopBackend.h"
+#include "platform/fonts/TtfFontSource.h"
 #include "platform/system/WindowSystem.h"
+
+// Last: its macros (None, Button1) would change the names of the headers above.
+#include <X11/Xlib.h>
 
 using namespace terrix::platform;
 
@@ -89,6 +95,7 @@ class Probe {
 
     int Roles(const std::string& className);
     int IconOnly(const std::string& className);
+    int SystemMenu(const std::string& className);
     int Cover();
     int Clipboard(const char* text);
 
@@ -107,6 +114,9 @@ class Probe {
     HWND main_;
     HWND dialog_;
     HWND menu_;
+    // The icon's clicks go to the system's own handling, which opens its system menu.
+    bool systemMenu_ = false;
+    TtfFontSource fonts_;
 };
 
 HWND Probe::MakeWindow(const std::string& className, const char* title, COLORREF colour,
@@ -174,7 +184,13 @@ LRESULT Probe::Handle(const char* name, HWND hwnd, UINT message, WPARAM wParam, 
                 Say("main %s", wParam == 'n' ? "normal" : "icon");
             }
             return 0;
+        case WM_SYSCOMMAND:
+            Say("%s WM_SYSCOMMAND %d", name, static_cast<int>(wParam));
+            return system_.DefWindowProc(hwnd, message, wParam, lParam);
         case WM_LBUTTONDOWN: {
+            if (systemMenu_) {
+                return system_.DefWindowProc(hwnd, message, wParam, lParam);
+            }
             const int x = static_cast<std::int16_t>(lParam & 0xFFFF);
             const int y = static_cast<std::int16_t>((lParam >> 16) & 0xFFFF);
             Say("%s WM_LBUTTONDOWN %d %d", name, x, y);
@@ -252,6 +268,18 @@ int Probe::IconOnly(const std::string& className) {
     return Run();
 }
 
+int Probe::SystemMenu(const std::string& className) {
+    systemMenu_ = true;
+    system_.SetFontSource(&fonts_);
+    InstallMenuPopup(system_);
+    main_ = MakeWindow(className, "Probe System", RGB(0, 128, 128), true,
+                       RECT{0, 0, kIconSize.cx, kIconSize.cy});
+    system_.SetMainWindow(main_);
+    ShowIcon(main_);
+    Say("ready");
+    return Run();
+}
+
 int Probe::Cover() {
     // No cursor of its own: the pointer keeps the look it had.
     main_ = MakeWindow("ProbeCover", "Probe Cover", RGB(0, 0, 0), false, RECT{0, 0, 1, 1});
@@ -299,6 +327,9 @@ int main(int argc, char** argv) {
     }
     if (mode == "icon" && argc > 2) {
         return probe.IconOnly(argv[2]);
+    }
+    if (mode == "system" && argc > 2) {
+        return probe.SystemMenu(argv[2]);
     }
     if (mode == "cover") {
         return probe.Cover();
