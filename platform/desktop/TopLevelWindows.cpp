@@ -465,20 +465,9 @@ void TopLevelWindows::HandleWindowEvent(std::uint32_t windowId, int what) {
         case SDL_WINDOWEVENT_CLOSE:
             requests_.push_back(SystemRequest{RequestKind::Close, w->hwnd});
             break;
-        case SDL_WINDOWEVENT_MAXIMIZED:
-            // The window manager would open the icon: the window system asks the window
-            // first; until it opens, the icon stays as it was.
-            if (w->role == WindowRole::Icon) {
-                requests_.push_back(SystemRequest{RequestKind::Restore, w->hwnd});
-                loss_.Guard([&] { SDL_RestoreWindow(w->sdl); });
-            }
-            break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-            // An icon is already what a window becomes when it is made small.
-            if (w->role == WindowRole::Icon) {
-                loss_.Guard([&] { SDL_RestoreWindow(w->sdl); });
-            }
-            break;
+        // No window manager restores an icon of ours: it has a fixed size (nothing to
+        // maximise) and stays out of the task bar. Opening it is the icon's own business
+        // (a double click, Restore in its menu).
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // An icon brought up (by us, or by another instance that found it) goes back
             // beneath the other windows once the user turns to another.

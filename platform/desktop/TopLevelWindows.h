@@ -51,7 +51,7 @@ class TopLevelWindows {
     void HandleButtonDown(std::uint32_t windowId);
     // A point in SDL's window `windowId` on the screen.
     POINT ScreenPoint(std::uint32_t windowId, int x, int y) const;
-    // What the window manager asked of our windows, oldest first.
+    // What the window manager asked of our windows (to close one), oldest first.
     bool PollRequest(SystemRequest& request);
     // The X windows of ours, shown or not.
     std::vector<std::uint64_t> XWindows() const;
