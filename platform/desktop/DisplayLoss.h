@@ -22,10 +22,11 @@ class DisplayLoss {
     void Watch(_XDisplay* display);
     bool lost() const { return lost_; }
 
-    // Runs `call`, which may wait inside SDL or Xlib for an answer from the server. Xlib
-    // cannot leave such a wait on a dead connection, it would spin for ever: when the display
-    // is lost meanwhile, the call is left where it stands and Guard returns false. `call`
-    // must hold nothing that needs destroying (SDL and Xlib calls only).
+    // Runs `call`, which may wait inside SDL or Xlib for an answer from the server. Such a
+    // wait may never end on a dead connection (SDL destroying a window after the loss spins
+    // for ever): when the display is lost meanwhile, the call is left where it stands and
+    // Guard returns false; once it is lost, no call is made. `call` must hold nothing that
+    // needs destroying (SDL and Xlib calls only).
     template <typename Call>
     bool Guard(Call&& call) {
         if (lost_) {
