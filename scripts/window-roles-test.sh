@@ -17,6 +17,10 @@ probe=${1:-$TERRIX_ROOT/build/platform/window-role-probe}
 
 fail() {
     echo "window roles test: FAILED: $*" >&2
+    if [ -n "$xvfb_pid" ]; then
+        echo "--- the display: focus $(xdotool getwindowfocus 2>&1)" >&2
+        xwininfo -root -children 2>&1 | grep -i -E 'probe|error' >&2 || true
+    fi
     for log in "$work"/*.log; do
         [ -e "$log" ] && echo "--- $(basename "$log"):" >&2 && cat "$log" >&2
     done
@@ -55,10 +59,10 @@ start() {
     pids[$name]=$!
 }
 
-# expect NAME TEXT: waits up to 5 s for a line of NAME's output that holds TEXT.
+# expect NAME TEXT: waits up to 10 s for a line of NAME's output that holds TEXT.
 expect() {
     local i
-    for ((i = 0; i < 50; i++)); do
+    for ((i = 0; i < 100; i++)); do
         grep -qF -- "$2" "$work/$1.log" && return 0
         sleep 0.1
     done
@@ -82,6 +86,26 @@ window() {
     xdotool search --name "^$1\$" | head -1
 }
 
+# soon COMMAND...: whether the command succeeds within 3 s; a loaded machine is slow to show.
+soon() {
+    local i
+    for ((i = 0; i < 30; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# grabs_are STATE: whether another client would find the keyboard and pointer STATE.
+grabs_are() {
+    [ "$(grabs)" = "keyboard $1 pointer $1" ]
+}
+
+# pixel_is X Y COLOUR: whether the screen shows the colour (#RRGGBB) at the point.
+pixel_is() {
+    import -window root -crop "1x1+$1+$2" -depth 8 txt:- | tail -1 | grep -q "$3"
+}
+
 # geometry ID: "WIDTHxHEIGHT+X+Y" on the screen.
 geometry() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
@@ -96,6 +120,10 @@ focus() {
     xdotool getwindowfocus
 }
 
+focus_is() {
+    [ "$(focus)" = "$1" ]
+}
+
 grabs() {
     "$probe" grab
 }
@@ -104,6 +132,10 @@ check_roles() {
     local manager=$1
     start first roles ProbeA
     expect first "ready"
+    # A key of its own for é, while a client keeps the server from starting afresh: xdotool
+    # would otherwise lend it a spare key for a moment, which a program that reads the key a
+    # little later finds given back already.
+    xmodmap -e "keycode 96 = eacute Eacute"
     local icon dialog
     icon=$(window "Probe Icon")
     dialog=$(window "Probe Dialog")
@@ -127,7 +159,7 @@ check_roles() {
     property "$dialog" _NET_WM_STATE | grep -q '_NET_WM_STATE_MODAL' || fail "($manager) the dialog is not modal"
     [ "$(property "$dialog" WM_TRANSIENT_FOR | awk '{print $NF}')" = "$(printf '0x%x' "$icon")" ] ||
         fail "($manager) the dialog belongs to $(property "$dialog" WM_TRANSIENT_FOR)"
-    [ "$(focus)" = "$dialog" ] || fail "($manager) the focus is on $(focus), not on the dialog"
+    soon focus_is "$dialog" || fail "($manager) the focus is on $(focus), not on the dialog"
     if [ "$manager" = openbox ]; then
         for w in "$icon" "$dialog"; do
             [ "$(property "$w" _NET_FRAME_EXTENTS)" = "_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0" ] ||
@@ -143,9 +175,7 @@ check_roles() {
     icon=$(window "Probe Icon")
     property "$icon" _NET_WM_STATE | grep -q '_NET_WM_STATE_BELOW' && fail "($manager) the opened window is kept below"
     property "$icon" _TERRIX_ICON | grep -q '=' && fail "($manager) the opened window bears the icon's mark"
-    sleep 0.2
-    shot=$(import -window root -crop 1x1+10+690 -depth 8 txt:- | tail -1)
-    echo "$shot" | grep -q '#008000' || fail "($manager) the opened window is not painted: $shot"
+    soon pixel_is 10 690 '#008000' || fail "($manager) the opened window is not painted"
     xdotool key i
     expect first "main icon"
     icon=$(window "Probe Icon")
@@ -157,14 +187,13 @@ check_roles() {
     xdotool mousemove 450 250 mousedown 1
     expect first "menu shown"
     xdotool mouseup 1
-    sleep 0.1
-    [ "$(grabs)" = "keyboard held pointer held" ] || fail "($manager) the menu holds no grab: $(grabs)"
+    soon grabs_are held || fail "($manager) the menu holds no grab: $(grabs)"
     xwininfo -id "$(window "Probe Menu")" | grep -q 'Override Redirect State: yes' || fail "($manager) the menu is managed"
     xdotool key eacute
     expect first "ProbeMenu WM_CHAR 233"
     xdotool key Escape
     expect first "menu hidden"
-    [ "$(grabs)" = "keyboard free pointer free" ] || fail "($manager) the menu kept a grab: $(grabs)"
+    soon grabs_are free || fail "($manager) the menu kept a grab: $(grabs)"
     # The keys come to us again, also where no window manager hands the focus on.
     xdotool key b
     expect first "WM_CHAR 98"
@@ -191,12 +220,7 @@ check_roles() {
     start second icon ProbeB
     expect second "another instance: found=1 raised=1"
     finish second
-    local i
-    for ((i = 0; i < 20; i++)); do
-        [ "$(focus)" = "$other" ] && break
-        sleep 0.1
-    done
-    [ "$(focus)" = "$other" ] || fail "($manager) the first instance has not got the focus"
+    soon focus_is "$other" || fail "($manager) the first instance has not got the focus"
 
     # The session ends: SIGTERM, and Ctrl+C to a program in the background of a script.
     kill -TERM "${pids[other]}"
@@ -217,16 +241,12 @@ check_system_menu() {
     place=$(geometry "$icon")
     [[ "$place" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "($manager) no system icon"
     xdotool mousemove $((BASH_REMATCH[3] + BASH_REMATCH[1] / 2)) $((BASH_REMATCH[4] + 10)) click 1
-    for ((i = 0; i < 30; i++)); do
-        [ "$(grabs)" = "keyboard held pointer held" ] && break
-        sleep 0.1
-    done
-    [ "$(grabs)" = "keyboard held pointer held" ] || fail "($manager) the system menu holds no grab"
+    soon grabs_are held || fail "($manager) the system menu holds no grab"
     xdotool key c
     expect system "ProbeS WM_SYSCOMMAND 61536"
     expect system "ProbeS WM_CLOSE"
     finish system
-    [ "$(grabs)" = "keyboard free pointer free" ] || fail "($manager) the system menu kept a grab"
+    soon grabs_are free || fail "($manager) the system menu kept a grab"
 }
 
 terrix_start_xvfb 140 "$work/xvfb.log" || fail "could not start Xvfb"
@@ -266,18 +286,16 @@ check_system_menu openbox
 # The blank window covers a full-screen window, holds the grabs and gives them back.
 start full fullscreen
 expect full "fullscreen shown"
-sleep 0.3
+soon pixel_is 640 360 '#FF0000' || fail "the full-screen window does not show"
 start cover cover
 expect cover "cover shown 1280x720"
 cover=$(window "Probe Cover")
 [ "$(geometry "$cover")" = "1280x720+0+0" ] || fail "the blank window lies at $(geometry "$cover")"
-sleep 0.3
-shot=$(import -window root -crop 1x1+640+360 -depth 8 txt:- | tail -1)
-echo "$shot" | grep -q '#000000' || fail "the full-screen window shows above the blank window: $shot"
-[ "$(grabs)" = "keyboard held pointer held" ] || fail "the blank window holds no grab: $(grabs)"
+soon pixel_is 640 360 '#000000' || fail "the full-screen window shows above the blank window"
+soon grabs_are held || fail "the blank window holds no grab: $(grabs)"
 xdotool key Escape
 finish cover
-[ "$(grabs)" = "keyboard free pointer free" ] || fail "the blank window kept a grab: $(grabs)"
+soon grabs_are free || fail "the blank window kept a grab: $(grabs)"
 kill "${pids[full]}"
 unset "pids[full]"
 

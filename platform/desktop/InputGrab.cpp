@@ -150,6 +150,11 @@ void InputGrab::Read(std::int64_t nowMicros) {
     while (XPending(display) > 0) {
         XEvent e;
         XNextEvent(display, &e);
+        if (e.type == MappingNotify) {
+            // The keyboard's layout changed: the keys read from now on are looked up anew.
+            XRefreshKeyboardMapping(&e.xmapping);
+            continue;
+        }
         if (window_ == 0) {
             continue;  // what was on its way when the grab was given back
         }
