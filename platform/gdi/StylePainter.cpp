@@ -123,27 +123,49 @@ void StylePainter::PushButton(Painter& painter, const RECT& r, const Font& font,
     }
 }
 
+int StylePainter::MarkScale(const Font& font) {
+    // The mark is as tall as a line of 96 dpi text; a line twice as tall doubles it.
+    return std::max(1, (font.LineHeight() + 6) / kCheckSize);
+}
+
 void StylePainter::CheckBox(Painter& painter, int x, int y, bool checked, bool disabled,
-                            bool pushed) const {
+                            bool pushed, int scale) const {
     const StyleColours& c = colours_;
-    const RECT box{x, y, x + kCheckSize, y + kCheckSize};
-    painter.Bevel(box, c.shadow, c.highlight);
-    painter.Bevel(Inset(box, 1), c.frame, c.face);
-    painter.Fill(Inset(box, 2), disabled || pushed ? c.face : c.window);
-    if (checked) {
-        // A tick: down from the left for three pixels, then up to the right, three pixels thick.
-        const COLORREF ink = disabled ? c.shadow : c.text;
-        for (int i = 0; i < 7; ++i) {
-            const int top = y + 3 + (i < 3 ? 2 + i : 6 - i);
-            for (int t = 0; t < 3; ++t) {
-                painter.SetPixel(x + 3 + i, top + t, ink);
+    const int last = kCheckSize - 1;
+    const COLORREF inside = disabled || pushed ? c.face : c.window;
+    const COLORREF ink = disabled ? c.shadow : c.text;
+    for (int row = 0; row < kCheckSize; ++row) {
+        for (int col = 0; col < kCheckSize; ++col) {
+            // A sunken edge twice: lit from the bottom right, then dark inside it.
+            COLORREF colour = inside;
+            if (row == last || col == last) {
+                colour = c.highlight;
+            } else if (row == 0 || col == 0) {
+                colour = c.shadow;
+            } else if (row == last - 1 || col == last - 1) {
+                colour = c.face;
+            } else if (row == 1 || col == 1) {
+                colour = c.frame;
+            } else if (checked) {
+                // A tick: down from the left for three pixels, then up to the right, three
+                // pixels thick.
+                const int i = col - 3;
+                if (i >= 0 && i < 7) {
+                    const int top = 3 + (i < 3 ? 2 + i : 6 - i);
+                    if (row >= top && row < top + 3) {
+                        colour = ink;
+                    }
+                }
             }
+            painter.Fill(RECT{x + col * scale, y + row * scale, x + (col + 1) * scale,
+                              y + (row + 1) * scale},
+                         colour);
         }
     }
 }
 
 void StylePainter::RadioButton(Painter& painter, int x, int y, bool checked, bool disabled,
-                               bool pushed) const {
+                               bool pushed, int scale) const {
     const StyleColours& c = colours_;
     // Rings by distance from the centre, in half pixels: the outer one lit from the bottom
     // right like a sunken edge, the inner one dark, then the white inside and the dot.
@@ -165,7 +187,9 @@ void StylePainter::RadioButton(Painter& painter, int x, int y, bool checked, boo
             } else {
                 colour = disabled || pushed ? c.face : c.window;
             }
-            painter.SetPixel(x + col, y + row, colour);
+            painter.Fill(RECT{x + col * scale, y + row * scale, x + (col + 1) * scale,
+                              y + (row + 1) * scale},
+                         colour);
         }
     }
 }
@@ -185,14 +209,15 @@ void StylePainter::CheckButton(Painter& painter, const RECT& r, const Font& font
                                const ButtonState& state) const {
     Face(painter, r);
     Painter inside = painter.ClippedTo(r);
-    const int markTop = r.top + (r.height() - kCheckSize) / 2;
+    const int scale = MarkScale(font);
+    const int markTop = r.top + (r.height() - kCheckSize * scale) / 2;
     if (radio) {
-        RadioButton(inside, r.left, markTop, checked, state.disabled, state.pushed);
+        RadioButton(inside, r.left, markTop, checked, state.disabled, state.pushed, scale);
     } else {
-        CheckBox(inside, r.left, markTop, checked, state.disabled, state.pushed);
+        CheckBox(inside, r.left, markTop, checked, state.disabled, state.pushed, scale);
     }
     const int lineHeight = font.LineHeight();
-    const int x = r.left + kCheckSize + kCheckGap;
+    const int x = r.left + (kCheckSize + kCheckGap) * scale;
     const int y = r.top + (r.height() - lineHeight) / 2;
     Text(inside, font, x, y, label, state.disabled);
     if (state.focused && !state.disabled) {

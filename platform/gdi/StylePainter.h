@@ -105,12 +105,16 @@ class StylePainter {
     void PushButton(Painter& painter, const RECT& r, const Font& font, const LabelText& label,
                     const ButtonState& state) const;
     // The square of a check box, kCheckSize wide, with its top left at (x, y); its inside is
-    // the face while it is pushed or disabled.
-    void CheckBox(Painter& painter, int x, int y, bool checked, bool disabled,
-                  bool pushed = false) const;
+    // the face while it is pushed or disabled. At a scale of 2 each of its pixels is a square
+    // of two by two, and so on.
+    void CheckBox(Painter& painter, int x, int y, bool checked, bool disabled, bool pushed = false,
+                  int scale = 1) const;
     // The circle of a radio button, kCheckSize wide, with its top left at (x, y).
     void RadioButton(Painter& painter, int x, int y, bool checked, bool disabled,
-                     bool pushed = false) const;
+                     bool pushed = false, int scale = 1) const;
+    // How much larger the marks of check boxes and radio buttons are drawn beside text of
+    // this font: they grow with the density, as the text does.
+    static int MarkScale(const Font& font);
     // Between the mark of a check box or radio button and its label.
     static constexpr int kCheckGap = 4;
     // A groove around a group of controls.

@@ -142,6 +142,29 @@ TEST_F(StylePainterTest, TheFocusIsADottedFrameInsideTheButton) {
     }
 }
 
+TEST_F(StylePainterTest, MarksAtTwiceTheScaleAreEachPixelDoubled) {
+    const int n = StylePainter::kCheckSize;
+    for (const bool radio : {false, true}) {
+        SCOPED_TRACE(radio ? "radio button" : "check box");
+        const auto draw = [&](int scale) {
+            return Drawn([&](Painter& p) {
+                if (radio) {
+                    look.RadioButton(p, 0, 0, true, false, false, scale);
+                } else {
+                    look.CheckBox(p, 0, 0, true, false, false, scale);
+                }
+            });
+        };
+        const Framebuffer single = draw(1);
+        const Framebuffer doubled = draw(2);
+        for (int y = 0; y < 2 * n; ++y) {
+            for (int x = 0; x < 2 * n; ++x) {
+                ASSERT_EQ(doubled.at(x, y), single.at(x / 2, y / 2)) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST_F(StylePainterTest, CheckBoxesAndRadioButtonsShowTheirMarkInside) {
     const int x = 20;
     const int y = 10;
