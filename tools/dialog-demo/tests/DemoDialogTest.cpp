@@ -1,0 +1,138 @@
+#include "tools/dialog-demo/DemoDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/classlib/Application.h"
+#include "platform/classlib/Window.h"
+#include "platform/fonts/TtfFontSource.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/system/PngFile.h"
+#include "platform/testing/DialogDriver.h"
+#include "platform/testing/ScratchFolder.h"
+
+namespace terrix::demo {
+namespace {
+
+using namespace platform;
+using platform::testing::DialogDriver;
+
+class NoMainWindow : public Application {
+  public:
+    using Application::Application;
+
+  protected:
+    std::unique_ptr<Window> InitMainWindow() override { return nullptr; }
+};
+
+// The demo's dialog over a plain owner window, on a headless screen, with every printed line
+// kept.
+class DemoDialogTest : public ::testing::Test {
+  protected:
+    DemoDialogTest() : backend(800, 600), system(backend), application(system, "demo") {
+        system.SetFontSource(&fonts);
+        system.SetResources(&DemoResources());
+        owner.attributes().style = WS_POPUP;
+        owner.Create();
+        system.ShowWindow(owner.handle(), SW_SHOWNORMAL);
+        backend.EndAt(60'000);
+    }
+
+    // Runs the dialog until it ends; its close code, or -1 when the script ran out first.
+    int Execute() {
+        DemoDialog dialog(application, &owner, [this](const std::string& line) {
+            lines.push_back(line);
+        });
+        return backend.Run([&] { return dialog.Execute(); }).value_or(-1);
+    }
+
+    HeadlessBackend backend;
+    WindowSystem system;
+    TtfFontSource fonts;
+    NoMainWindow application;
+    Window owner{application, nullptr, "owner"};
+    DialogDriver driver{system, backend};
+    std::vector<std::string> lines;
+};
+
+TEST_F(DemoDialogTest, TypingTabbingAndSpacePrintTheirEventsAndEnterEndsWithOk) {
+    driver.Type(100, "a\xC3\xA9");  // "aé"
+    driver.Key(200, VK_TAB);
+    driver.Type(220, "z");
+    driver.Key(300, VK_TAB);
+    driver.Key(320, VK_SPACE);
+    driver.Key(400, VK_TAB);
+    driver.Key(420, VK_DOWN);
+    driver.Key(500, VK_RETURN);
+    EXPECT_EQ(Execute(), IDOK);
+    const std::vector<std::string> expected = {
+        "EN_UPDATE 120 \"a\"",    "EN_UPDATE 120 \"a\xC3\xA9\"",  "EN_UPDATE 121 \"z\"",
+        "BN_CLICKED 130 checked=1", "BN_CLICKED 141 checked=1",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(DemoDialogTest, MouseOnTheListAndASwatchAndEscapeEndsWithCancel) {
+    driver.PickListItem(100, 150, 2);
+    driver.Click(200, 163);
+    backend.At(250, [&] {
+        EXPECT_EQ(driver.ListItems(150), (std::vector<std::string>{"one", "two", "three"}));
+        EXPECT_EQ(driver.ListSelection(150), 2);
+    });
+    driver.Key(300, VK_ESCAPE);
+    EXPECT_EQ(Execute(), IDCANCEL);
+    const std::vector<std::string> expected = {"LBN_SELCHANGE 150 2", "BN_CLICKED 163"};
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(DemoDialogTest, AKeystrokeRepaintsOnlyItsEdit) {
+    RECT changed;
+    RECT edit;
+    backend.At(100, [&] {
+        // Everything drawn so far has been shown; what the key changes is all that is left.
+        const Framebuffer* pixels = system.PixelsOf(driver.Dialog());
+        const_cast<Framebuffer*>(pixels)->TakeChanged();
+        system.GetWindowRect(driver.Item(120), edit);
+    });
+    driver.Type(110, "x");
+    backend.At(130, [&] {
+        MSG msg;
+        while (system.PeekMessage(msg, HWND{}, 0, 0, PM_REMOVE)) {
+            system.TranslateMessage(msg);
+            system.DispatchMessage(msg);
+        }
+        changed = const_cast<Framebuffer*>(system.PixelsOf(driver.Dialog()))->TakeChanged();
+    });
+    driver.Key(200, VK_ESCAPE);
+    Execute();
+    EXPECT_FALSE(changed.empty());
+    EXPECT_EQ(Intersect(changed, edit), changed) << "the key repainted beyond its edit";
+}
+
+TEST_F(DemoDialogTest, ASnapshotShowsTheDialogDrawn) {
+    ScratchFolder folder;
+    const std::string path = folder.path() + "/demo.png";
+    backend.At(300, [&] {
+        std::string error;
+        ASSERT_TRUE(HeadlessBackend::SnapshotWindow(system, driver.Dialog(), path, error)) << error;
+    });
+    driver.Key(400, VK_ESCAPE);
+    Execute();
+    std::string error;
+    Framebuffer picture;
+    ASSERT_TRUE(ReadPng(path, picture, error)) << error;
+    // A dialog of this size at 96 dpi, with the first swatch (palette colour 0, black) and
+    // the fourth (colour 3) drawn in their colours.
+    EXPECT_GT(picture.width(), 250);
+    EXPECT_GT(picture.height(), 150);
+    if (const char* keep = std::getenv("TERRIX_KEEP_SNAPSHOTS")) {
+        std::string copyError;
+        WritePng(std::string(keep) + "/demo-dialog.png", picture,
+                 RECT{0, 0, picture.width(), picture.height()}, copyError);
+    }
+}
+
+}  // namespace
+}  // namespace terrix::demo
