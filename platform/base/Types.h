@@ -65,6 +65,8 @@ struct MSG {
     WPARAM wParam = 0;
     LPARAM lParam = 0;
     DWORD time = 0;
+    // Of input: where the pointer was on the screen when it happened.
+    POINT pt{};
 };
 
 // What a journal-record hook sees of one input event.
@@ -235,11 +237,18 @@ inline constexpr WPARAM SC_TASKLIST = 61744;
 
 // Menus.
 inline constexpr UINT MF_STRING = 0x0000;
+inline constexpr UINT MF_ENABLED = 0x0000;
 inline constexpr UINT MF_BYCOMMAND = 0x0000;
 inline constexpr UINT MF_GRAYED = 0x0001;
 inline constexpr UINT MF_DISABLED = 0x0002;
 inline constexpr UINT MF_BYPOSITION = 0x0400;
 inline constexpr UINT MF_SEPARATOR = 0x0800;
+// TrackPopupMenu: opened from the keyboard, the first item is highlighted at once.
+inline constexpr UINT TPM_SELECTFIRST = 0x0001;
+
+// Class styles: the class's windows get WM_LBUTTONDBLCLK for a second press that follows the
+// first closely (an icon always does).
+inline constexpr UINT CS_DBLCLKS = 0x0008;
 
 // Show commands.
 inline constexpr int SW_HIDE = 0;

@@ -1,14 +1,16 @@
 #include "platform/classlib/Application.h"
 
 #include "platform/classlib/Window.h"
+#include "platform/controls/MenuPopup.h"
 #include "platform/dialogs/MessageBox.h"
 
 namespace terrix::platform {
 
 Application::Application(WindowSystem& system, std::string name)
     : system_(system), name_(std::move(name)) {
-    // A program's message boxes are the platform's own.
+    // A program's message boxes and popup menus are the platform's own.
     InstallMessageBox(system_);
+    InstallMenuPopup(system_);
 }
 
 Application::~Application() {

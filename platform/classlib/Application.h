@@ -4,7 +4,7 @@
 // message loop until WM_QUIT. The quit comes only once the main window object has gone, on
 // every path, so that what its destruction does (the hook removed, the configuration
 // written) is done before any pump can end the program. It makes the window system show the
-// platform's message boxes.
+// platform's message boxes and popup menus.
 
 #include <memory>
 #include <string>

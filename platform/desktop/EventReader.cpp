@@ -144,6 +144,28 @@ bool EventReader::Poll(InputEvent& event, std::int64_t nowMicros) {
                     button, e.button.windowID, e.button.x, e.button.y, nowMicros);
                 return true;
             }
+            case SDL_MOUSEWHEEL: {
+                // In notches of 120, as the messages count them; a flipped wheel turned back.
+                int turned = e.wheel.y * 120;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+                    turned = -turned;
+                }
+                if (turned == 0) {
+                    break;  // a sideways turn
+                }
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+                const int x = e.wheel.mouseX;
+                const int y = e.wheel.mouseY;
+#else
+                int x = 0;
+                int y = 0;
+                SDL_GetMouseState(&x, &y);
+#endif
+                event = MouseEvent(InputKind::Wheel, MouseButton::Left, e.wheel.windowID, x, y,
+                                   nowMicros);
+                event.wheel = turned;
+                return true;
+            }
             case SDL_TEXTINPUT: {
                 // Text without a key of its own (a composed character, a remapped key): a key
                 // down with no virtual key we name, and its key up at the next poll.

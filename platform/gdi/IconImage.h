@@ -1,7 +1,7 @@
 #pragma once
 
-// A small picture with transparency, as Painter::Icon draws it: the message boxes' icons and,
-// later, the programs' own.
+// A small picture with transparency, as Painter::Icon draws it: the message boxes' icons and
+// the programs' own.
 
 #include <cstdint>
 #include <vector>
@@ -25,5 +25,9 @@ struct IconImage {
     }
     std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
+
+// The picture at another size: each new pixel the average of the old ones it covers, weighed
+// by their coverage, so that transparent pixels lend no colour to their neighbours.
+IconImage ScaledIcon(const IconImage& icon, int width, int height);
 
 }  // namespace terrix::platform

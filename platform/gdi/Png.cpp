@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace terrix::platform {
@@ -103,19 +104,24 @@ bool WriteImage(png_structp png, png_infop info, const PngRows& rows, int width,
     return true;
 }
 
-// Asks libpng for every image as four bytes a pixel laid out as a Pixel in memory.
-void ReadLayout(png_structp png, png_infop info, int& width, int& height) {
+// Asks libpng for every image as four bytes a pixel laid out as a Pixel in memory, with the
+// alpha in the top byte when it is kept.
+void ReadLayout(png_structp png, png_infop info, bool keepAlpha, int& width, int& height) {
     png_read_info(png, info);
     png_set_expand(png);
     png_set_strip_16(png);
-    png_set_strip_alpha(png);
+    if (!keepAlpha) {
+        png_set_strip_alpha(png);
+    }
     png_set_gray_to_rgb(png);
     png_set_interlace_handling(png);
+    const png_uint_32 filler = keepAlpha ? 0xFF : 0;
     if constexpr (std::endian::native == std::endian::little) {
         png_set_bgr(png);
-        png_set_filler(png, 0, PNG_FILLER_AFTER);
+        png_set_filler(png, filler, PNG_FILLER_AFTER);
     } else {
-        png_set_filler(png, 0, PNG_FILLER_BEFORE);
+        png_set_swap_alpha(png);
+        png_set_filler(png, filler, PNG_FILLER_BEFORE);
     }
     png_read_update_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info);
@@ -128,11 +134,11 @@ void ReadLayout(png_structp png, png_infop info, int& width, int& height) {
     height = static_cast<int>(h);
 }
 
-bool ReadHeader(png_structp png, png_infop info, int& width, int& height) {
+bool ReadHeader(png_structp png, png_infop info, bool keepAlpha, int& width, int& height) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
-    ReadLayout(png, info, width, height);
+    ReadLayout(png, info, keepAlpha, width, height);
     return true;
 }
 
@@ -171,7 +177,12 @@ bool EncodePng(int width, int height, const PngRows& rows, const PngBytesOut& ou
     return true;
 }
 
-bool DecodePng(const PngBytesIn& in, Framebuffer& out, std::string& reason) {
+namespace {
+
+// Decodes into four bytes a pixel, row by row, through `rowAt`, once `size` has been told the
+// picture's size; true when the whole picture was read.
+bool Decode(const PngBytesIn& in, bool keepAlpha, const std::function<void(int, int)>& size,
+            const std::function<std::uint32_t*(int)>& rowAt, std::string& reason) {
     png_byte signature[8];
     if (in(signature, sizeof signature) != sizeof signature ||
         png_sig_cmp(signature, 0, sizeof signature) != 0) {
@@ -195,17 +206,44 @@ bool DecodePng(const PngBytesIn& in, Framebuffer& out, std::string& reason) {
 
     int width = 0;
     int height = 0;
-    if (!ReadHeader(s.png, s.info, width, height)) {
+    if (!ReadHeader(s.png, s.info, keepAlpha, width, height)) {
         reason = state.message;
         return false;
     }
-    Framebuffer image(width, height);
+    size(width, height);
     std::vector<png_bytep> rows(static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
-        rows[static_cast<std::size_t>(y)] = reinterpret_cast<png_bytep>(image.row(y));
+        rows[static_cast<std::size_t>(y)] = reinterpret_cast<png_bytep>(rowAt(y));
     }
     if (!ReadRows(s.png, rows.data())) {
         reason = state.message;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DecodePng(const PngBytesIn& in, Framebuffer& out, std::string& reason) {
+    Framebuffer image;
+    if (!Decode(
+            in, false, [&](int width, int height) { image.Resize(width, height); },
+            [&](int y) { return image.row(y); }, reason)) {
+        return false;
+    }
+    out = std::move(image);
+    return true;
+}
+
+bool DecodePngIcon(const PngBytesIn& in, IconImage& out, std::string& reason) {
+    IconImage image;
+    if (!Decode(
+            in, true, [&](int width, int height) { image = IconImage(width, height); },
+            [&](int y) {
+                return image.pixels.data() +
+                       static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
+            },
+            reason)) {
         return false;
     }
     out = std::move(image);

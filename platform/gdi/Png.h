@@ -10,6 +10,7 @@
 
 #include "platform/base/Types.h"
 #include "platform/gdi/Framebuffer.h"
+#include "platform/gdi/IconImage.h"
 
 namespace terrix::platform {
 
@@ -29,5 +30,10 @@ bool EncodePng(int width, int height, const PngRows& rows, const PngBytesOut& ou
 // Decodes an image of any colour type and depth into `out` as 8-bit RGB; an alpha channel is
 // dropped. On failure returns false with the reason and leaves `out` as it was.
 bool DecodePng(const PngBytesIn& in, Framebuffer& out, std::string& reason);
+
+// Decodes an image of any colour type and depth into an icon, keeping its transparency (a
+// picture without any is opaque). On failure returns false with the reason and leaves `out`
+// as it was.
+bool DecodePngIcon(const PngBytesIn& in, IconImage& out, std::string& reason);
 
 }  // namespace terrix::platform

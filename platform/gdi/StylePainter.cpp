@@ -1,6 +1,9 @@
 #include "platform/gdi/StylePainter.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace terrix::platform {
 namespace {
@@ -69,18 +72,34 @@ IconImage Stop() {
 
 StylePainter::StylePainter() : exclamation_(Exclamation()), stop_(Stop()) {}
 
-void StylePainter::Label(Painter& painter, const Font& font, int x, int y, std::string_view utf8,
-                         bool disabled) const {
-    if (disabled) {
-        painter.Text(font, x + 1, y + 1, utf8, colours_.highlight);
-        painter.Text(font, x, y, utf8, colours_.shadow);
-    } else {
-        painter.Text(font, x, y, utf8, colours_.text);
+void StylePainter::Line(Painter& painter, const Font& font, int x, int y, const LabelText& label,
+                        COLORREF colour) const {
+    painter.Text(font, x, y, label.utf8, colour);
+    if (label.underlineAt < label.utf8.size()) {
+        // On the last row of the line, under the glyph and below the letters' feet.
+        const int left = x + font.Measure(label.utf8.substr(0, label.underlineAt));
+        const int width = font.Measure(label.utf8.substr(label.underlineAt, label.underlineLength));
+        const int row = y + font.LineHeight() - 1;
+        painter.Fill(RECT{left, row, left + width, row + 1}, colour);
     }
 }
 
+void StylePainter::Text(Painter& painter, const Font& font, int x, int y, const LabelText& label,
+                        bool disabled) const {
+    if (disabled) {
+        Line(painter, font, x + 1, y + 1, label, colours_.highlight);
+        Line(painter, font, x, y, label, colours_.shadow);
+    } else {
+        Line(painter, font, x, y, label, colours_.text);
+    }
+}
+
+void StylePainter::Face(Painter& painter, const RECT& r) const {
+    painter.Fill(r, colours_.face);
+}
+
 void StylePainter::PushButton(Painter& painter, const RECT& r, const Font& font,
-                              std::string_view label, const ButtonState& state) const {
+                              const LabelText& label, const ButtonState& state) const {
     const StyleColours& c = colours_;
     painter.Fill(r, c.face);
     if (state.pushed) {
@@ -97,19 +116,20 @@ void StylePainter::PushButton(Painter& painter, const RECT& r, const Font& font,
     }
     const int shift = state.pushed ? 1 : 0;
     Painter inside = painter.ClippedTo(Inset(r, 2));
-    Label(inside, font, r.left + (r.width() - font.Measure(label)) / 2 + shift,
-          r.top + (r.height() - font.LineHeight()) / 2 + shift, label, state.disabled);
+    Text(inside, font, r.left + (r.width() - font.Measure(label.utf8)) / 2 + shift,
+         r.top + (r.height() - font.LineHeight()) / 2 + shift, label, state.disabled);
     if (state.focused && !state.disabled) {
         painter.FocusFrame(Inset(r, kFocusInset), c.frame);
     }
 }
 
-void StylePainter::CheckBox(Painter& painter, int x, int y, bool checked, bool disabled) const {
+void StylePainter::CheckBox(Painter& painter, int x, int y, bool checked, bool disabled,
+                            bool pushed) const {
     const StyleColours& c = colours_;
     const RECT box{x, y, x + kCheckSize, y + kCheckSize};
     painter.Bevel(box, c.shadow, c.highlight);
     painter.Bevel(Inset(box, 1), c.frame, c.face);
-    painter.Fill(Inset(box, 2), disabled ? c.face : c.window);
+    painter.Fill(Inset(box, 2), disabled || pushed ? c.face : c.window);
     if (checked) {
         // A tick: down from the left for three pixels, then up to the right, three pixels thick.
         const COLORREF ink = disabled ? c.shadow : c.text;
@@ -122,7 +142,8 @@ void StylePainter::CheckBox(Painter& painter, int x, int y, bool checked, bool d
     }
 }
 
-void StylePainter::RadioButton(Painter& painter, int x, int y, bool checked, bool disabled) const {
+void StylePainter::RadioButton(Painter& painter, int x, int y, bool checked, bool disabled,
+                               bool pushed) const {
     const StyleColours& c = colours_;
     // Rings by distance from the centre, in half pixels: the outer one lit from the bottom
     // right like a sunken edge, the inner one dark, then the white inside and the dot.
@@ -142,7 +163,7 @@ void StylePainter::RadioButton(Painter& painter, int x, int y, bool checked, boo
             } else if (checked && distance <= 4 * 4 + 1) {
                 colour = disabled ? c.shadow : c.text;
             } else {
-                colour = disabled ? c.face : c.window;
+                colour = disabled || pushed ? c.face : c.window;
             }
             painter.SetPixel(x + col, y + row, colour);
         }
@@ -159,6 +180,194 @@ void StylePainter::EditBorder(Painter& painter, const RECT& r) const {
     painter.Bevel(Inset(r, 1), colours_.frame, colours_.face);
 }
 
+void StylePainter::CheckButton(Painter& painter, const RECT& r, const Font& font,
+                               const LabelText& label, bool radio, bool checked,
+                               const ButtonState& state) const {
+    Face(painter, r);
+    Painter inside = painter.ClippedTo(r);
+    const int markTop = r.top + (r.height() - kCheckSize) / 2;
+    if (radio) {
+        RadioButton(inside, r.left, markTop, checked, state.disabled, state.pushed);
+    } else {
+        CheckBox(inside, r.left, markTop, checked, state.disabled, state.pushed);
+    }
+    const int lineHeight = font.LineHeight();
+    const int x = r.left + kCheckSize + kCheckGap;
+    const int y = r.top + (r.height() - lineHeight) / 2;
+    Text(inside, font, x, y, label, state.disabled);
+    if (state.focused && !state.disabled) {
+        const int width = font.Measure(label.utf8);
+        inside.FocusFrame(Intersect(RECT{x - 2, y - 1, x + width + 2, y + lineHeight + 1}, r),
+                          colours_.frame);
+    }
+}
+
+void StylePainter::StaticText(Painter& painter, const RECT& r, const Font& font,
+                              const LabelText& label, TextAlign align, bool disabled) const {
+    Face(painter, r);
+    Painter inside = painter.ClippedTo(r);
+    const int lineHeight = std::max(font.LineHeight(), 1);
+    std::vector<std::string> lines;
+    if (r.height() >= 2 * lineHeight) {
+        lines = font.Wrap(label.utf8, r.width());
+    } else {
+        lines.emplace_back(label.utf8.substr(0, label.utf8.find_first_of("\r\n")));
+    }
+    // Each line is a piece of the text: where it starts tells whether it holds the mnemonic.
+    std::size_t searchFrom = 0;
+    int y = r.top;
+    for (const std::string& line : lines) {
+        if (y >= r.bottom) {
+            break;
+        }
+        const std::size_t start = std::min(label.utf8.find(line, searchFrom), label.utf8.size());
+        searchFrom = start + line.size();
+        LabelText piece(line);
+        if (label.underlineAt >= start && label.underlineAt < start + line.size()) {
+            piece = LabelText(line, label.underlineAt - start, label.underlineLength);
+        }
+        const int width = font.Measure(line);
+        int x = r.left;
+        if (align == TextAlign::Center) {
+            x = r.left + (r.width() - width) / 2;
+        } else if (align == TextAlign::Right) {
+            x = r.right - width;
+        }
+        Text(inside, font, x, y, piece, disabled);
+        y += lineHeight;
+    }
+}
+
+RECT StylePainter::EditTextArea(const RECT& r) {
+    // Inside the border, one pixel from it on the left and room for the caret on the right.
+    return RECT{r.left + 3, r.top + 2, r.right - 3, r.bottom - 2};
+}
+
+void StylePainter::Edit(Painter& painter, const RECT& r, const Font& font,
+                        const EditLook& edit) const {
+    const StyleColours& c = colours_;
+    EditBorder(painter, r);
+    const RECT inner = Inset(r, 2);
+    painter.Fill(inner, c.window);
+    Painter inside = painter.ClippedTo(inner);
+    const RECT area = EditTextArea(r);
+    const int lineHeight = font.LineHeight();
+    const int y = area.top + std::max(0, (area.height() - lineHeight) / 2);
+    inside.Text(font, area.left, y, edit.utf8, edit.disabled ? c.shadow : c.text);
+    if (!edit.focused || edit.disabled) {
+        return;
+    }
+    const auto at = [&](std::size_t offset) {
+        return area.left + font.Measure(edit.utf8.substr(0, std::min(offset, edit.utf8.size())));
+    };
+    if (edit.selectionStart < edit.selectionEnd) {
+        // The same line again in the selection's colours, inside the selection only.
+        Painter selected = inside.ClippedTo(
+            RECT{at(edit.selectionStart), y, at(edit.selectionEnd), y + lineHeight});
+        selected.Fill(selected.clip(), c.selection);
+        selected.Text(font, area.left, y, edit.utf8, c.selectionText);
+    }
+    const int caret = at(edit.caret);
+    inside.Fill(RECT{caret, y, caret + kCaretWidth, y + lineHeight}, c.text);
+}
+
+void StylePainter::ListBoxFrame(Painter& painter, const RECT& r) const {
+    EditBorder(painter, r);
+    painter.Fill(ListBoxInside(r), colours_.window);
+}
+
+RECT StylePainter::ListBoxInside(const RECT& r) {
+    return Inset(r, 2);
+}
+
+void StylePainter::ListBoxItem(Painter& painter, const RECT& item, const Font& font,
+                               std::string_view utf8, bool selected, bool focused,
+                               bool disabled) const {
+    const StyleColours& c = colours_;
+    const bool marked = selected && !disabled;
+    Painter inside = painter.ClippedTo(item);
+    inside.Fill(item, marked ? c.selection : c.window);
+    const COLORREF ink = marked ? c.selectionText : (disabled ? c.shadow : c.text);
+    inside.Text(font, item.left + 2, item.top + (item.height() - font.LineHeight()) / 2, utf8, ink);
+    if (focused && !disabled) {
+        inside.FocusFrame(item, marked ? c.selectionText : c.frame);
+    }
+}
+
+int StylePainter::ScrollBarWidth(const Font& font) {
+    return std::max(12, font.LineHeight() + 1);
+}
+
+ScrollBarParts StylePainter::LayOutScrollBar(const RECT& bar, int first, int visible, int count) {
+    ScrollBarParts parts;
+    const int arrow = std::min(bar.width(), bar.height() / 2);
+    parts.upArrow = RECT{bar.left, bar.top, bar.right, bar.top + arrow};
+    parts.downArrow = RECT{bar.left, bar.bottom - arrow, bar.right, bar.bottom};
+    parts.track = RECT{bar.left, parts.upArrow.bottom, bar.right, parts.downArrow.top};
+    const int length = parts.track.height();
+    if (visible <= 0 || count <= visible || length <= 0) {
+        return parts;
+    }
+    // As long as the share of the items shown, never shorter than half the bar is wide.
+    const int shortest = std::min(length, std::max(6, bar.width() / 2));
+    const int thumb = std::clamp(static_cast<int>(static_cast<long long>(length) * visible / count),
+                                 shortest, length);
+    const int last = count - visible;
+    const int top = parts.track.top + static_cast<int>(static_cast<long long>(length - thumb) *
+                                                       std::clamp(first, 0, last) / last);
+    parts.thumb = RECT{bar.left, top, bar.right, top + thumb};
+    return parts;
+}
+
+void StylePainter::Arrow(Painter& painter, const RECT& r, bool up, bool disabled) const {
+    const int rows = std::max(2, std::min(r.width(), r.height()) / 4);
+    const int centre = r.left + (r.width() - 1) / 2;
+    const int top = r.top + (r.height() - rows) / 2;
+    const auto draw = [&](int dx, int dy, COLORREF colour) {
+        for (int k = 0; k < rows; ++k) {
+            const int y = up ? top + k : top + rows - 1 - k;
+            painter.Fill(RECT{centre - k + dx, y + dy, centre + k + 1 + dx, y + dy + 1}, colour);
+        }
+    };
+    if (disabled) {
+        draw(1, 1, colours_.highlight);
+        draw(0, 0, colours_.shadow);
+    } else {
+        draw(0, 0, colours_.text);
+    }
+}
+
+void StylePainter::ScrollBar(Painter& painter, const RECT& bar, const ScrollBarParts& parts,
+                             ScrollBarPart pushed, bool disabled) const {
+    const StyleColours& c = colours_;
+    Painter inside = painter.ClippedTo(bar);
+    const bool greyed = disabled || parts.thumb.empty();
+    inside.Fill(parts.track, c.scrollTrack);
+    if (!greyed && pushed == ScrollBarPart::PageUp) {
+        inside.Fill(RECT{bar.left, parts.track.top, bar.right, parts.thumb.top}, c.shadow);
+    } else if (!greyed && pushed == ScrollBarPart::PageDown) {
+        inside.Fill(RECT{bar.left, parts.thumb.bottom, bar.right, parts.track.bottom}, c.shadow);
+    }
+    const auto box = [&](const RECT& r, bool in) {
+        inside.Fill(r, c.face);
+        if (in) {
+            inside.Frame(r, c.shadow);
+        } else {
+            inside.Bevel(r, c.highlight, c.frame);
+            inside.Bevel(Inset(r, 1), c.face, c.shadow);
+        }
+    };
+    const bool upIn = !greyed && pushed == ScrollBarPart::UpArrow;
+    const bool downIn = !greyed && pushed == ScrollBarPart::DownArrow;
+    box(parts.upArrow, upIn);
+    box(parts.downArrow, downIn);
+    Arrow(inside, Offset(parts.upArrow, upIn ? 1 : 0, upIn ? 1 : 0), true, greyed);
+    Arrow(inside, Offset(parts.downArrow, downIn ? 1 : 0, downIn ? 1 : 0), false, greyed);
+    if (!greyed) {
+        box(parts.thumb, false);
+    }
+}
+
 void StylePainter::Caption(Painter& painter, const RECT& bar, const Font& font,
                            std::string_view utf8) const {
     painter.Fill(bar, colours_.captionBar);
@@ -170,6 +379,78 @@ void StylePainter::Caption(Painter& painter, const RECT& bar, const Font& font,
 
 void StylePainter::Icon(Painter& painter, int x, int y, MessageIcon icon) const {
     painter.Icon(icon == MessageIcon::Stop ? stop_ : exclamation_, x, y);
+}
+
+MenuMetrics StylePainter::MenuMetricsFor(const Font& font) const {
+    // In proportion to the font, so that a menu on a dense screen looks as it does at 96 dpi.
+    const int line = font.LineHeight();
+    MenuMetrics m;
+    m.border = 3;
+    m.itemHeight = line + 2 * std::max(2, line / 6);
+    m.separatorHeight = std::max(5, line / 2) | 1;
+    m.textLeft = line;
+    m.textRight = line;
+    return m;
+}
+
+void StylePainter::MenuFrame(Painter& painter, const RECT& r) const {
+    const StyleColours& c = colours_;
+    painter.Fill(r, c.face);
+    painter.Bevel(r, c.face, c.frame);
+    painter.Bevel(Inset(r, 1), c.highlight, c.shadow);
+}
+
+void StylePainter::MenuItem(Painter& painter, const RECT& r, const Font& font,
+                            const LabelText& label, bool highlighted, bool grayed) const {
+    const StyleColours& c = colours_;
+    painter.Fill(r, highlighted ? c.captionBar : c.face);
+    const COLORREF ink = grayed ? c.shadow : highlighted ? c.captionText : c.text;
+    Painter inside = painter.ClippedTo(r);
+    Line(inside, font, r.left + MenuMetricsFor(font).textLeft,
+         r.top + (r.height() - font.LineHeight()) / 2, label, ink);
+}
+
+void StylePainter::MenuSeparator(Painter& painter, const RECT& r) const {
+    painter.Fill(r, colours_.face);
+    const int middle = r.top + r.height() / 2;
+    painter.Fill(RECT{r.left + 1, middle - 1, r.right - 1, middle}, colours_.shadow);
+    painter.Fill(RECT{r.left + 1, middle, r.right - 1, middle + 1}, colours_.highlight);
+}
+
+void StylePainter::IconTitle(Painter& painter, const RECT& box, const Font& font,
+                             const std::vector<std::string>& lines, bool active) const {
+    const StyleColours& c = colours_;
+    if (active) {
+        painter.Fill(box, c.captionBar);
+    }
+    const int height = font.LineHeight() * static_cast<int>(lines.size());
+    int y = box.top + (box.height() - height) / 2;
+    Painter inside = painter.ClippedTo(box);
+    for (const std::string& line : lines) {
+        const int x = box.left + (box.width() - font.Measure(line)) / 2;
+        inside.Text(font, x, y, line, active ? c.captionText : c.text);
+        y += font.LineHeight();
+    }
+}
+
+IconImage StylePainter::WindowIcon(int size) {
+    IconImage icon(size, size);
+    if (size <= 0) {
+        return icon;
+    }
+    // A window a little wider than high, outlined, with its caption bar and a white client.
+    const int side = std::max(1, size / 16);
+    const RECT outline{side, size / 8, size - side, size - size / 8};
+    const int bar = std::max(2, outline.height() / 5);
+    FillIcon(icon, outline, kBlack);
+    const RECT inside = Inset(outline, side);
+    if (!inside.empty()) {
+        FillIcon(icon, RECT{inside.left, inside.top, inside.right, inside.top + bar},
+                 PixelOf(RGB(0, 0, 128)));
+        FillIcon(icon, RECT{inside.left, inside.top + bar + side, inside.right, inside.bottom},
+                 kWhite);
+    }
+    return icon;
 }
 
 }  // namespace terrix::platform

@@ -65,13 +65,16 @@ void HeadlessBackend::KeyPress(std::int64_t atMs, WPARAM virtualKey, BYTE charac
     KeyUp(atMs + 1, virtualKey, mods);
 }
 
-void HeadlessBackend::AddMouse(std::int64_t atMs, InputKind kind, MouseButton button, int x,
-                               int y) {
+void HeadlessBackend::AddMouse(std::int64_t atMs, InputKind kind, MouseButton button, int x, int y,
+                               KeyModifiers mods) {
     InputEvent e;
     e.kind = kind;
     e.button = button;
     e.x = x;
     e.y = y;
+    e.alt = mods.alt;
+    e.shift = mods.shift;
+    e.control = mods.control;
     Add(atMs, e);
 }
 
@@ -79,17 +82,29 @@ void HeadlessBackend::MouseMove(std::int64_t atMs, int x, int y) {
     AddMouse(atMs, InputKind::MouseMove, MouseButton::Left, x, y);
 }
 
-void HeadlessBackend::ButtonDown(std::int64_t atMs, MouseButton button, int x, int y) {
-    AddMouse(atMs, InputKind::ButtonDown, button, x, y);
+void HeadlessBackend::ButtonDown(std::int64_t atMs, MouseButton button, int x, int y,
+                                 KeyModifiers mods) {
+    AddMouse(atMs, InputKind::ButtonDown, button, x, y, mods);
 }
 
-void HeadlessBackend::ButtonUp(std::int64_t atMs, MouseButton button, int x, int y) {
-    AddMouse(atMs, InputKind::ButtonUp, button, x, y);
+void HeadlessBackend::ButtonUp(std::int64_t atMs, MouseButton button, int x, int y,
+                               KeyModifiers mods) {
+    AddMouse(atMs, InputKind::ButtonUp, button, x, y, mods);
 }
 
-void HeadlessBackend::Click(std::int64_t atMs, MouseButton button, int x, int y) {
-    ButtonDown(atMs, button, x, y);
-    ButtonUp(atMs + 1, button, x, y);
+void HeadlessBackend::Click(std::int64_t atMs, MouseButton button, int x, int y,
+                            KeyModifiers mods) {
+    ButtonDown(atMs, button, x, y, mods);
+    ButtonUp(atMs + 1, button, x, y, mods);
+}
+
+void HeadlessBackend::Wheel(std::int64_t atMs, int x, int y, int delta) {
+    InputEvent e;
+    e.kind = InputKind::Wheel;
+    e.x = x;
+    e.y = y;
+    e.wheel = delta;
+    Add(atMs, e);
 }
 
 std::int64_t HeadlessBackend::ScriptEndMicros() const {
@@ -237,6 +252,26 @@ void HeadlessBackend::RaiseTopLevel(HWND hwnd) {
     }
 }
 
+std::optional<TopLevelView> HeadlessBackend::ViewOf(HWND hwnd) const {
+    for (const Shown& s : shown_) {
+        if (s.view.hwnd == hwnd) {
+            TopLevelView view = s.view;
+            view.title = s.title.c_str();
+            return view;
+        }
+    }
+    return std::nullopt;
+}
+
+bool HeadlessBackend::ActivateForeign(std::uint64_t id) {
+    const bool known = std::any_of(foreignWindows_.begin(), foreignWindows_.end(),
+                                   [&](const ForeignWindow& f) { return f.id == id; });
+    if (known) {
+        activatedForeign_.push_back(id);
+    }
+    return known;
+}
+
 void HeadlessBackend::Present(HWND, const Framebuffer&, const RECT&) {
     ++presents_;
 }
@@ -262,8 +297,7 @@ void HeadlessBackend::ComposeRow(int y, int left, int right, Pixel* out, const F
     for (const Shown& s : shown_) {
         const Framebuffer& pixels = s.pixels == target ? *targetBefore : *s.pixels;
         const RECT& r = s.view.screenRect;
-        if (s.view.state == ShowState::Minimized || y < r.top || y >= r.bottom ||
-            y - r.top >= pixels.height()) {
+        if (y < r.top || y >= r.bottom || y - r.top >= pixels.height()) {
             continue;
         }
         place(pixels.row(y - r.top), r.left, std::min(r.width(), pixels.width()));

@@ -52,9 +52,12 @@ class HeadlessBackend final : public Backend {
     // A key down and its release 1 ms later.
     void KeyPress(std::int64_t atMs, WPARAM virtualKey, BYTE character = 0, KeyModifiers mods = {});
     void MouseMove(std::int64_t atMs, int x, int y);
-    void ButtonDown(std::int64_t atMs, MouseButton button, int x, int y);
-    void ButtonUp(std::int64_t atMs, MouseButton button, int x, int y);
-    void Click(std::int64_t atMs, MouseButton button, int x, int y);
+    // `mods`: the keys held with the button (Shift+click).
+    void ButtonDown(std::int64_t atMs, MouseButton button, int x, int y, KeyModifiers mods = {});
+    void ButtonUp(std::int64_t atMs, MouseButton button, int x, int y, KeyModifiers mods = {});
+    void Click(std::int64_t atMs, MouseButton button, int x, int y, KeyModifiers mods = {});
+    // A turn of the wheel over (x, y): 120 to a notch, positive away from the user.
+    void Wheel(std::int64_t atMs, int x, int y, int delta);
     // Input elsewhere on the display, for the journal-record hooks: seen only while they
     // watch, as on the desktop.
     void ForeignInput(std::int64_t atMs, InputEvent event);
@@ -85,6 +88,9 @@ class HeadlessBackend final : public Backend {
     // A window's client area as it is drawn, shown or not.
     static bool SnapshotWindow(const WindowSystem& system, HWND hwnd, const std::string& path,
                                std::string& error);
+    // How a shown window is shown (role, owner, cursor, place), while it is; the title in
+    // the view lives as long as that.
+    std::optional<TopLevelView> ViewOf(HWND hwnd) const;
     HWND grabbed() const { return grabbed_; }
     int presentCount() const { return presents_; }
     bool tornDown() const { return tornDown_; }
@@ -117,6 +123,14 @@ class HeadlessBackend final : public Backend {
     void SetClipboardText(const std::string& utf8) override { clipboard_ = utf8; }
     void Beep() override { ++beeps_; }
     POINT IconPlace(SIZE size, const std::vector<RECT>& ours) override;
+    std::vector<ForeignWindow> ForeignWindows() override { return foreignWindows_; }
+    bool ActivateForeign(std::uint64_t id) override;
+
+    // The other programs' windows on this display, and which of them were activated.
+    void SetForeignWindows(std::vector<ForeignWindow> windows) {
+        foreignWindows_ = std::move(windows);
+    }
+    const std::vector<std::uint64_t>& activatedForeign() const { return activatedForeign_; }
 
     // The display's density, for the dialog font's size.
     void SetDpi(int dpi) { dpi_ = dpi; }
@@ -144,7 +158,8 @@ class HeadlessBackend final : public Backend {
     };
     static void Insert(std::deque<Scripted>& script, std::int64_t micros, const InputEvent& event);
     void Add(std::int64_t atMs, InputEvent event);
-    void AddMouse(std::int64_t atMs, InputKind kind, MouseButton button, int x, int y);
+    void AddMouse(std::int64_t atMs, InputKind kind, MouseButton button, int x, int y,
+                  KeyModifiers mods = {});
     // Screen row y from x = left to right as Screen() shows it; the window whose pixels are
     // `target`, if any, is taken from `targetBefore`.
     void ComposeRow(int y, int left, int right, Pixel* out, const Framebuffer* target = nullptr,
@@ -175,6 +190,8 @@ class HeadlessBackend final : public Backend {
     std::deque<Timed> timed_;             // in time order
     std::deque<SystemRequest> requests_;  // due, not yet taken
     bool tornDown_ = false;
+    std::vector<ForeignWindow> foreignWindows_;
+    std::vector<std::uint64_t> activatedForeign_;
 };
 
 }  // namespace terrix::platform

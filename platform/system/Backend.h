@@ -13,7 +13,7 @@
 
 namespace terrix::platform {
 
-enum class InputKind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp };
+enum class InputKind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, Wheel };
 enum class MouseButton { Left, Right, Middle };
 
 // One event from the keyboard or the mouse, in screen coordinates.
@@ -22,6 +22,8 @@ struct InputEvent {
     int x = 0;
     int y = 0;
     MouseButton button = MouseButton::Left;
+    // Of a wheel: the distance turned, 120 to a notch, positive away from the user.
+    int wheel = 0;
     WPARAM virtualKey = 0;
     BYTE scanCode = 0;
     // The Windows-1252 character a key down produces, 0 for none.

@@ -1,5 +1,6 @@
 #include "platform/system/InputTranslator.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -14,14 +15,16 @@ constexpr UINT kButtonDown[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
 
 bool IsMouse(InputKind kind) {
     return kind == InputKind::MouseMove || kind == InputKind::ButtonDown ||
-           kind == InputKind::ButtonUp;
+           kind == InputKind::ButtonUp || kind == InputKind::Wheel;
 }
 
 }  // namespace
 
 TranslatedInput InputTranslator::Translate(const InputEvent& event, DWORD time) {
     const WPARAM bit = kButtonBits[static_cast<std::size_t>(event.button)];
-    if (event.kind == InputKind::ButtonDown) {
+    if (event.kind == InputKind::Wheel) {
+        // A turn of the wheel presses no button.
+    } else if (event.kind == InputKind::ButtonDown) {
         buttons_ |= bit;
     } else if (event.kind == InputKind::ButtonUp) {
         buttons_ &= static_cast<WPARAM>(~bit);
@@ -52,6 +55,12 @@ TranslatedInput InputTranslator::Describe(const InputEvent& e, DWORD time, WPARA
                                                         : down + 1;
         msg.wParam =
             static_cast<WPARAM>(buttons | (e.shift ? MK_SHIFT : 0) | (e.control ? MK_CONTROL : 0));
+        if (e.kind == InputKind::Wheel) {
+            // The whole word is the distance turned; it goes where the pointer is.
+            msg.message = WM_MOUSEWHEEL;
+            msg.wParam = static_cast<WPARAM>(static_cast<std::int16_t>(
+                std::clamp(e.wheel, static_cast<int>(INT16_MIN), static_cast<int>(INT16_MAX))));
+        }
         // The hooks see the point on the screen.
         record.paramL = static_cast<UINT>(e.x);
         record.paramH = static_cast<UINT>(e.y);

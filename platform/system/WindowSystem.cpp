@@ -4,10 +4,17 @@
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <span>
 
 #include "platform/base/CodePage.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/FontSource.h"
+#include "platform/gdi/IconLook.h"
+#include "platform/gdi/Painter.h"
+#include "platform/gdi/Png.h"
+#include "platform/gdi/StylePainter.h"
+#include "platform/system/Resources.h"
 
 namespace terrix::platform {
 
@@ -21,6 +28,25 @@ constexpr std::uint32_t kGenerationMask = 0x7FF;
 constexpr std::uint32_t kForeignBit = 1u << 31;
 constexpr int kDefaultWidth = 400;
 constexpr int kDefaultHeight = 300;
+// A second press this soon and this near the first, on the same window, is a double click;
+// a press that moves this far before its release drags an icon instead of clicking it.
+constexpr DWORD kDoubleClickMs = 500;
+constexpr int kClickSlop = 4;
+// How far the arrow keys move a window or an icon, at 96 dpi.
+constexpr int kMoveStep = 8;
+
+bool IsKeyMessage(UINT message) {
+    return message >= WM_KEYDOWN && message <= WM_SYSCHAR;
+}
+
+bool IsMouseMessage(UINT message) {
+    return message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL;
+}
+
+bool IsButtonDown(UINT message) {
+    return message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN ||
+           message == WM_MBUTTONDOWN;
+}
 
 }  // namespace
 
@@ -49,6 +75,18 @@ struct WindowSystem::WindowRec {
     DrawTarget target;
     RECT invalid;
     bool erase = false;
+    HMENU systemMenu;
+    // The icon: where it lies on the screen (kept for the next time the window is iconic)
+    // and its picture with the title, drawn by the window system.
+    RECT iconRect;
+    bool iconPlaced = false;
+    std::unique_ptr<Framebuffer> iconPixels;
+    // A left press on the icon: released where it was, it opens the system menu; moved, it
+    // drags the icon.
+    bool iconPressed = false;
+    bool iconDragged = false;
+    POINT iconPressAt;
+    POINT iconPressOrigin;
 
     bool topLevel() const { return !parent; }
 };
@@ -299,6 +337,7 @@ bool WindowSystem::DestroyWindow(HWND hwnd) {
         active_ = HWND{};
     }
     gdi_.DetachTarget(&w->target);
+    DestroyMenu(w->systemMenu);
     const std::uint32_t index = hwnd.value & kWindowIndexMask;
     windows_[index].reset();
     windowGenerations_[index] =
@@ -318,7 +357,7 @@ void WindowSystem::ShowOnScreen(WindowRec& w) {
     const bool popup = (w.style & WS_POPUP) != 0;
     TopLevelView view;
     view.hwnd = w.hwnd;
-    view.screenRect = w.rect;
+    view.screenRect = ScreenArea(w);
     view.state = w.state;
     view.popup = popup;
     view.title = title.c_str();
@@ -331,10 +370,11 @@ void WindowSystem::ShowOnScreen(WindowRec& w) {
     view.className = w.cls->wc.lpszClassName.c_str();
     view.owner = w.owner;
     view.hasCursor = static_cast<bool>(w.cls->wc.hCursor);
-    backend_.ShowTopLevel(view, *w.pixels);
+    Framebuffer& shown = ShownPixels(w);
+    backend_.ShowTopLevel(view, shown);
     std::erase(zOrder_, w.hwnd);
     zOrder_.push_back(w.hwnd);
-    w.pixels->MarkAllChanged();
+    shown.MarkAllChanged();
 }
 
 bool WindowSystem::ShowWindow(HWND hwnd, int command) {
@@ -386,17 +426,28 @@ bool WindowSystem::ShowWindow(HWND hwnd, int command) {
         if (none && !backend_.CaptureScreen(screen, *w->pixels)) {
             w->pixels->Fill(RECT{0, 0, screen.width(), screen.height()}, 0);
         }
-    } else if (command == SW_SHOWMINIMIZED) {
+    } else if (command == SW_SHOWMINIMIZED ||
+               (command == SW_SHOW && w->state == ShowState::Minimized)) {
+        // The client keeps its pixels meanwhile, and is painted again when it is restored.
+        if (w->state == ShowState::Maximized) {
+            ResizeTopLevel(*w, w->normalRect);
+        }
         w->state = ShowState::Minimized;
+        ShowAsIcon(*w);
     } else {
         if (w->state == ShowState::Maximized) {
             ResizeTopLevel(*w, w->normalRect);
+        } else if (w->state == ShowState::Minimized) {
+            InvalidateRect(hwnd, nullptr, true);
         }
         w->state = ShowState::Normal;
     }
     w->visible = true;
     ShowOnScreen(*w);
-    SetActiveWindow(hwnd);
+    // A popup menu works beside the active window; it never takes the activation from it.
+    if (w->role != WindowRole::PopupMenu) {
+        SetActiveWindow(hwnd);
+    }
     if (command == SW_SHOWMAXIMIZED && (w->style & WS_POPUP) != 0) {
         backend_.Grab(hwnd);
         grabbed_ = hwnd;
@@ -471,7 +522,8 @@ bool WindowSystem::GetClientRect(HWND hwnd, RECT& rect) const {
     if (w == nullptr) {
         return false;
     }
-    rect = RECT{0, 0, w->rect.width(), w->rect.height()};
+    const RECT area = w->topLevel() ? ScreenArea(*w) : w->rect;
+    rect = RECT{0, 0, area.width(), area.height()};
     return true;
 }
 
@@ -480,7 +532,7 @@ bool WindowSystem::GetWindowRect(HWND hwnd, RECT& rect) const {
     if (w == nullptr) {
         return false;
     }
-    rect = w->rect;
+    rect = w->topLevel() ? ScreenArea(*w) : w->rect;
     return true;
 }
 
@@ -490,7 +542,11 @@ bool WindowSystem::MoveWindow(HWND hwnd, int x, int y, int width, int height) {
         return false;
     }
     const RECT rect{x, y, x + std::max(width, 0), y + std::max(height, 0)};
-    if (w->topLevel()) {
+    if (w->topLevel() && w->state == ShowState::Minimized) {
+        // An icon stays one: the window goes there when it is restored.
+        w->normalRect = rect;
+        ResizeTopLevel(*w, rect);
+    } else if (w->topLevel()) {
         w->state = ShowState::Normal;
         w->normalRect = rect;
         ResizeTopLevel(*w, rect);
@@ -524,6 +580,10 @@ bool WindowSystem::SetWindowText(HWND hwnd, std::string_view text) {
         return false;
     }
     w->title = std::string(text);
+    if (w->topLevel() && w->visible && w->state == ShowState::Minimized) {
+        ShowAsIcon(*w);
+        ShowOnScreen(*w);
+    }
     return true;
 }
 
@@ -583,6 +643,12 @@ HWND WindowSystem::SetActiveWindow(HWND hwnd) {
         return previous;
     }
     active_ = hwnd;
+    // An icon shows in its title whether it is the active window.
+    for (HWND changed : {previous, hwnd}) {
+        if (WindowRec* icon = Find(changed); icon != nullptr && IsIconic(changed)) {
+            DrawIconOf(*icon);
+        }
+    }
     if (previous && IsWindow(previous)) {
         SendMessage(previous, WM_ACTIVATE, 0, 0);
     }
@@ -596,7 +662,8 @@ HWND WindowSystem::SetActiveWindow(HWND hwnd) {
 void WindowSystem::ActivateNextTopLevel(HWND leaving) {
     active_ = HWND{};
     for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {
-        if (*it != leaving) {
+        const WindowRec* w = Find(*it);
+        if (*it != leaving && w != nullptr && w->role != WindowRole::PopupMenu) {
             SetActiveWindow(*it);
             return;
         }
@@ -654,9 +721,21 @@ void* WindowSystem::GetWindowData(HWND hwnd) const {
 }
 
 LRESULT WindowSystem::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    (void)wParam;
     (void)lParam;
     switch (message) {
+        case WM_SYSCOMMAND:
+            return SystemCommand(hwnd, wParam);
+        case WM_SYSKEYDOWN:
+            // Alt+Space, wherever the focus is, opens the top-level window's system menu.
+            if (WindowRec* w = Find(hwnd); w != nullptr && wParam == VK_SPACE) {
+                SendMessage(TopLevelOf(*w).hwnd, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+            }
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+            return IsIconic(hwnd) ? IconMouse(hwnd, message) : 0;
         case WM_PAINT: {
             PAINTSTRUCT ps;
             BeginPaint(hwnd, ps);
@@ -680,21 +759,33 @@ POINT WindowSystem::ScreenOrigin(const WindowRec& w) const {
     while (!top->topLevel()) {
         top = Find(top->parent);
     }
-    return POINT{top->rect.left + w.target.origin.x, top->rect.top + w.target.origin.y};
+    const RECT area = ScreenArea(*top);
+    return POINT{area.left + w.target.origin.x, area.top + w.target.origin.y};
+}
+
+RECT WindowSystem::ScreenArea(const WindowRec& w) const {
+    return w.state == ShowState::Minimized ? w.iconRect : w.rect;
+}
+
+Framebuffer& WindowSystem::ShownPixels(WindowRec& w) {
+    return w.state == ShowState::Minimized && w.iconPixels ? *w.iconPixels : *w.pixels;
 }
 
 HWND WindowSystem::WindowAt(POINT screen) const {
     for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {
         const WindowRec* w = Find(*it);
-        if (w == nullptr || w->state == ShowState::Minimized || !Contains(w->rect, screen)) {
+        if (w == nullptr || !Contains(ScreenArea(*w), screen)) {
             continue;
+        }
+        if (w->state == ShowState::Minimized) {
+            return w->hwnd;  // an icon is one piece
         }
         // Descend into the topmost visible child under the point.
         for (bool descended = true; descended;) {
             descended = false;
             for (auto c = w->children.rbegin(); c != w->children.rend(); ++c) {
                 const WindowRec* child = Find(*c);
-                if (child == nullptr || !child->visible) {
+                if (child == nullptr || !child->visible || child->cls->wc.mouseTransparent) {
                     continue;
                 }
                 const POINT origin = ScreenOrigin(*child);
@@ -768,7 +859,7 @@ bool WindowSystem::UpdateWindow(HWND hwnd) {
     if (w == nullptr) {
         return false;
     }
-    if (!w->invalid.empty() && IsWindowVisible(hwnd)) {
+    if (!w->invalid.empty() && IsWindowVisible(hwnd) && !IsIconic(TopLevelOf(*w).hwnd)) {
         SendMessage(hwnd, WM_PAINT, 0, 0);
     }
     return true;
@@ -829,8 +920,10 @@ bool WindowSystem::Matches(const MSG& msg, HWND filter, UINT first, UINT last) c
 }
 
 bool WindowSystem::TakePaint(MSG& msg, HWND filter, UINT first, UINT last) {
+    // An icon is the window system's to draw: its window paints again once restored.
     for (const auto& w : windows_) {
-        if (w && w->topLevel() && w->visible && TakePaintIn(*w, msg, filter, first, last)) {
+        if (w && w->topLevel() && w->visible && w->state != ShowState::Minimized &&
+            TakePaintIn(*w, msg, filter, first, last)) {
             return true;
         }
     }
@@ -910,6 +1003,9 @@ LRESULT WindowSystem::DispatchMessage(const MSG& msg) {
     if (!msg.hwnd) {
         return 0;
     }
+    if (IsKeyMessage(msg.message) || IsMouseMessage(msg.message)) {
+        messagePos_ = msg.pt;
+    }
     // Newest first; a filter may add or remove filters while it runs.
     for (std::size_t i = filters_.size(); i-- > 0;) {
         if (i >= filters_.size()) {
@@ -963,8 +1059,8 @@ void WindowSystem::HandleRequest(const SystemRequest& request) {
             PostMessage(request.hwnd, WM_CLOSE, 0, 0);
             break;
         case RequestKind::Restore:
-            if (IsIconic(request.hwnd) && SendMessage(request.hwnd, WM_QUERYOPEN, 0, 0) != 0) {
-                ShowWindow(request.hwnd, SW_SHOWNORMAL);
+            if (IsIconic(request.hwnd)) {
+                Restore(request.hwnd);
             }
             break;
         case RequestKind::EndSession:
@@ -1015,9 +1111,18 @@ void WindowSystem::HandleInput(const InputEvent& e) {
         hooks_.Record(input.record);
     }
 
+    if (input.mouse) {
+        cursor_ = POINT{e.x, e.y};
+        DetectDoubleClick(input, cursor_);
+    }
+    input.message.pt = cursor_;
+
     HWND target;
+    const WindowRec* holder = Find(capture_);
     if (input.mouse) {
         target = capture_ ? capture_ : WindowAt(POINT{e.x, e.y});
+    } else if (holder != nullptr && holder->role == WindowRole::PopupMenu) {
+        target = capture_;  // an open menu takes the keyboard too
     } else {
         target = focus_ ? focus_ : active_;
     }
@@ -1036,8 +1141,8 @@ void WindowSystem::HandleInput(const InputEvent& e) {
 void WindowSystem::PresentChanged() {
     bool changed = false;
     for (HWND hwnd : zOrder_) {
-        const WindowRec* w = Find(hwnd);
-        changed = changed || (w != nullptr && w->pixels->changed());
+        WindowRec* w = Find(hwnd);
+        changed = changed || (w != nullptr && ShownPixels(*w).changed());
     }
     if (!changed) {
         return;
@@ -1052,9 +1157,10 @@ void WindowSystem::PresentChanged() {
     }
     for (HWND hwnd : zOrder_) {
         WindowRec* w = Find(hwnd);
-        if (w != nullptr && w->pixels->changed()) {
-            const RECT area = w->pixels->TakeChanged();
-            backend_.Present(hwnd, *w->pixels, area);
+        if (w != nullptr && ShownPixels(*w).changed()) {
+            Framebuffer& shown = ShownPixels(*w);
+            const RECT area = shown.TakeChanged();
+            backend_.Present(hwnd, shown, area);
         }
     }
     const int rate = backend_.RefreshRate() > 0 ? backend_.RefreshRate() : 60;
@@ -1185,6 +1291,559 @@ int WindowSystem::MessageBox(HWND owner, std::string_view text, std::string_view
         return IDOK;
     }
     return messageBoxRunner_(*this, request, caption);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menus
+
+Menu* WindowSystem::FindMenu(HMENU menu) {
+    return menu ? menus_.Find(menu.value) : nullptr;
+}
+
+const Menu* WindowSystem::FindMenu(HMENU menu) const {
+    return menu ? menus_.Find(menu.value) : nullptr;
+}
+
+HMENU WindowSystem::GetSystemMenu(HWND hwnd, BOOL revert) {
+    WindowRec* w = Find(hwnd);
+    if (w == nullptr) {
+        return HMENU{};
+    }
+    if (revert != FALSE) {
+        DestroyMenu(w->systemMenu);
+        w->systemMenu = HMENU{};
+        return HMENU{};
+    }
+    if (FindMenu(w->systemMenu) == nullptr) {
+        w->systemMenu = HMENU{menus_.Add(Menu::SystemMenu())};
+    }
+    return w->systemMenu;
+}
+
+HMENU WindowSystem::CreatePopupMenu() {
+    return HMENU{menus_.Add(Menu{})};
+}
+
+bool WindowSystem::DestroyMenu(HMENU menu) {
+    Menu* m = FindMenu(menu);
+    if (m == nullptr) {
+        return false;
+    }
+    *m = Menu{};  // the slot keeps no items meanwhile
+    menus_.Remove(menu.value);
+    return true;
+}
+
+bool WindowSystem::AppendMenu(HMENU menu, UINT flags, WPARAM id, std::string_view text) {
+    Menu* m = FindMenu(menu);
+    if (m == nullptr) {
+        return false;
+    }
+    m->Append(flags, id, text);
+    return true;
+}
+
+bool WindowSystem::RemoveMenu(HMENU menu, UINT item, UINT flags) {
+    Menu* m = FindMenu(menu);
+    return m != nullptr && m->Remove(item, flags);
+}
+
+int WindowSystem::EnableMenuItem(HMENU menu, UINT item, UINT flags) {
+    Menu* m = FindMenu(menu);
+    return m != nullptr ? m->SetEnabled(item, flags, flags) : -1;
+}
+
+int WindowSystem::GetMenuItemCount(HMENU menu) const {
+    const Menu* m = FindMenu(menu);
+    return m != nullptr ? static_cast<int>(m->items().size()) : -1;
+}
+
+WPARAM WindowSystem::GetMenuItemID(HMENU menu, int position) const {
+    const Menu* m = FindMenu(menu);
+    if (m == nullptr || position < 0 || position >= static_cast<int>(m->items().size())) {
+        return 0xFFFF;
+    }
+    return m->items()[static_cast<std::size_t>(position)].id;
+}
+
+int WindowSystem::GetMenuString(HMENU menu, UINT item, char* buffer, int size, UINT flags) const {
+    const Menu* m = FindMenu(menu);
+    const int index = m != nullptr ? m->IndexOf(item, flags) : -1;
+    if (index < 0 || buffer == nullptr || size <= 0) {
+        return 0;
+    }
+    const std::string& text = m->items()[static_cast<std::size_t>(index)].text;
+    const std::size_t copied = std::min(text.size(), static_cast<std::size_t>(size - 1));
+    std::copy_n(text.data(), copied, buffer);
+    buffer[copied] = '\0';
+    return static_cast<int>(copied);
+}
+
+UINT WindowSystem::GetMenuState(HMENU menu, UINT item, UINT flags) const {
+    const Menu* m = FindMenu(menu);
+    const int index = m != nullptr ? m->IndexOf(item, flags) : -1;
+    return index < 0 ? 0xFFFFFFFFu : m->items()[static_cast<std::size_t>(index)].flags;
+}
+
+const std::vector<MenuItem>* WindowSystem::GetMenuItems(HMENU menu) const {
+    const Menu* m = FindMenu(menu);
+    return m != nullptr ? &m->items() : nullptr;
+}
+
+WPARAM WindowSystem::TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner,
+                                    const RECT* anchor) {
+    if (FindMenu(menu) == nullptr || !IsWindow(owner) || !menuRunner_) {
+        return 0;
+    }
+    const MenuRequest request{menu, POINT{x, y}, anchor != nullptr ? *anchor : RECT{x, y, x, y},
+                              owner, flags};
+    // A copy: a handler that runs inside may install another runner.
+    const MenuRunner runner = menuRunner_;
+    const WPARAM chosen = runner(*this, request);
+    const WindowRec* w = Find(owner);
+    if (chosen != 0 && w != nullptr && w->systemMenu == menu) {
+        // Posted, so that what the command opens runs from the program's own loop.
+        PostMessage(owner, WM_SYSCOMMAND, chosen, 0);
+    }
+    return chosen;
+}
+
+bool WindowSystem::RepostMouseMessage(const MSG& msg) {
+    const HWND target = capture_ ? capture_ : WindowAt(msg.pt);
+    const WindowRec* w = Find(target);
+    if (w == nullptr || !IsEffectivelyEnabled(*w)) {
+        return false;
+    }
+    const POINT origin = ScreenOrigin(*w);
+    MSG moved = msg;
+    moved.hwnd = target;
+    moved.lParam = InputTranslator::PackPoint(msg.pt.x - origin.x, msg.pt.y - origin.y);
+    queue_.PostFirst(moved);  // ahead of the input that came after it
+    return true;
+}
+
+void WindowSystem::UpdateSystemMenu(WindowRec& w) {
+    // The system's own items are offered only where they make sense for the window as it is.
+    const HMENU menu = w.systemMenu;
+    const bool iconic = w.state == ShowState::Minimized;
+    const bool maximized = w.state == ShowState::Maximized;
+    const auto offer = [&](WPARAM command, bool on) {
+        EnableMenuItem(menu, command, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+    };
+    offer(SC_RESTORE, iconic || maximized);
+    offer(SC_MOVE, !maximized);
+    offer(SC_SIZE, !iconic && !maximized && (w.style & WS_THICKFRAME) != 0);
+    offer(SC_MINIMIZE, !iconic && (w.style & WS_MINIMIZEBOX) != 0);
+    offer(SC_MAXIMIZE, !maximized && (w.style & WS_MAXIMIZEBOX) != 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Icons
+
+HICON WindowSystem::LoadIcon(std::string_view name) {
+    const IconResource* resource = resources_ != nullptr ? resources_->FindIcon(name) : nullptr;
+    if (resource == nullptr) {
+        return HICON{};
+    }
+    IconPictures icon;
+    for (const std::span<const std::uint8_t> png : resource->pngs) {
+        std::size_t offset = 0;
+        const PngBytesIn in = [&](std::uint8_t* data, std::size_t size) {
+            const std::size_t n = std::min(size, png.size() - offset);
+            std::copy_n(png.data() + offset, n, data);
+            offset += n;
+            return n;
+        };
+        IconImage picture;
+        std::string reason;
+        // A picture that cannot be read leaves the others to choose from.
+        if (DecodePngIcon(in, picture, reason) && picture.width > 0 && picture.height > 0) {
+            icon.pictures.push_back(std::move(picture));
+        }
+    }
+    if (icon.pictures.empty()) {
+        return HICON{};
+    }
+    return HICON{icons_.Add(icon)};
+}
+
+bool WindowSystem::DestroyIcon(HICON icon) {
+    IconPictures* pictures = icon ? icons_.Find(icon.value) : nullptr;
+    if (pictures == nullptr) {
+        return false;
+    }
+    *pictures = IconPictures{};
+    icons_.Remove(icon.value);
+    return true;
+}
+
+const IconImage* WindowSystem::GetIconImage(HICON icon, int size) const {
+    const IconPictures* pictures = icon ? icons_.Find(icon.value) : nullptr;
+    if (pictures == nullptr) {
+        return nullptr;
+    }
+    const IconImage* best = nullptr;
+    for (const IconImage& picture : pictures->pictures) {
+        const int side = std::max(picture.width, picture.height);
+        if (best == nullptr) {
+            best = &picture;
+            continue;
+        }
+        const int bestSide = std::max(best->width, best->height);
+        const int distance = std::abs(side - size);
+        const int bestDistance = std::abs(bestSide - size);
+        if (distance < bestDistance || (distance == bestDistance && side > bestSide)) {
+            best = &picture;
+        }
+    }
+    return best;
+}
+
+void WindowSystem::ShowAsIcon(WindowRec& w) {
+    std::string error;
+    const IconLayout layout = LayOutIcon(DialogFont(error), AnsiToUtf8(w.title), backend_.Dpi());
+    if (w.iconPlaced) {
+        // Where it was, standing on the same bottom edge.
+        w.iconRect = RECT{w.iconRect.left, w.iconRect.bottom - layout.size.cy,
+                          w.iconRect.left + layout.size.cx, w.iconRect.bottom};
+    } else {
+        std::vector<RECT> others;
+        for (HWND other : zOrder_) {
+            const WindowRec* o = Find(other);
+            if (o != nullptr && o != &w && o->state == ShowState::Minimized) {
+                others.push_back(o->iconRect);
+            }
+        }
+        const POINT place = backend_.IconPlace(layout.size, others);
+        w.iconRect = RECT{place.x, place.y, place.x + layout.size.cx, place.y + layout.size.cy};
+        w.iconPlaced = true;
+    }
+    if (!w.iconPixels) {
+        w.iconPixels = std::make_unique<Framebuffer>();
+    }
+    if (w.iconPixels->width() != layout.size.cx || w.iconPixels->height() != layout.size.cy) {
+        w.iconPixels->Resize(layout.size.cx, layout.size.cy);
+    }
+    DrawIconOf(w);
+}
+
+void WindowSystem::DrawIconOf(WindowRec& w) {
+    if (!w.iconPixels) {
+        return;
+    }
+    std::string error;
+    const Font* font = DialogFont(error);
+    const IconLayout layout = LayOutIcon(font, AnsiToUtf8(w.title), backend_.Dpi());
+    if (layout.size.cx != w.iconPixels->width() || layout.size.cy != w.iconPixels->height()) {
+        return;  // laid out anew when it is shown again
+    }
+    const IconImage* picture = GetIconImage(w.cls->wc.hIcon, layout.pictureSize);
+    if (picture == nullptr) {
+        if (defaultIcon_.width != layout.pictureSize) {
+            defaultIcon_ = StylePainter::WindowIcon(layout.pictureSize);
+        }
+        picture = &defaultIcon_;
+    }
+    const DrawTarget target{w.iconPixels.get(), POINT{0, 0},
+                            RECT{0, 0, layout.size.cx, layout.size.cy}};
+    Painter painter(&target);
+    const StylePainter look;
+    DrawIconCell(painter, look, layout, *picture, font, active_ == w.hwnd);
+}
+
+bool WindowSystem::WantsDoubleClicks(HWND hwnd) const {
+    const WindowRec* w = Find(hwnd);
+    return w != nullptr && (IsIconic(hwnd) || (w->cls->wc.style & CS_DBLCLKS) != 0);
+}
+
+void WindowSystem::DetectDoubleClick(TranslatedInput& input, POINT screen) {
+    MSG& msg = input.message;
+    if (msg.message != WM_LBUTTONDOWN) {
+        if (IsButtonDown(msg.message)) {
+            lastPress_ = Press{};
+        }
+        return;
+    }
+    // Told by the window under the pointer, also while a menu holds the capture, so that a
+    // double click on an icon whose menu the first click opened still reaches the icon.
+    const HWND under = WindowAt(screen);
+    if (under && under == lastPress_.hwnd && msg.time - lastPress_.time <= kDoubleClickMs &&
+        std::abs(screen.x - lastPress_.at.x) <= kClickSlop &&
+        std::abs(screen.y - lastPress_.at.y) <= kClickSlop && WantsDoubleClicks(under)) {
+        msg.message = WM_LBUTTONDBLCLK;
+        lastPress_ = Press{};  // a third press starts again
+        return;
+    }
+    lastPress_ = Press{under, screen, msg.time};
+}
+
+LRESULT WindowSystem::IconMouse(HWND hwnd, UINT message) {
+    WindowRec* w = Find(hwnd);
+    const POINT at = messagePos_;
+    switch (message) {
+        case WM_LBUTTONDOWN:
+            w->iconPressed = true;
+            w->iconDragged = false;
+            w->iconPressAt = at;
+            w->iconPressOrigin = POINT{w->iconRect.left, w->iconRect.top};
+            SetCapture(hwnd);
+            break;
+        case WM_MOUSEMOVE:
+            if (w->iconPressed && GetCapture() == hwnd) {
+                const int dx = at.x - w->iconPressAt.x;
+                const int dy = at.y - w->iconPressAt.y;
+                if (std::abs(dx) > kClickSlop || std::abs(dy) > kClickSlop) {
+                    w->iconDragged = true;
+                }
+                if (w->iconDragged) {
+                    MoveOnScreen(*w, POINT{w->iconPressOrigin.x + dx, w->iconPressOrigin.y + dy});
+                }
+            }
+            break;
+        case WM_LBUTTONUP: {
+            const bool clicked = w->iconPressed && !w->iconDragged;
+            w->iconPressed = false;
+            ReleaseCapture(hwnd);
+            if (clicked) {
+                OpenSystemMenu(hwnd, 0);
+            }
+            break;
+        }
+        case WM_LBUTTONDBLCLK:
+            w->iconPressed = false;
+            ReleaseCapture(hwnd);
+            Restore(hwnd);
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// System commands
+
+LRESULT WindowSystem::SystemCommand(HWND hwnd, WPARAM command) {
+    WindowRec* w = Find(hwnd);
+    if (w == nullptr) {
+        return 0;
+    }
+    const HWND top = TopLevelOf(*w).hwnd;
+    switch (command) {
+        case SC_CLOSE:
+            SendMessage(top, WM_CLOSE, 0, 0);
+            break;
+        case SC_MOVE:
+            RunMoveLoop(top);
+            break;
+        case SC_TASKLIST:
+            RunTaskList(top);
+            break;
+        case SC_RESTORE:
+            Restore(top);
+            break;
+        case SC_MINIMIZE:
+            ShowWindow(top, SW_SHOWMINIMIZED);
+            break;
+        case SC_MAXIMIZE:
+            ShowWindow(top, SW_SHOWMAXIMIZED);
+            break;
+        case SC_KEYMENU:
+            OpenSystemMenu(top, TPM_SELECTFIRST);
+            break;
+        default:
+            break;  // the program's own commands, and sizing, which our windows do not do
+    }
+    return 0;
+}
+
+void WindowSystem::Restore(HWND hwnd) {
+    // An icon asks its window first; one that answers 0 stays an icon.
+    if (IsIconic(hwnd)) {
+        if (SendMessage(hwnd, WM_QUERYOPEN, 0, 0) != 0 && IsWindow(hwnd)) {
+            ShowWindow(hwnd, SW_SHOWNORMAL);
+        }
+    } else if (const WindowRec* w = Find(hwnd); w != nullptr && w->state == ShowState::Maximized) {
+        ShowWindow(hwnd, SW_SHOWNORMAL);
+    }
+}
+
+RECT WindowSystem::MenuAnchor(const WindowRec& w) const {
+    if (w.state == ShowState::Minimized) {
+        return w.iconRect;
+    }
+    return RECT{w.rect.left, w.rect.top, w.rect.left, w.rect.top};
+}
+
+void WindowSystem::OpenSystemMenu(HWND hwnd, UINT flags) {
+    WindowRec* w = Find(hwnd);
+    if (w == nullptr || !w->visible ||
+        ((w->style & WS_SYSMENU) == 0 && w->state != ShowState::Minimized)) {
+        return;
+    }
+    const HMENU menu = GetSystemMenu(hwnd, FALSE);
+    UpdateSystemMenu(*w);
+    const RECT anchor = MenuAnchor(*w);
+    TrackPopupMenu(menu, flags, anchor.left, anchor.bottom, hwnd, &anchor);
+}
+
+void WindowSystem::MoveOnScreen(WindowRec& w, POINT topLeft) {
+    // Kept wholly on the screen, so that it can always be reached again.
+    const RECT screen = backend_.ScreenRect();
+    const RECT area = ScreenArea(w);
+    const int x = std::max(screen.left, std::min(topLeft.x, screen.right - area.width()));
+    const int y = std::max(screen.top, std::min(topLeft.y, screen.bottom - area.height()));
+    if (x == area.left && y == area.top) {
+        return;
+    }
+    if (w.state == ShowState::Minimized) {
+        w.iconRect = Offset(w.iconRect, x - area.left, y - area.top);
+        if (w.visible) {
+            ShowOnScreen(w);
+        }
+    } else {
+        MoveWindow(w.hwnd, x, y, area.width(), area.height());
+    }
+}
+
+void WindowSystem::RunMoveLoop(HWND hwnd) {
+    WindowRec* w = Find(hwnd);
+    if (w == nullptr || !w->visible || w->state == ShowState::Maximized) {
+        return;
+    }
+    // The window follows the pointer or the arrow keys until a click or Enter; Escape puts it
+    // back. Keys and the mouse are the move's meanwhile; everything else is dispatched.
+    const RECT start = ScreenArea(*w);
+    const int step = std::max(1, (kMoveStep * backend_.Dpi() + 48) / 96);
+    SetCapture(hwnd);
+    std::optional<POINT> last;
+    bool done = false;
+    bool cancelled = false;
+    bool quit = false;
+    MSG msg;
+    while (!done && IsWindow(hwnd) && GetCapture() == hwnd) {
+        if (!GetMessage(msg, HWND{}, 0, 0)) {
+            quit = true;
+            break;
+        }
+        w = Find(hwnd);
+        if (IsKeyMessage(msg.message)) {
+            if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) {
+                continue;
+            }
+            const RECT now = ScreenArea(*w);
+            POINT to{now.left, now.top};
+            switch (msg.wParam) {
+                case VK_LEFT:
+                    to.x -= step;
+                    break;
+                case VK_RIGHT:
+                    to.x += step;
+                    break;
+                case VK_UP:
+                    to.y -= step;
+                    break;
+                case VK_DOWN:
+                    to.y += step;
+                    break;
+                case VK_RETURN:
+                    done = true;
+                    break;
+                case VK_ESCAPE:
+                    done = true;
+                    cancelled = true;
+                    break;
+                default:
+                    break;
+            }
+            MoveOnScreen(*w, to);
+            continue;
+        }
+        if (IsMouseMessage(msg.message)) {
+            if (msg.message == WM_MOUSEMOVE) {
+                if (last) {
+                    const RECT now = ScreenArea(*w);
+                    MoveOnScreen(
+                        *w, POINT{now.left + msg.pt.x - last->x, now.top + msg.pt.y - last->y});
+                }
+                last = msg.pt;
+            } else if (IsButtonDown(msg.message)) {
+                done = true;
+            }
+            continue;
+        }
+        TranslateMessage(msg);
+        DispatchMessage(msg);
+    }
+    ReleaseCapture(hwnd);
+    if (cancelled) {
+        if (WindowRec* moved = Find(hwnd)) {
+            MoveOnScreen(*moved, POINT{start.left, start.top});
+        }
+    }
+    if (quit) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+    }
+}
+
+void WindowSystem::RunTaskList(HWND hwnd) {
+    const WindowRec* w = Find(hwnd);
+    if (w == nullptr || !w->visible) {
+        return;
+    }
+    // The top-level windows of the display, ours from the top down, then the others, as the
+    // items of a menu whose ids number them from 1.
+    struct Entry {
+        HWND ours;
+        std::uint64_t foreign = 0;
+    };
+    std::vector<Entry> entries;
+    const HMENU list = CreatePopupMenu();
+    const auto add = [&](std::string_view title, Entry entry) {
+        std::string text;
+        for (const char c : title) {
+            text += c == '&' ? std::string("&&") : std::string(1, c);
+        }
+        entries.push_back(entry);
+        AppendMenu(list, MF_STRING, static_cast<WPARAM>(entries.size()), text);
+    };
+    constexpr std::size_t kMostEntries = 1000;
+    for (auto it = zOrder_.rbegin(); it != zOrder_.rend() && entries.size() < kMostEntries; ++it) {
+        const WindowRec* o = Find(*it);
+        if (o != nullptr && !o->title.empty() && o->role != WindowRole::PopupMenu &&
+            o->role != WindowRole::Covering) {
+            add(o->title, Entry{o->hwnd, 0});
+        }
+    }
+    for (const ForeignWindow& f : backend_.ForeignWindows()) {
+        if (entries.size() >= kMostEntries) {
+            break;
+        }
+        // Shown by its class name when the code page cannot show its title.
+        AnsiText title = Utf8ToAnsi(f.title);
+        if (!title.ok || title.bytes.empty()) {
+            title = Utf8ToAnsi(f.className);
+        }
+        if (title.ok && !title.bytes.empty()) {
+            add(title.bytes, Entry{HWND{}, f.id});
+        }
+    }
+    const RECT anchor = MenuAnchor(*w);
+    const WPARAM chosen =
+        TrackPopupMenu(list, TPM_SELECTFIRST, anchor.left, anchor.bottom, hwnd, &anchor);
+    DestroyMenu(list);
+    if (chosen == 0 || chosen > entries.size()) {
+        return;
+    }
+    const Entry& entry = entries[chosen - 1];
+    if (entry.ours) {
+        if (IsWindowVisible(entry.ours)) {
+            SetActiveWindow(entry.ours);
+            BringWindowToTop(entry.ours);
+        }
+    } else {
+        backend_.ActivateForeign(entry.foreign);
+    }
 }
 
 }  // namespace terrix::platform

@@ -1,7 +1,8 @@
 #pragma once
 
-// The window system of one program: window classes and the window tree, show states,
-// activation, focus and mouse capture, painting, drawing, message boxes and the clock. It
+// The window system of one program: window classes and the window tree, show states (an
+// iconic window it draws itself, as its picture and title), activation, focus and mouse
+// capture, painting, drawing, menus, icons, message boxes and the clock. It
 // puts together the message queue, the timers, the journal-record hook chain and the
 // translation of input, which keep their own state. Everything runs on the thread that owns
 // it; the backend is polled inside PeekMessage and GetMessage.
@@ -16,9 +17,12 @@
 #include "platform/base/Types.h"
 #include "platform/gdi/Framebuffer.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/HandleTable.h"
+#include "platform/gdi/IconImage.h"
 #include "platform/system/Backend.h"
 #include "platform/system/HookChain.h"
 #include "platform/system/InputTranslator.h"
+#include "platform/system/Menu.h"
 #include "platform/system/MessageQueue.h"
 #include "platform/system/TimerQueue.h"
 
@@ -35,6 +39,20 @@ struct WNDCLASS {
     HCURSOR hCursor;
     // NULL_BRUSH (or none) leaves the area unerased: a window shows what was beneath it.
     HBRUSH hbrBackground;
+    // The mouse passes through the class's windows to what lies beneath them: a frame drawn
+    // around other controls must not take their clicks.
+    bool mouseTransparent = false;
+    UINT style = 0;  // CS_DBLCLKS
+};
+
+// What a popup menu is asked to do, for the runner that shows it.
+struct MenuRequest {
+    HMENU menu;
+    POINT at;     // its top left, where it fits
+    RECT anchor;  // what it opens beside (the point, or an icon): at an edge of the screen it
+                  // goes to the anchor's other side
+    HWND owner;
+    UINT flags = 0;  // TPM_SELECTFIRST
 };
 
 struct PAINTSTRUCT {
@@ -108,6 +126,8 @@ class WindowSystem {
     // The object a class library keeps behind a window.
     void SetWindowData(HWND hwnd, void* data);
     void* GetWindowData(HWND hwnd) const;
+    // The default processing: also the system commands (WM_SYSCOMMAND), Alt+Space, and the
+    // mouse on an icon (a click opens its system menu, a double click asks WM_QUERYOPEN).
     LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     // Painting: an invalid area leads to a later WM_PAINT.
@@ -183,6 +203,47 @@ class WindowSystem {
     // The dialog font, opened on first use; null, and the reason, when there is none.
     const Font* DialogFont(std::string& error);
 
+    // Menus. Texts are Windows-1252 bytes with their & mnemonics. A window's system menu is
+    // made with the system's items when it is first asked for; `revert` gives up the
+    // program's changes (the next call makes it afresh) and returns none.
+    HMENU GetSystemMenu(HWND hwnd, BOOL revert);
+    HMENU CreatePopupMenu();
+    bool DestroyMenu(HMENU menu);
+    bool AppendMenu(HMENU menu, UINT flags, WPARAM id, std::string_view text);
+    bool RemoveMenu(HMENU menu, UINT item, UINT flags);
+    // MF_ENABLED, MF_GRAYED or MF_DISABLED; returns the item's bits before, -1 for no item.
+    int EnableMenuItem(HMENU menu, UINT item, UINT flags);
+    // -1 for no menu.
+    int GetMenuItemCount(HMENU menu) const;
+    // 0 for a separator, 0xFFFF when there is no item at the position.
+    WPARAM GetMenuItemID(HMENU menu, int position) const;
+    // Copies at most size - 1 bytes of the item's text and a NUL; returns the bytes copied.
+    int GetMenuString(HMENU menu, UINT item, char* buffer, int size, UINT flags) const;
+    // The item's MF_ bits, 0xFFFFFFFF when there is no such item.
+    UINT GetMenuState(HMENU menu, UINT item, UINT flags) const;
+    // Every item in order, for the popup that shows them; null for no menu.
+    const std::vector<MenuItem>* GetMenuItems(HMENU menu) const;
+    // Pops the menu up with its top left at (x, y) on the screen, beside `anchor` if given,
+    // and waits until the user chooses an item (its id is returned) or closes it (0). An item
+    // chosen from the owner's own system menu is also posted to the owner as WM_SYSCOMMAND.
+    // The runner that the controls level installs (InstallMenuPopup) shows it; without one
+    // nothing is chosen.
+    WPARAM TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner,
+                          const RECT* anchor = nullptr);
+    using MenuRunner = std::function<WPARAM(WindowSystem& system, const MenuRequest& request)>;
+    void SetMenuRunner(MenuRunner runner) { menuRunner_ = std::move(runner); }
+    // A mouse message that a popup took while it closed goes to the window under msg.pt, as
+    // if it had been there first; false when no window of ours that takes input is there.
+    bool RepostMouseMessage(const MSG& msg);
+
+    // Icons from the program's resources: PNG pictures of several sizes, none when there is
+    // no icon of that name or none of its pictures can be read.
+    HICON LoadIcon(std::string_view name);
+    bool DestroyIcon(HICON icon);
+    // Of an icon's pictures the one nearest to `size` (of two as near, the larger one); null
+    // for no icon.
+    const IconImage* GetIconImage(HICON icon, int size) const;
+
     // A modal message box; returns the button that answered it. A backend may answer it (the
     // headless one, from its script); otherwise the runner that the dialogs level installs
     // (InstallMessageBox) shows it, and without one it is written to stderr.
@@ -213,6 +274,26 @@ class WindowSystem {
     bool IsEffectivelyEnabled(const WindowRec& w) const;
     HWND WindowAt(POINT screen) const;
     POINT ScreenOrigin(const WindowRec& w) const;
+    // Where a top-level window lies on the screen: its icon's place while it is iconic.
+    RECT ScreenArea(const WindowRec& w) const;
+    // What the screen shows of a top-level window: its icon's picture while it is iconic.
+    Framebuffer& ShownPixels(WindowRec& w);
+    void ShowAsIcon(WindowRec& w);
+    void DrawIconOf(WindowRec& w);
+    bool WantsDoubleClicks(HWND hwnd) const;
+    void DetectDoubleClick(TranslatedInput& input, POINT screen);
+    Menu* FindMenu(HMENU menu);
+    const Menu* FindMenu(HMENU menu) const;
+    void UpdateSystemMenu(WindowRec& w);
+    LRESULT SystemCommand(HWND hwnd, WPARAM command);
+    void OpenSystemMenu(HWND hwnd, UINT flags);
+    // Where a window's menus open: below its icon or its top left corner.
+    RECT MenuAnchor(const WindowRec& w) const;
+    LRESULT IconMouse(HWND hwnd, UINT message);
+    void Restore(HWND hwnd);
+    void MoveOnScreen(WindowRec& w, POINT topLeft);
+    void RunMoveLoop(HWND hwnd);
+    void RunTaskList(HWND hwnd);
 
     Pixel BackgroundPixel(const WindowRec& w, bool& none) const;
     void PollInput();
@@ -246,6 +327,22 @@ class WindowSystem {
     const FontSource* fontSource_ = nullptr;
     std::unique_ptr<Font> font_;  // opened from the source when first asked for
     MessageBoxRunner messageBoxRunner_ = nullptr;
+    MenuRunner menuRunner_;
+    struct IconPictures {
+        std::vector<IconImage> pictures;
+    };
+    HandleTable<Menu, 1> menus_{8};
+    HandleTable<IconPictures, 1> icons_{4};
+    IconImage defaultIcon_;  // the picture of a class without an icon, at the last size drawn
+    // The last left press, for telling a double click.
+    struct Press {
+        HWND hwnd;
+        POINT at;
+        DWORD time = 0;
+    };
+    Press lastPress_;
+    POINT cursor_;      // where the pointer was last seen on the screen
+    POINT messagePos_;  // where the input being dispatched happened
     HWND mainWindow_;
     mutable std::vector<std::uint64_t> foreignWindows_;  // of handles FindWindow gave out
     std::vector<HWND> modal_;    // the windows of running modal loops, inner last

@@ -251,5 +251,36 @@ TEST_F(StylePainterTest, MessageIconsCoverTheirSquareButItsCorners) {
     }
 }
 
+TEST(StylePainterLayout, AScrollBarsThumbShowsTheShareAndPlaceOfWhatIsShown) {
+    const RECT bar{0, 0, 14, 100};  // arrows of 14, a track of 72 from 14 to 86
+    struct Case {
+        const char* name;
+        int first, visible, count;
+        RECT thumb;
+    };
+    const Case cases[] = {
+        {"everything fits", 0, 4, 4, RECT{}},
+        {"nothing to show", 0, 4, 0, RECT{}},
+        {"half shown, at the start", 0, 4, 8, RECT{0, 14, 14, 50}},
+        {"half shown, at the end", 4, 4, 8, RECT{0, 50, 14, 86}},
+        {"a small share: never shorter than 7", 50, 1, 101, RECT{0, 46, 14, 53}},
+        {"past the end: at the end", 99, 4, 8, RECT{0, 50, 14, 86}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScrollBarParts parts =
+            StylePainter::LayOutScrollBar(bar, c.first, c.visible, c.count);
+        EXPECT_EQ(parts.upArrow, (RECT{0, 0, 14, 14}));
+        EXPECT_EQ(parts.downArrow, (RECT{0, 86, 14, 100}));
+        EXPECT_EQ(parts.track, (RECT{0, 14, 14, 86}));
+        EXPECT_EQ(parts.thumb, c.thumb);
+    }
+    // A bar too short for two whole arrows shares its height between them.
+    const ScrollBarParts shortBar = StylePainter::LayOutScrollBar(RECT{0, 0, 14, 20}, 0, 1, 5);
+    EXPECT_EQ(shortBar.upArrow, (RECT{0, 0, 14, 10}));
+    EXPECT_EQ(shortBar.downArrow, (RECT{0, 10, 14, 20}));
+    EXPECT_TRUE(shortBar.thumb.empty());
+}
+
 }  // namespace
 }  // namespace terrix::platform::testing

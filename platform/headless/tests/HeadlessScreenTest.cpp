@@ -25,18 +25,21 @@ Framebuffer Picture(int width, int height, Pixel base) {
 }
 
 // A screen of 8x6 with a desktop picture of 5x4 (black beyond it), a window partly off the
-// left edge, one above it partly off the bottom and a minimized one that does not show.
+// left edge, one above it partly off the bottom and an icon in the bottom right corner.
 class HeadlessScreen : public ::testing::Test {
   protected:
     HeadlessScreen() {
         backend.SetDesktop(Picture(5, 4, 0x100000));
         backend.ShowTopLevel(TopLevelView{HWND{1}, RECT{-2, 1, 2, 4}}, low);
         backend.ShowTopLevel(TopLevelView{HWND{2}, RECT{1, 3, 4, 9}}, high);
-        backend.ShowTopLevel(TopLevelView{HWND{3}, RECT{0, 0, 8, 6}, ShowState::Minimized}, hidden);
+        backend.ShowTopLevel(TopLevelView{HWND{3}, RECT{6, 4, 8, 6}, ShowState::Minimized}, icon);
     }
 
     // What each pixel of the screen must show, worked out window by window.
     Pixel Expected(int x, int y) const {
+        if (x >= 6 && y >= 4) {
+            return icon.at(x - 6, y - 4);
+        }
         if (x >= 1 && x < 4 && y >= 3) {
             return high.at(x - 1, y - 3);
         }
@@ -49,7 +52,7 @@ class HeadlessScreen : public ::testing::Test {
     HeadlessBackend backend{8, 6};
     Framebuffer low = Picture(4, 3, 0x200000);
     Framebuffer high = Picture(3, 6, 0x300000);
-    Framebuffer hidden = Picture(8, 6, 0x400000);
+    Framebuffer icon = Picture(2, 2, 0x400000);
 };
 
 TEST_F(HeadlessScreen, ShowsTheDesktopWithTheWindowsOnTop) {

@@ -26,6 +26,12 @@ InputEvent Mouse(InputKind kind, MouseButton button, int x, int y) {
     return e;
 }
 
+InputEvent WheelTurn(int x, int y, int delta) {
+    InputEvent e = Mouse(InputKind::Wheel, MouseButton::Left, x, y);
+    e.wheel = delta;
+    return e;
+}
+
 TEST(InputTranslator, TheHookRecordNamesTheMessageThatIsQueued) {
     using enum InputKind;
     struct Case {
@@ -47,6 +53,7 @@ TEST(InputTranslator, TheHookRecordNamesTheMessageThatIsQueued) {
         {"right up",     Mouse(ButtonUp, MouseButton::Right, 3, 4),       WM_RBUTTONUP,   3, 4},
         {"middle down",  Mouse(ButtonDown, MouseButton::Middle, 5, 6),    WM_MBUTTONDOWN, 5, 6},
         {"middle up",    Mouse(ButtonUp, MouseButton::Middle, 5, 6),      WM_MBUTTONUP,   5, 6},
+        {"wheel",        WheelTurn(7, 8, -120),                           WM_MOUSEWHEEL,  7, 8},
     };
     // clang-format on
     InputTranslator own;
@@ -98,6 +105,22 @@ TEST(InputTranslator, MouseMessagesCarryTheButtonsHeldAndOnlyOwnInputChangesThem
     right.kind = InputKind::ButtonUp;
     EXPECT_EQ(input.Translate(right, 0).message.wParam, MK_LBUTTON);
     EXPECT_EQ(input.buttons(), MK_LBUTTON);
+}
+
+TEST(InputTranslator, AWheelCarriesTheSignedDistanceAndPressesNoButton) {
+    InputTranslator input;
+    input.Translate(Mouse(InputKind::ButtonDown, MouseButton::Right, 0, 0), 0);
+    const struct {
+        int delta;
+        int carried;
+    } cases[] = {{120, 120}, {-240, -240}, {1, 1}, {100'000, INT16_MAX}, {-100'000, INT16_MIN}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.delta);
+        const MSG m = input.Translate(WheelTurn(0, 0, c.delta), 0).message;
+        EXPECT_EQ(m.message, WM_MOUSEWHEEL);
+        EXPECT_EQ(static_cast<std::int16_t>(m.wParam), c.carried);
+        EXPECT_EQ(input.buttons(), MK_RBUTTON);
+    }
 }
 
 TEST(InputTranslator, PointsPackAsSignedWords) {

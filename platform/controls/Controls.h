@@ -1,0 +1,14 @@
+#pragma once
+
+// The window classes of the dialog controls: "button" (push, default push, automatic check
+// box, automatic radio button and owner-drawn, by the low style bits), "BorRadio" (an
+// automatic radio button), "BorShade" (a shade frame), "static", "edit" and "listbox".
+
+#include "platform/system/WindowSystem.h"
+
+namespace terrix::platform {
+
+// Registers the classes; a class already registered stays as it is.
+void RegisterControls(WindowSystem& system);
+
+}  // namespace terrix::platform
