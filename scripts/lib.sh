@@ -5,7 +5,7 @@ TERRIX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # What building and testing need on Debian 12.
 TERRIX_PACKAGES=(cmake ninja-build g++ clang-format libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-    libpng-dev libsdl2-ttf-dev fonts-dejavu-core
+    libpng-dev libsdl2-ttf-dev fonts-dejavu-core fonts-dejavu-extra
     libsdl2-dev libx11-dev
     # Input anywhere on the display for the idle hook: RECORD, XInput2, the screen saver.
     libxtst-dev libxi-dev libxss-dev

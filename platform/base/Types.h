@@ -176,9 +176,11 @@ inline constexpr UINT LB_SETTOPINDEX = 0x0197;
 // The height of one item in pixels.
 inline constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
 inline constexpr LRESULT LB_ERR = -1;
-// Dialogs: the default push button's id.
+// Dialogs: the default push button's id. DM_GETDEFID answers it in the low word, with
+// DC_HASDEFID in the high word (0 when the dialog has no default button).
 inline constexpr UINT DM_GETDEFID = WM_USER + 0;
 inline constexpr UINT DM_SETDEFID = WM_USER + 1;
+inline constexpr WORD DC_HASDEFID = 0x534B;
 
 // Notifications, in WM_COMMAND.
 inline constexpr WORD BN_CLICKED = 0;

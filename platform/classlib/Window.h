@@ -63,6 +63,8 @@ class Window {
 
   private:
     friend class Application;
+    // A dialog's window is the dialogs level's; the object takes its handle and handlers.
+    friend class Dialog;
     static LRESULT Procedure(WindowSystem& system, HWND hwnd, UINT message, WPARAM wParam,
                              LPARAM lParam);
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);

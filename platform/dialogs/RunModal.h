@@ -1,6 +1,6 @@
 #pragma once
 
-// The loop of a modal window: message boxes now, dialogs later.
+// The loop of a modal window: message boxes and dialogs.
 
 #include <functional>
 

@@ -11,8 +11,14 @@
 namespace terrix::platform {
 namespace {
 
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The condensed face keeps dialogs of the classic proportions at 8 points; the plain one, which
+// every installation of the typeface has, stands in when it is missing.
+constexpr const char* kFontPaths[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
 constexpr int kMaxPixelSize = 256;
+constexpr int kPointsPerInch = 72;
 
 // SDL_ttf wants terminated strings; the short ones of controls are terminated on the stack.
 class TerminatedText {
@@ -39,6 +45,40 @@ std::string_view FirstLine(std::string_view text) {
     return text.substr(0, text.find_first_of("\r\n"));
 }
 
+// Calls `each` with every code point of the text; a malformed byte stands for itself.
+template <typename Each>
+void ForEachCodePoint(std::string_view utf8, Each each) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (lead < 0xC0 || i + length > utf8.size()) {
+            each(static_cast<Uint32>(lead));
+            ++i;
+            continue;
+        }
+        Uint32 point = lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            point = (point << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        }
+        each(point);
+        i += length;
+    }
+}
+
+// How many rows the text's glyphs reach above the font's ascent: SDL_ttf renders the whole
+// line that much lower in its picture.
+int RiseOf(TTF_Font* font, std::string_view utf8) {
+    const int ascent = TTF_FontAscent(font);
+    int rise = 0;
+    ForEachCodePoint(utf8, [&](Uint32 point) {
+        int top = 0;
+        if (TTF_GlyphMetrics32(font, point, nullptr, nullptr, nullptr, &top, nullptr) == 0) {
+            rise = std::max(rise, top - ascent);
+        }
+    });
+    return rise;
+}
+
 struct SurfaceFree {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
@@ -46,18 +86,31 @@ struct SurfaceFree {
 }  // namespace
 
 std::unique_ptr<TtfFont> TtfFont::Open(int pixelSize, std::string& error) {
-    if (pixelSize < 1 || pixelSize > kMaxPixelSize) {
-        error = "the font size " + std::to_string(pixelSize) + " is out of range";
+    return Open(pixelSize, kPointsPerInch, error);
+}
+
+std::unique_ptr<TtfFont> TtfFont::Open(int points, int dpi, std::string& error) {
+    const long pixels = (static_cast<long>(points) * dpi + kPointsPerInch / 2) / kPointsPerInch;
+    if (points < 1 || dpi < 1 || pixels < 1 || pixels > kMaxPixelSize) {
+        error = "the font size " + std::to_string(points) + " points at " + std::to_string(dpi) +
+                " dpi is out of range";
         return nullptr;
     }
     if (TTF_Init() != 0) {
         error = std::string("cannot start the font renderer: ") + TTF_GetError();
         return nullptr;
     }
-    TTF_Font* ttf = TTF_OpenFont(kFontPath, pixelSize);
+    TTF_Font* ttf = nullptr;
+    for (const char* path : kFontPaths) {
+        ttf = TTF_OpenFontDPI(path, points, static_cast<unsigned>(dpi), static_cast<unsigned>(dpi));
+        if (ttf != nullptr) {
+            break;
+        }
+    }
     if (ttf == nullptr) {
-        error = std::string("cannot open the font ") + kFontPath + ": " + TTF_GetError() +
-                " (it comes with the package fonts-dejavu-core)";
+        error = std::string("cannot open the font ") + kFontPaths[0] + " nor " + kFontPaths[1] +
+                ": " + TTF_GetError() + " (they come with the packages fonts-dejavu-extra and " +
+                "fonts-dejavu-core)";
         TTF_Quit();
         return nullptr;
     }
@@ -74,10 +127,14 @@ TtfFont::TtfFont(_TTF_Font* font) : font_(font) {
             codePage += static_cast<char>(b);
         }
     }
+    const std::string all = AnsiToUtf8(codePage);
     int width = 0;
     int height = 0;
-    TTF_SizeUTF8(font_, AnsiToUtf8(codePage).c_str(), &width, &height);
+    TTF_SizeUTF8(font_, all.c_str(), &width, &height);
     lineHeight_ = std::max({TTF_FontLineSkip(font_), TTF_FontHeight(font_), height});
+    // Every line keeps room above for the tallest capital with its accent, so that all texts
+    // share one baseline.
+    rise_ = RiseOf(font_, all);
 }
 
 TtfFont::~TtfFont() {
@@ -110,8 +167,9 @@ void TtfFont::Draw(Framebuffer& fb, const RECT& clip, int x, int y, std::string_
     if (!glyphs || glyphs->format->BytesPerPixel != 4) {
         return;
     }
-    const RECT box{x, y, x + glyphs->w, y + std::min(glyphs->h, lineHeight_)};
-    const RECT area = fb.Clip(Intersect(clip, box));
+    const int top = y + rise_ - RiseOf(font_, line);
+    const RECT box{x, top, x + glyphs->w, top + glyphs->h};
+    const RECT area = fb.Clip(Intersect(Intersect(clip, box), lineBand));
     if (area.empty()) {
         return;
     }
@@ -121,7 +179,7 @@ void TtfFont::Draw(Framebuffer& fb, const RECT& clip, int x, int y, std::string_
     for (int py = area.top; py < area.bottom; ++py) {
         const auto* source = reinterpret_cast<const std::uint32_t*>(
             static_cast<const std::uint8_t*>(glyphs->pixels) +
-            static_cast<std::ptrdiff_t>(py - y) * glyphs->pitch);
+            static_cast<std::ptrdiff_t>(py - top) * glyphs->pitch);
         Pixel* target = fb.row(py);
         for (int px = area.left; px < area.right; ++px) {
             const std::uint32_t alpha = (source[px - x] & alphaMask) >> alphaShift;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The dialog font read from the installed DejaVu Sans by SDL2_ttf, at a fixed pixel size and
+// The dialog font read from the installed DejaVu Sans Condensed by SDL2_ttf, at a fixed size and
 // with fixed hinting, so it is drawn the same on every backend and in every run.
 
 #include <memory>
@@ -17,6 +17,8 @@ class TtfFont final : public Font {
   public:
     // The font with an em of `pixelSize` pixels, or nothing and the reason.
     static std::unique_ptr<TtfFont> Open(int pixelSize, std::string& error);
+    // The font of `points` on a display of `dpi` dots per inch.
+    static std::unique_ptr<TtfFont> Open(int points, int dpi, std::string& error);
 
     ~TtfFont() override;
     TtfFont(const TtfFont&) = delete;
@@ -33,6 +35,7 @@ class TtfFont final : public Font {
 
     _TTF_Font* font_;
     int lineHeight_ = 0;
+    int rise_ = 0;  // the room above the ascent that the code page's glyphs need
 };
 
 }  // namespace terrix::platform

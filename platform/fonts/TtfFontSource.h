@@ -10,8 +10,8 @@ namespace terrix::platform {
 
 class TtfFontSource final : public FontSource {
   public:
-    std::unique_ptr<Font> Open(int pixelSize, std::string& error) const override {
-        return TtfFont::Open(pixelSize, error);
+    std::unique_ptr<Font> Open(int points, int dpi, std::string& error) const override {
+        return TtfFont::Open(points, dpi, error);
     }
 };
 

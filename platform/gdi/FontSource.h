@@ -14,8 +14,9 @@ class FontSource {
   public:
     virtual ~FontSource() = default;
 
-    // The dialog font with an em of `pixelSize` pixels, or nothing and the reason.
-    virtual std::unique_ptr<Font> Open(int pixelSize, std::string& error) const = 0;
+    // The dialog font at `points` on a display of `dpi` dots per inch, or nothing and the
+    // reason.
+    virtual std::unique_ptr<Font> Open(int points, int dpi, std::string& error) const = 0;
 };
 
 }  // namespace terrix::platform

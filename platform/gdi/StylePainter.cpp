@@ -377,6 +377,41 @@ void StylePainter::Caption(Painter& painter, const RECT& bar, const Font& font,
               utf8, colours_.captionText);
 }
 
+void StylePainter::DialogFrame(Painter& painter, const RECT& r) const {
+    // A black line, a raised edge, then the face: a frame that stands off any background.
+    painter.Frame(r, colours_.frame);
+    painter.Bevel(Inset(r, 1), colours_.highlight, colours_.shadow);
+    painter.Frame(Inset(r, 2), colours_.face);
+    painter.Frame(Inset(r, 3), colours_.face);
+}
+
+void StylePainter::CloseBox(Painter& painter, const RECT& r, bool pushed) const {
+    const StyleColours& c = colours_;
+    painter.Fill(r, c.face);
+    if (pushed) {
+        painter.Frame(r, c.frame);
+        painter.Frame(Inset(r, 1), c.shadow);
+    } else {
+        painter.Bevel(r, c.highlight, c.frame);
+        painter.Bevel(Inset(r, 1), c.face, c.shadow);
+    }
+    // Two diagonals a quarter of the box in from its sides, thicker as the box grows with
+    // the density of the display.
+    const int side = std::min(r.width(), r.height());
+    const int margin = std::max(3, side / 4);
+    const int size = side - 2 * margin;
+    const int thickness = std::max(2, side / 9);
+    const int shift = pushed ? 1 : 0;
+    const int left = r.left + margin + shift;
+    const int top = r.top + margin + shift;
+    for (int i = 0; i < size; ++i) {
+        for (int t = 0; t < thickness && i + t < size; ++t) {
+            painter.SetPixel(left + i + t, top + i, c.text);
+            painter.SetPixel(left + size - 1 - i - t, top + i, c.text);
+        }
+    }
+}
+
 void StylePainter::Icon(Painter& painter, int x, int y, MessageIcon icon) const {
     painter.Icon(icon == MessageIcon::Stop ? stop_ : exclamation_, x, y);
 }

@@ -94,6 +94,8 @@ class StylePainter {
     // How far inside a button its focus frame runs.
     static constexpr int kFocusInset = 4;
     static constexpr int kCheckSize = 13;
+    // How wide the modal frame of a dialog is.
+    static constexpr int kDialogFrameWidth = 4;
 
     StylePainter();
 
@@ -156,6 +158,12 @@ class StylePainter {
 
     // The bar with the caption's text at its left, cut at the bar's end.
     void Caption(Painter& painter, const RECT& bar, const Font& font, std::string_view utf8) const;
+    // The modal frame of a dialog, kDialogFrameWidth wide just inside `r`; what lies within it
+    // is the dialog's to fill.
+    void DialogFrame(Painter& painter, const RECT& r) const;
+    // The close box at the end of a dialog's caption bar: a small button with a cross on it,
+    // moved one pixel down and right while pushed.
+    void CloseBox(Painter& painter, const RECT& r, bool pushed) const;
     // kIconSize square, with its top left at (x, y); the face shows at its corners.
     void Icon(Painter& painter, int x, int y, MessageIcon icon) const;
 

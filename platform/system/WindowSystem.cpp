@@ -1264,19 +1264,30 @@ const Framebuffer* WindowSystem::PixelsOf(HWND hwnd, RECT* area) const {
 
 void WindowSystem::SetFontSource(const FontSource* source) {
     fontSource_ = source;
-    font_.reset();
+    fonts_.clear();
 }
 
 const Font* WindowSystem::DialogFont(std::string& error) {
-    constexpr int kDialogFontPixels = 13;
-    if (!font_) {
-        if (fontSource_ == nullptr) {
-            error = "no font is installed (a program links platform_fonts for one)";
-            return nullptr;
+    // 8 points gives the classic proportions at 96 dpi: a character cell of about 6 by 13.
+    constexpr int kDialogFontPoints = 8;
+    const int dpi = backend_.Dpi();
+    for (const auto& [fontDpi, font] : fonts_) {
+        if (fontDpi == dpi) {
+            return font.get();
         }
-        font_ = fontSource_->Open(kDialogFontPixels, error);
     }
-    return font_.get();
+    if (fontSource_ == nullptr) {
+        error = "no font is installed (a program links platform_fonts for one)";
+        return nullptr;
+    }
+    std::unique_ptr<Font> font = fontSource_->Open(kDialogFontPoints, dpi, error);
+    if (!font) {
+        return nullptr;
+    }
+    // Kept for the life of the source: what was opened at one density may still be in use
+    // when the density changes.
+    fonts_.emplace_back(dpi, std::move(font));
+    return fonts_.back().second.get();
 }
 
 int WindowSystem::MessageBox(HWND owner, std::string_view text, std::string_view caption,

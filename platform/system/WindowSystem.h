@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Types.h"
@@ -115,6 +116,9 @@ class WindowSystem {
     // covering popup that gives back its capture gives back the grabs with it.
     bool ReleaseCapture(HWND holder);
     HWND GetCapture() const { return capture_; }
+    // Where the pointer was at the latest mouse input taken from the backend, on the screen;
+    // ahead of the mouse messages still queued, which a window being dragged needs.
+    POINT GetCursorPos() const { return cursor_; }
     // Modal loops say when they run, innermost last, so that the session's end can close them
     // before the main window.
     void EnterModal(HWND hwnd);
@@ -200,7 +204,8 @@ class WindowSystem {
     // the font source the program installs (platform_fonts has one); the source must outlive
     // the window system.
     void SetFontSource(const FontSource* source);
-    // The dialog font, opened on first use; null, and the reason, when there is none.
+    // The dialog font at the display's density (backend().Dpi()), opened on first use; null,
+    // and the reason, when there is none.
     const Font* DialogFont(std::string& error);
 
     // Menus. Texts are Windows-1252 bytes with their & mnemonics. A window's system menu is
@@ -325,7 +330,8 @@ class WindowSystem {
     HWND grabbed_;
     std::int64_t nextFrameMicros_ = 0;
     const FontSource* fontSource_ = nullptr;
-    std::unique_ptr<Font> font_;  // opened from the source when first asked for
+    // Opened from the source when first asked for, one for each density asked at.
+    std::vector<std::pair<int, std::unique_ptr<Font>>> fonts_;
     MessageBoxRunner messageBoxRunner_ = nullptr;
     MenuRunner menuRunner_;
     struct IconPictures {

@@ -32,11 +32,13 @@ class BlockFont final : public Font {
     int lineHeight_;
 };
 
-// Hands out block fonts whose cells are as wide as half their size, for a window system.
+// Hands out block fonts with the dialog font's cell, for a window system: 6 by 13 pixels at
+// 8 points and 96 dpi, in proportion at other sizes and densities.
 class BlockFontSource final : public FontSource {
   public:
-    std::unique_ptr<Font> Open(int pixelSize, std::string&) const override {
-        return std::make_unique<BlockFont>(pixelSize / 2, pixelSize);
+    std::unique_ptr<Font> Open(int points, int dpi, std::string&) const override {
+        const int scale = points * dpi;  // 768 for 8 points at 96 dpi
+        return std::make_unique<BlockFont>((6 * scale + 384) / 768, (13 * scale + 384) / 768);
     }
 };
 

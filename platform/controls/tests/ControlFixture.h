@@ -111,7 +111,7 @@ class ControlTest : public HeadlessTest {
     // and widths here stay those of the comments.
     class Source final : public FontSource {
       public:
-        std::unique_ptr<Font> Open(int, std::string&) const override {
+        std::unique_ptr<Font> Open(int, int, std::string&) const override {
             return std::make_unique<BlockFont>(kCell, kLine);
         }
     };

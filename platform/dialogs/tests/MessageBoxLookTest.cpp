@@ -47,7 +47,7 @@ class MessageBoxLookTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string error;
-        font_ = TtfFont::Open(13, error);
+        font_ = TtfFont::Open(8, 96, error);  // the dialog font at the classic density
         ASSERT_TRUE(font_) << error;
     }
 
@@ -176,7 +176,15 @@ TEST_F(MessageBoxLookTest, DrawsTheFaceCaptionAndIconOfEachStyle) {
     std::map<Pixel, int> bar = Colours(fb, plain.captionBar);
     EXPECT_GT(bar[PixelOf(RGB(0, 0, 128))],
               plain.captionBar.width() * plain.captionBar.height() / 2);
-    EXPECT_GT(bar[kWhite], 5);  // the caption
+    // The caption in white: the condensed face's stems are thinner than a pixel, so most of
+    // its ink is white blended with the bar.
+    int light = 0;
+    for (const auto& [pixel, count] : bar) {
+        const bool whitish =
+            ((pixel >> 16) & 0xFF) >= 200 && ((pixel >> 8) & 0xFF) >= 200 && (pixel & 0xFF) >= 200;
+        light += whitish ? count : 0;
+    }
+    EXPECT_GT(light, 5);
     EXPECT_EQ(fb.at(0, 0), kBlack);
     EXPECT_EQ(fb.at(plain.width - 1, plain.height - 1), kBlack);
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace terrix::platform {
@@ -16,7 +18,7 @@ class FontTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string error;
-        font_ = TtfFont::Open(13, error);
+        font_ = TtfFont::Open(8, 96, error);  // the dialog font at the classic density
         ASSERT_TRUE(font_) << error;
     }
 
@@ -31,6 +33,19 @@ class FontTest : public ::testing::Test {
             }
         }
         return points;
+    }
+
+    // Ink as a glyph's stem shows it: the condensed face at 8 points has stems a little less
+    // than a pixel wide, so the darkest pixels fall just short of the ink itself.
+    static bool NearlyInk(Pixel p) {
+        const Pixel ink = PixelOf(kInk);
+        for (int shift : {0, 8, 16}) {
+            if (std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                         static_cast<int>((ink >> shift) & 0xFF)) > 8) {
+                return false;
+            }
+        }
+        return true;
     }
 
     static bool Inside(const POINT& p, const RECT& r) {
@@ -53,8 +68,25 @@ TEST_F(FontTest, OpensOnlySensibleSizes) {
         EXPECT_GE(font->LineHeight(), size);
         EXPECT_LE(font->LineHeight(), 2 * size);
     }
+    for (const auto& [points, dpi] : {std::pair{0, 96}, {8, 0}, {8, -96}, {200, 192}}) {
+        std::string error;
+        EXPECT_FALSE(TtfFont::Open(points, dpi, error)) << points << " at " << dpi;
+        EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+    }
     // Fonts open and close independently of each other.
     EXPECT_GT(font_->Measure("still here"), 0);
+}
+
+TEST_F(FontTest, GrowsWithTheDensityOfTheDisplay) {
+    // 8 points: 10.7 pixels to the em at 96 dpi, twice that at 192.
+    std::string error;
+    const auto dense = TtfFont::Open(8, 192, error);
+    ASSERT_TRUE(dense) << error;
+    EXPECT_GE(font_->LineHeight(), 12);
+    EXPECT_LE(font_->LineHeight(), 14);
+    EXPECT_NEAR(dense->LineHeight(), 2 * font_->LineHeight(), 3);
+    const char* text = "The quick brown fox";
+    EXPECT_NEAR(dense->Measure(text), 2 * font_->Measure(text), font_->Measure(text) / 10);
 }
 
 TEST_F(FontTest, DrawsInsideTheMeasuredBoxAndTheClip) {
@@ -86,8 +118,8 @@ TEST_F(FontTest, DrawsInsideTheMeasuredBoxAndTheClip) {
             ASSERT_TRUE(Inside(p, fb.changedArea())) << p.x << "," << p.y;
             // Clipping cuts the text; it does not move it.
             ASSERT_EQ(fb.at(p.x, p.y), whole.at(p.x, p.y)) << p.x << "," << p.y;
-            solid = solid || fb.at(p.x, p.y) == PixelOf(kInk);
-            blended = blended || fb.at(p.x, p.y) != PixelOf(kInk);
+            solid = solid || NearlyInk(fb.at(p.x, p.y));
+            blended = blended || !NearlyInk(fb.at(p.x, p.y));
         }
         EXPECT_TRUE(solid);
         EXPECT_TRUE(blended);  // anti-aliased edges mix ink and paper

@@ -284,3 +284,42 @@ TEST(StylePainterLayout, AScrollBarsThumbShowsTheShareAndPlaceOfWhatIsShown) {
 
 }  // namespace
 }  // namespace terrix::platform::testing
+
+namespace terrix::platform::testing {
+namespace {
+
+TEST_F(StylePainterTest, ADialogsFrameStandsOffAnyBackgroundAndLeavesItsInsideAlone) {
+    const RECT r{5, 5, 55, 35};
+    const Framebuffer fb = Drawn([&](Painter& p) { look.DialogFrame(p, r); });
+    ExpectOnlyInside(fb, r);
+    EXPECT_EQ(fb.at(5, 5), PixelOf(c.frame));
+    EXPECT_EQ(fb.at(54, 34), PixelOf(c.frame));
+    EXPECT_EQ(fb.at(6, 6), PixelOf(c.highlight));
+    EXPECT_EQ(fb.at(53, 33), PixelOf(c.shadow));
+    EXPECT_EQ(fb.at(8, 20), PixelOf(c.face));
+    // Within the frame's width nothing is left undrawn, and inside it nothing is drawn.
+    const RECT inside = Inset(r, StylePainter::kDialogFrameWidth);
+    EXPECT_EQ(Colours(fb, inside),
+              (std::map<Pixel, int>{{kPaper, inside.width() * inside.height()}}));
+    EXPECT_EQ(Colours(fb, r)[kPaper], inside.width() * inside.height());
+}
+
+TEST_F(StylePainterTest, TheCloseBoxShowsACrossThatMovesWhilePushed) {
+    const RECT r{10, 10, 26, 26};
+    const Framebuffer up = Drawn([&](Painter& p) { look.CloseBox(p, r, false); });
+    const Framebuffer down = Drawn([&](Painter& p) { look.CloseBox(p, r, true); });
+    ExpectOnlyInside(up, r);
+    ExpectOnlyInside(down, r);
+    const RECT cross = BoxOf(up, Inset(r, 2), c.text);
+    EXPECT_EQ(cross, (RECT{14, 14, 22, 22}));  // a quarter in from each side
+    EXPECT_EQ(BoxOf(down, Inset(r, 2), c.text), Offset(cross, 1, 1));
+    // Both diagonals: the corners of the cross's box are ink.
+    for (const POINT p : {POINT{14, 14}, POINT{21, 14}, POINT{14, 21}, POINT{21, 21}}) {
+        EXPECT_EQ(up.at(p.x, p.y), PixelOf(c.text)) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(up.at(10, 10), PixelOf(c.highlight));  // raised
+    EXPECT_EQ(down.at(10, 10), PixelOf(c.frame));    // pushed in
+}
+
+}  // namespace
+}  // namespace terrix::platform::testing

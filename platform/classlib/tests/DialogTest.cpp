@@ -1,0 +1,218 @@
+#include "platform/classlib/Dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/classlib/Application.h"
+#include "platform/controls/Controls.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/fonts/TtfFontSource.h"
+#include "platform/system/Resources.h"
+#include "platform/testing/HeadlessFixture.h"
+
+namespace terrix::platform::testing {
+namespace {
+
+constexpr DialogItem kOptionsItems[] = {
+    {.className = "static", .text = "&Delay (minutes)", .x = 6, .y = 8, .cx = 60, .cy = 8},
+    {.id = 100,
+     .className = "edit",
+     .x = 70,
+     .y = 6,
+     .cx = 24,
+     .cy = 12,
+     .style = WS_TABSTOP | WS_GROUP},
+    {.id = 110,
+     .className = "button",
+     .text = "&Shadowing",
+     .x = 6,
+     .y = 24,
+     .cx = 80,
+     .cy = 10,
+     .style = BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP},
+    {.id = IDOK,
+     .className = "button",
+     .text = "OK",
+     .x = 6,
+     .y = 44,
+     .cx = 40,
+     .cy = 14,
+     .style = BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+    {.id = IDCANCEL,
+     .className = "button",
+     .text = "Cancel",
+     .x = 54,
+     .y = 44,
+     .cx = 40,
+     .cy = 14,
+     .style = WS_TABSTOP},
+};
+constexpr DialogTemplate kOptions{
+    .caption = "Options", .x = 10, .y = 10, .cx = 100, .cy = 64, .items = kOptionsItems};
+
+// An edit's selection as "start-end".
+std::string Selection(WindowSystem& system, HWND edit) {
+    const LRESULT sel = system.SendMessage(edit, EM_GETSEL, 0, 0);
+    return std::to_string(LOWORD(sel)) + "-" + std::to_string(HIWORD(sel));
+}
+
+struct Log {
+    std::vector<std::string> events;
+    int ticks = 0;
+};
+
+class NoMainWindow : public Application {
+  public:
+    using Application::Application;
+
+  protected:
+    std::unique_ptr<Window> InitMainWindow() override { return nullptr; }
+};
+
+// An options dialog as the programs have one: set up from its settings, OK refusing a value
+// that is no number.
+class OptionsDialog : public Dialog {
+  public:
+    OptionsDialog(Application& application, Window* parent, Log& log)
+        : Dialog(application, parent, "options"), log_(log) {
+        OnCommand(100, [this](WORD notification) {
+            if (notification == EN_UPDATE) {
+                log_.events.push_back("update");
+            }
+        });
+        OnMessage(WM_TIMER, [this](WPARAM, LPARAM) {
+            ++log_.ticks;
+            return LRESULT{0};
+        });
+    }
+
+  protected:
+    void SetupWindow() override {
+        Dialog::SetupWindow();
+        log_.events.push_back(Item(100) && Item(IDCANCEL) ? "setup with the controls"
+                                                          : "setup without them");
+        SetDlgItemText(system(), handle(), 100, " 5");
+        CheckDlgButton(system(), handle(), 110, BST_CHECKED);
+        log_.events.push_back("selected " + Selection(system(), Item(100)));
+        system().SetTimer(handle(), 1, 50);
+    }
+    void Ok() override {
+        char text[5];
+        GetDlgItemText(system(), handle(), 100, text, sizeof text);
+        log_.events.push_back(std::string("ok \"") + text + "\"");
+        if (std::string(text).find_first_not_of(" 0123456789") != std::string::npos) {
+            system().MessageBox(handle(), "Invalid value, please try again.", "ERROR",
+                                MB_OK | MB_ICONEXCLAMATION);
+            system().SetFocus(Item(100));
+            return;
+        }
+        Dialog::Ok();
+    }
+
+  private:
+    Log& log_;
+};
+
+class ClassLibraryDialogTest : public HeadlessTest {
+  protected:
+    ClassLibraryDialogTest() : application(system, "Test"), main(application, nullptr, "Main") {
+        RegisterControls(system);
+        system.SetFontSource(&fonts_);
+        resources.dialogs = {{"OPTIONS", &kOptions}};
+        system.SetResources(&resources);
+        main.Create();
+        system.ShowWindow(main.handle(), SW_SHOWNORMAL);
+    }
+    ~ClassLibraryDialogTest() override { system.SetFontSource(nullptr); }
+
+    std::optional<int> Execute(Dialog& dialog) {
+        return backend.Run([&] { return dialog.Execute(); });
+    }
+
+    TtfFontSource fonts_;
+    Resources resources;
+    NoMainWindow application;
+    Window main;
+    Log log;
+};
+
+TEST_F(ClassLibraryDialogTest, SetsUpOnceAfterItsControlsAndClosesWithOkOnEnter) {
+    OptionsDialog dialog(application, &main, log);
+    std::vector<bool> mainEnabled;
+    std::string text;
+    backend.At(100, [&] {
+        mainEnabled.push_back(system.IsWindowEnabled(main.handle()));
+        char buffer[16];
+        GetDlgItemText(system, dialog.handle(), 100, buffer, sizeof buffer);
+        text = buffer;
+        log.events.push_back("selected " + Selection(system, dialog.Item(100)));
+    });
+    backend.KeyPress(300, VK_RETURN, '\r');
+    EXPECT_EQ(Execute(dialog), IDOK);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"setup with the controls", "update",
+                                                    "selected 0-0", "selected 0-2", "ok \" 5\""}));
+    EXPECT_EQ(text, " 5");
+    EXPECT_EQ(mainEnabled, std::vector<bool>{false});
+    EXPECT_TRUE(system.IsWindowEnabled(main.handle()));
+    EXPECT_GE(log.ticks, 4);  // the handlers of Window::OnMessage run in a dialog too
+    EXPECT_FALSE(dialog.Item(100));
+    EXPECT_FALSE(dialog.handle());
+}
+
+TEST_F(ClassLibraryDialogTest, OkThatRefusesKeepsTheDialogOpenAndCancelStoresNothing) {
+    OptionsDialog dialog(application, &main, log);
+    int focused = 0;
+    backend.At(100, [&] { SetDlgItemText(system, dialog.handle(), 100, "12ab5"); });
+    backend.KeyPress(200, VK_RETURN, '\r');
+    backend.At(300, [&] {
+        focused = system.GetDlgCtrlID(system.GetFocus());
+        SetDlgItemText(system, dialog.handle(), 100, "42");
+    });
+    backend.KeyPress(400, VK_ESCAPE, 0x1B);
+    EXPECT_EQ(Execute(dialog), IDCANCEL);
+    ASSERT_EQ(backend.messageBoxes().size(), 1u);
+    EXPECT_EQ(backend.messageBoxes()[0].request.text, "Invalid value, please try again.");
+    EXPECT_EQ(focused, 100);
+    // Four characters of five, the NUL counted; the later text never reached OK.
+    const std::vector<std::string> oks = [&] {
+        std::vector<std::string> out;
+        for (const std::string& e : log.events) {
+            if (e.rfind("ok", 0) == 0) {
+                out.push_back(e);
+            }
+        }
+        return out;
+    }();
+    EXPECT_EQ(oks, std::vector<std::string>{"ok \"12ab\""});
+}
+
+TEST_F(ClassLibraryDialogTest, AHandlerForCancelTakesItsPlaceForEscapeAndTheCloseBox) {
+    struct Handled : OptionsDialog {
+        using OptionsDialog::OptionsDialog;
+        void Install() {
+            OnCommand(IDCANCEL, [this](WORD) {
+                if (++cancels == 2) {
+                    EndDialog(7);
+                }
+            });
+        }
+        int cancels = 0;
+    };
+    Handled handled(application, &main, log);
+    handled.Install();
+    std::vector<bool> open;
+    backend.KeyPress(100, VK_ESCAPE, 0x1B);
+    backend.At(200, [&] {
+        open.push_back(system.IsWindow(handled.handle()));
+        system.PostMessage(handled.handle(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(Execute(handled), 7);
+    EXPECT_EQ(handled.cancels, 2);
+    EXPECT_EQ(open, std::vector<bool>{true});
+}
+
+}  // namespace
+}  // namespace terrix::platform::testing
