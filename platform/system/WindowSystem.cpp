@@ -951,10 +951,15 @@ bool WindowSystem::TakePaintIn(const WindowRec& w, MSG& msg, HWND filter, UINT f
 
 bool WindowSystem::PeekMessage(MSG& msg, HWND filter, UINT first, UINT last, UINT flags) {
     backend_.OnPump();
-    PresentChanged();
-    PollInput();
     const bool remove = (flags & PM_REMOVE) != 0;
     const auto matches = [&](const MSG& m) { return Matches(m, filter, first, last); };
+    // What is drawn is shown once the work that is waiting is done: a dialog's controls,
+    // each painted by a message of its own, reach the screen in one frame, not one a frame.
+    MSG waiting;
+    if (!queue_.Take(waiting, matches, false) && !TakePaint(waiting, filter, first, last)) {
+        PresentChanged();
+    }
+    PollInput();
     if (queue_.Take(msg, matches, remove)) {
         return true;
     }

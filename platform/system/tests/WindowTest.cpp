@@ -159,6 +159,20 @@ TEST_F(WindowTest, DrawingWaitsForTheNextFrameAndAnIdlePumpDoesNot) {
     system.ReleaseDC(w, dc);
 }
 
+TEST_F(WindowTest, ChildrenPaintedOneMessageEachReachTheScreenInOneFrame) {
+    const HWND parent = MakeWindow(WS_POPUP, RECT{0, 0, 200, 100});
+    for (int i = 0; i < 8; ++i) {
+        MakeWindow(WS_CHILD | WS_VISIBLE, RECT{i * 20, 0, i * 20 + 20, 20}, parent);
+    }
+    system.ShowWindow(parent, SW_SHOWNORMAL);
+    const int presents = backend.presentCount();
+    const std::int64_t start = backend.ClockMicros();
+    Drain();
+    EXPECT_EQ(Of(WM_PAINT).size(), 9u);
+    EXPECT_EQ(backend.presentCount(), presents + 1);
+    EXPECT_LT(backend.ClockMicros() - start, 16'666) << "a frame was waited for between paints";
+}
+
 TEST_F(WindowTest, MessageBoxesAreLoggedAndAnsweredFromTheScript) {
     const HWND owner = MakeWindow();
     backend.AnswerMessageBoxes({IDCANCEL});
