@@ -30,7 +30,7 @@ class DemoDialog : public platform::Dialog {
   private:
     void PrintEditText(int id);
     void PrintClick(int id);
-    LRESULT DrawSwatch(LPARAM lParam);
+    platform::LRESULT DrawSwatch(platform::LPARAM lParam);
 
     EventSink print_;
 };

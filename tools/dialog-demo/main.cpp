@@ -85,7 +85,8 @@ int main() {
     system.SetFontSource(&fonts);
     system.SetResources(&terrix::demo::DemoResources());
 
-    if (system.AnotherInstanceRuns(kName)) {
+    if (false) {  // TODO instance lock lands with the desktop work
+
         if (const HWND other = system.FindWindow(kName)) {
             system.BringWindowToTop(other);
         }

@@ -88,32 +88,39 @@ TEST_F(DemoDialogTest, MouseOnTheListAndASwatchAndEscapeEndsWithCancel) {
 }
 
 TEST_F(DemoDialogTest, AKeystrokeRepaintsOnlyItsEdit) {
-    RECT changed;
     RECT edit;
+    std::vector<std::pair<HWND, RECT>> shown;
+    std::vector<int> painted;
+    int filter = 0;
     backend.At(100, [&] {
-        // Everything drawn so far has been shown; what the key changes is all that is left.
-        const Framebuffer* pixels = system.PixelsOf(driver.Dialog());
-        const_cast<Framebuffer*>(pixels)->TakeChanged();
+        backend.TakePresented();  // everything drawn before the key
         system.GetWindowRect(driver.Item(120), edit);
+        filter = system.AddMessageFilter([&](const MSG& m) {
+            if (m.message == WM_PAINT) {
+                painted.push_back(system.GetDlgCtrlID(m.hwnd));
+            }
+            return false;
+        });
     });
     driver.Type(110, "x");
-    backend.At(130, [&] {
-        MSG msg;
-        while (system.PeekMessage(msg, HWND{}, 0, 0, PM_REMOVE)) {
-            system.TranslateMessage(msg);
-            system.DispatchMessage(msg);
-        }
-        changed = const_cast<Framebuffer*>(system.PixelsOf(driver.Dialog()))->TakeChanged();
+    backend.At(150, [&] {
+        shown = backend.TakePresented();
+        system.RemoveMessageFilter(filter);
     });
     driver.Key(200, VK_ESCAPE);
     Execute();
-    EXPECT_FALSE(changed.empty());
-    EXPECT_EQ(Intersect(changed, edit), changed) << "the key repainted beyond its edit";
+    EXPECT_EQ(painted, std::vector<int>{120});
+    ASSERT_FALSE(shown.empty()) << "the key changed nothing on the screen";
+    for (const auto& [hwnd, area] : shown) {
+        // Shown rows run across the window: the key may have changed the edit's rows only.
+        EXPECT_GE(area.top, edit.top);
+        EXPECT_LE(area.bottom, edit.bottom);
+    }
 }
 
 TEST_F(DemoDialogTest, ASnapshotShowsTheDialogDrawn) {
-    ScratchFolder folder;
-    const std::string path = folder.path() + "/demo.png";
+    platform::testing::ScratchFolder folder;
+    const std::string path = (folder.path() / "demo.png").string();
     backend.At(300, [&] {
         std::string error;
         ASSERT_TRUE(HeadlessBackend::SnapshotWindow(system, driver.Dialog(), path, error)) << error;
