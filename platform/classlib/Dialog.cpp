@@ -26,6 +26,14 @@ void Dialog::EndDialog(int code) {
     platform::EndDialog(system_, handle_, code);
 }
 
+std::vector<int> Dialog::HandledIds() const {
+    std::vector<int> ids;
+    for (const auto& command : commands_) {
+        ids.push_back(command.first);
+    }
+    return ids;
+}
+
 HWND Dialog::Item(int id) const {
     return handle_ ? system_.GetDlgItem(handle_, id) : HWND{};
 }

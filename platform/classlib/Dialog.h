@@ -27,6 +27,10 @@ class Dialog : public Window {
     void EndDialog(int code);
     // The control of that id; none outside Execute.
     HWND Item(int id) const;
+    // The template's name, and the control ids that handlers are registered for: every one
+    // of them must be in the template, which a test of each dialog checks.
+    const std::string& templateName() const { return templateName_; }
+    std::vector<int> HandledIds() const;
 
   protected:
     // Runs once the controls exist (WM_INITDIALOG), before the dialog is shown. An override
