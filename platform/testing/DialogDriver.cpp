@@ -60,8 +60,8 @@ void DialogDriver::Type(std::int64_t atMs, std::string_view utf8) {
     for (std::size_t i = 0; i < ansi.size(); ++i) {
         const char c = ansi[i];
         const bool shifted = c >= 'A' && c <= 'Z';
-        backend_.KeyPress(atMs + 2 * static_cast<std::int64_t>(i), KeyOf(c),
-                          static_cast<BYTE>(c), KeyModifiers{.shift = shifted});
+        backend_.KeyPress(atMs + 2 * static_cast<std::int64_t>(i), KeyOf(c), static_cast<BYTE>(c),
+                          KeyModifiers{.shift = shifted});
     }
 }
 
@@ -78,8 +78,7 @@ void DialogDriver::PickListItem(std::int64_t atMs, int id, int index) {
         const LRESULT height = system_.SendMessage(list, LB_GETITEMHEIGHT, 0, 0);
         POINT p = Middle(id);
         // From the list's top edge: its border, then the rows from the top one shown.
-        p.y = p.y - r.height() / 2 + 2 +
-              static_cast<int>((index - top) * height + height / 2);
+        p.y = p.y - r.height() / 2 + 2 + static_cast<int>((index - top) * height + height / 2);
         p.x = p.x - r.width() / 4;
         backend_.Click(backend_.ClockMs(), MouseButton::Left, p.x, p.y);
     });

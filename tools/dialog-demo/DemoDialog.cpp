@@ -68,13 +68,7 @@ constexpr std::array<DialogItem, 20> kItems = {{
     {.id = 165, .className = "button", .x = 162, .y = 50, .cx = 10, .cy = 14, .style = kSwatch},
     {.id = 166, .className = "button", .x = 174, .y = 50, .cx = 10, .cy = 14, .style = kSwatch},
     {.id = 167, .className = "button", .x = 186, .y = 50, .cx = 10, .cy = 14, .style = kSwatch},
-    {.id = -1,
-     .className = "BorShade",
-     .x = 98,
-     .y = 46,
-     .cx = 102,
-     .cy = 22,
-     .style = WS_VISIBLE},
+    {.id = -1, .className = "BorShade", .x = 98, .y = 46, .cx = 102, .cy = 22, .style = WS_VISIBLE},
     {.id = -1,
      .className = "static",
      .text = "Swatches",
@@ -196,8 +190,7 @@ LRESULT DemoDialog::DrawSwatch(LPARAM lParam) {
     const RECT r = item.rcItem;
     const bool pushed = (item.itemState & ODS_SELECTED) != 0;
     painter.Frame(r, RGB(0, 0, 0));
-    painter.Fill(Inset(r, pushed ? 2 : 1),
-                 RGB(entry.peRed, entry.peGreen, entry.peBlue));
+    painter.Fill(Inset(r, pushed ? 2 : 1), RGB(entry.peRed, entry.peGreen, entry.peBlue));
     if ((item.itemState & ODS_FOCUS) != 0) {
         painter.FocusFrame(Inset(r, 2), RGB(255, 255, 255));
     }

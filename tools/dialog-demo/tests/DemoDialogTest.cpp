@@ -7,6 +7,8 @@
 
 #include "platform/classlib/Application.h"
 #include "platform/classlib/Window.h"
+#include "platform/controls/Controls.h"
+#include "platform/dialogs/DialogTemplate.h"
 #include "platform/fonts/TtfFontSource.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/system/PngFile.h"
@@ -42,9 +44,8 @@ class DemoDialogTest : public ::testing::Test {
 
     // Runs the dialog until it ends; its close code, or -1 when the script ran out first.
     int Execute() {
-        DemoDialog dialog(application, &owner, [this](const std::string& line) {
-            lines.push_back(line);
-        });
+        DemoDialog dialog(application, &owner,
+                          [this](const std::string& line) { lines.push_back(line); });
         return backend.Run([&] { return dialog.Execute(); }).value_or(-1);
     }
 
@@ -57,6 +58,15 @@ class DemoDialogTest : public ::testing::Test {
     std::vector<std::string> lines;
 };
 
+TEST_F(DemoDialogTest, TheTemplateIsSoundAndHoldsEveryControlTheDialogHandles) {
+    DemoDialog dialog(application, &owner, [](const std::string&) {});
+    const DialogTemplate* demo = DemoResources().FindDialog(dialog.templateName());
+    ASSERT_NE(demo, nullptr);
+    EXPECT_EQ(CheckTemplate(*demo, kControlClasses), std::vector<std::string>{});
+    EXPECT_EQ(dialog.HandledIds().size(), 15u);  // 120, 121, 130, 140, 141, 150, 160–167, 200
+    EXPECT_EQ(MissingControlIds(*demo, dialog.HandledIds()), std::vector<int>{});
+}
+
 TEST_F(DemoDialogTest, TypingTabbingAndSpacePrintTheirEventsAndEnterEndsWithOk) {
     driver.Type(100, "a\xC3\xA9");  // "aé"
     driver.Key(200, VK_TAB);
@@ -68,7 +78,7 @@ TEST_F(DemoDialogTest, TypingTabbingAndSpacePrintTheirEventsAndEnterEndsWithOk) 
     driver.Key(500, VK_RETURN);
     EXPECT_EQ(Execute(), IDOK);
     const std::vector<std::string> expected = {
-        "EN_UPDATE 120 \"a\"",    "EN_UPDATE 120 \"a\xC3\xA9\"",  "EN_UPDATE 121 \"z\"",
+        "EN_UPDATE 120 \"a\"",      "EN_UPDATE 120 \"a\xC3\xA9\"", "EN_UPDATE 121 \"z\"",
         "BN_CLICKED 130 checked=1", "BN_CLICKED 141 checked=1",
     };
     EXPECT_EQ(lines, expected);
