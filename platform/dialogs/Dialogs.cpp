@@ -317,6 +317,9 @@ void EndDialog(WindowSystem& system, HWND dialog, int code) {
     if (DialogState* state = StateOf(system, dialog)) {
         state->ended = true;
         state->code = code;
+        // The dialog's loop looks at the end after its next message: called from outside a
+        // handler (a step of a script, a nested loop), that message must come.
+        system.PostMessage(dialog, WM_NULL, 0, 0);
     }
 }
 
