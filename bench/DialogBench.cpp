@@ -3,7 +3,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 
 #include "bench/RatioReporter.h"
@@ -40,12 +39,13 @@ struct Desk {
         owner.Create();
         system.ShowWindow(owner.handle(), SW_SHOWNORMAL);
         backend.LetMessageBoxesWaitForInput(true);
+        // Presentation waits for frames on the virtual clock: room for all of them.
+        backend.EndAt(1'000'000'000'000);
     }
     // The innermost modal window, ended with `code` once it has been painted.
     void EndSoon(int code) {
         backend.At(backend.ClockMs() + kSettleMs, [this, code] {
             const HWND top = system.ModalWindows().back();
-            std::fprintf(stderr, "step: %zu modal, top %s\n", system.ModalWindows().size(), system.GetClassName(top).c_str());
             if (system.GetClassName(top) == "bordlg") {
                 EndDialog(system, top, code);
             } else {
