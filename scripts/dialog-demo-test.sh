@@ -97,6 +97,7 @@ open_dialog() {
     xdotool key o
     expect "WM_SYSCOMMAND 101"
     dialog=$(window_of Demo) || fail "the dialog did not open"
+    read -r _ _ dialog_width _ < <(geometry "$dialog")
     sleep 0.3
 }
 
@@ -106,6 +107,12 @@ drive() {
     echo "dialog-demo test ($label): start"
     start_demo
     open_dialog
+    # Dialog units follow the dialog font, which follows the density.
+    if [ "$dpi" -eq 96 ]; then
+        width_96=$dialog_width
+    elif [ $((dialog_width * 10)) -lt $((width_96 * 18)) ]; then
+        fail "at $dpi dpi the dialog is $dialog_width px wide, against $width_96 px at 96 dpi"
+    fi
     # The focus is on edit 120 when the dialog opens.
     xdotool type --delay 40 'aé'
     expect 'EN_UPDATE 120 "a"'
@@ -144,7 +151,8 @@ terrix_start_xvfb 110 "$work/xvfb.log" || fail "could not start Xvfb"
 echo "dialog-demo test: Xvfb on $DISPLAY"
 
 drive "no-wm" 96
-echo "Xft.dpi: 192" | xrdb -merge
+echo "Xft.dpi: 192" | xrdb -nocpp -merge
+xrdb -query | grep -q 'Xft.dpi:.*192' || fail "could not set the density"
 drive "no-wm" 192
 xrdb -remove
 
