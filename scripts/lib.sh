@@ -63,7 +63,8 @@ terrix_start_xvfb() {
     local n=$1 log=$2 tries waited
     for ((tries = 0; tries < 20; tries++, n++)); do
         [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >"$log" 2>&1 &
+        # No reset when the last client leaves: what a test sets on the root (the density) stays.
+        Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp -noreset >"$log" 2>&1 &
         xvfb_pid=$!
         for ((waited = 0; waited < 100; waited++)); do
             if ! kill -0 "$xvfb_pid" 2>/dev/null; then

@@ -272,8 +272,13 @@ bool HeadlessBackend::ActivateForeign(std::uint64_t id) {
     return known;
 }
 
-void HeadlessBackend::Present(HWND, const Framebuffer&, const RECT&) {
+void HeadlessBackend::Present(HWND hwnd, const Framebuffer&, const RECT& changed) {
     ++presents_;
+    presented_.emplace_back(hwnd, changed);
+}
+
+std::vector<std::pair<HWND, RECT>> HeadlessBackend::TakePresented() {
+    return std::exchange(presented_, {});
 }
 
 void HeadlessBackend::ComposeRow(int y, int left, int right, Pixel* out, const Framebuffer* target,

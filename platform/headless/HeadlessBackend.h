@@ -93,6 +93,9 @@ class HeadlessBackend final : public Backend {
     std::optional<TopLevelView> ViewOf(HWND hwnd) const;
     HWND grabbed() const { return grabbed_; }
     int presentCount() const { return presents_; }
+    // The areas shown since the last call, window by window in the order shown: what a
+    // change cost on the screen.
+    std::vector<std::pair<HWND, RECT>> TakePresented();
     bool tornDown() const { return tornDown_; }
 
     // Backend.
@@ -184,6 +187,7 @@ class HeadlessBackend final : public Backend {
     Framebuffer desktop_;
     HWND grabbed_;
     int presents_ = 0;
+    std::vector<std::pair<HWND, RECT>> presented_;
     int dpi_ = 96;
     std::string clipboard_;
     int beeps_ = 0;
