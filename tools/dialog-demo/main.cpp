@@ -85,8 +85,7 @@ int main() {
     system.SetFontSource(&fonts);
     system.SetResources(&terrix::demo::DemoResources());
 
-    if (false) {  // TODO instance lock lands with the desktop work
-
+    if (system.AnotherInstanceRuns(kName)) {
         if (const HWND other = system.FindWindow(kName)) {
             system.BringWindowToTop(other);
         }
