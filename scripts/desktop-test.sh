@@ -44,17 +44,9 @@ shoot() {
 
 # wait_exit SECONDS: waits for the demo to end; its exit code in $demo_rc.
 wait_exit() {
-    local i
-    for ((i = 0; i < $1 * 10; i++)); do
-        if ! kill -0 "$demo_pid" 2>/dev/null; then
-            demo_rc=0
-            wait "$demo_pid" || demo_rc=$?
-            demo_pid=
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "the demo did not exit within $1 s after the input"
+    terrix_wait_exit "$demo_pid" "$1" || fail "the demo did not exit within $1 s after the input"
+    demo_rc=$terrix_exit_code
+    demo_pid=
 }
 
 start_demo() {

@@ -73,17 +73,9 @@ geometry() {
 
 # wait_exit SECONDS: waits for the demo to end; its exit code in $demo_rc.
 wait_exit() {
-    local i
-    for ((i = 0; i < $1 * 20; i++)); do
-        if ! kill -0 "$demo_pid" 2>/dev/null; then
-            demo_rc=0
-            wait "$demo_pid" || demo_rc=$?
-            demo_pid=
-            return 0
-        fi
-        sleep 0.05
-    done
-    fail "the demo did not exit within $1 s"
+    terrix_wait_exit "$demo_pid" "$1" || fail "the demo did not exit within $1 s"
+    demo_rc=$terrix_exit_code
+    demo_pid=
 }
 
 open_dialog() {

@@ -87,3 +87,18 @@ terrix_start_xvfb() {
     cat "$log" >&2 || true
     return 1
 }
+
+# terrix_wait_exit PID SECONDS: waits for a background process of this shell to end; 0 with
+# its exit code in terrix_exit_code, 1 when it still runs after SECONDS.
+terrix_wait_exit() {
+    local pid=$1 i
+    for ((i = 0; i < $2 * 20; i++)); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            terrix_exit_code=0
+            wait "$pid" || terrix_exit_code=$?
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}

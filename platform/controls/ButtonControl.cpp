@@ -4,11 +4,8 @@ namespace terrix::platform {
 
 LRESULT ButtonControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     behaviour_.SetArea(ClientRect());
-    if (message == WM_LBUTTONDOWN && TakesFocusOnPress() && !Focused()) {
-        system().SetFocus(hwnd());
-        if (destroyed()) {
-            return 0;
-        }
+    if (message == WM_LBUTTONDOWN && TakesFocusOnPress() && !FocusOnPress()) {
+        return 0;
     }
     if (message == WM_ENABLE && wParam == 0) {
         // Disabling takes the mouse away without a word: the button springs out.

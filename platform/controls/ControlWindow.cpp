@@ -104,6 +104,13 @@ void ControlWindow::Invalidate() {
     system_.InvalidateRect(hwnd_, nullptr, false);
 }
 
+bool ControlWindow::FocusOnPress() {
+    if (!Focused()) {
+        system_.SetFocus(hwnd_);
+    }
+    return !destroyed_;
+}
+
 RECT ControlWindow::ClientRect() const {
     RECT r;
     system_.GetClientRect(hwnd_, r);

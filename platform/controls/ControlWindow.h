@@ -72,6 +72,9 @@ class ControlWindow {
     DWORD Style() const { return system_.GetStyle(hwnd_); }
     bool Enabled() const { return system_.IsWindowEnabled(hwnd_); }
     bool Focused() const { return system_.GetFocus() == hwnd_; }
+    // A press on the control gives it the focus; false when the control was destroyed
+    // meanwhile (by a handler of the focus change).
+    bool FocusOnPress();
     // The dialog font, null when there is none.
     const Font* DialogFont() const;
     // The window's text with its & marker, in UTF-8, for drawing.

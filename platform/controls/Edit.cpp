@@ -67,11 +67,8 @@ LRESULT Edit::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnChar(static_cast<unsigned char>(wParam & 0xFF));
             return 0;
         case WM_LBUTTONDOWN:
-            if (!Focused()) {
-                system().SetFocus(hwnd());
-                if (destroyed()) {
-                    return 0;
-                }
+            if (!FocusOnPress()) {
+                return 0;
             }
             MoveCaret(PlaceAt(PointX(lParam)), (wParam & MK_SHIFT) != 0);
             dragging_ = true;

@@ -117,11 +117,8 @@ LRESULT ListBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnKeyDown(wParam);
             return 0;
         case WM_LBUTTONDOWN:
-            if (!Focused()) {
-                system().SetFocus(hwnd());
-                if (destroyed()) {
-                    return 0;
-                }
+            if (!FocusOnPress()) {
+                return 0;
             }
             OnPress(PointOf(lParam));
             return 0;

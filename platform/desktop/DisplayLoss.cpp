@@ -23,6 +23,12 @@ void DisplayLoss::Watch(_XDisplay* display) {
     }
 }
 
+_XDisplay* DisplayLoss::OpenWatched(const std::string& displayName) {
+    Display* display = XOpenDisplay(displayName.c_str());
+    Watch(display);
+    return display;
+}
+
 void DisplayLoss::OnLoss(_XDisplay*, void* self) {
     auto* loss = static_cast<DisplayLoss*>(self);
     loss->lost_ = true;

@@ -6,6 +6,7 @@
 // inside the .cpp; only its display type is named.
 
 #include <csetjmp>
+#include <string>
 
 struct _XDisplay;
 
@@ -20,6 +21,8 @@ class DisplayLoss {
 
     // The loss of `display` is reported here from now on. The object must outlive it.
     void Watch(_XDisplay* display);
+    // A new connection to the display, watched; null when it cannot be made.
+    _XDisplay* OpenWatched(const std::string& displayName);
     bool lost() const { return lost_; }
 
     // Runs `call`, which may wait inside SDL or Xlib for an answer from the server. Such a

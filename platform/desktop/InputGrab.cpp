@@ -60,11 +60,10 @@ BYTE CharacterOf(XKeyEvent& key, WPARAM virtualKey) {
 
 std::unique_ptr<InputGrab> InputGrab::Open(const std::string& displayName, DisplayLoss& loss) {
     auto connection = std::make_unique<Connection>();
-    connection->display = XOpenDisplay(displayName.c_str());
+    connection->display = loss.OpenWatched(displayName);
     if (connection->display == nullptr) {
         return nullptr;
     }
-    loss.Watch(connection->display);
     return std::unique_ptr<InputGrab>(new InputGrab(std::move(connection)));
 }
 

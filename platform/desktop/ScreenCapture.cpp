@@ -24,11 +24,10 @@ struct ScreenCapture::Connection {
 std::unique_ptr<ScreenCapture> ScreenCapture::Open(const std::string& displayName,
                                                    DisplayLoss& loss) {
     auto connection = std::make_unique<Connection>();
-    connection->display = XOpenDisplay(displayName.c_str());
+    connection->display = loss.OpenWatched(displayName);
     if (connection->display == nullptr) {
         return nullptr;
     }
-    loss.Watch(connection->display);
     return std::unique_ptr<ScreenCapture>(new ScreenCapture(std::move(connection)));
 }
 

@@ -89,11 +89,10 @@ std::vector<Window> ClientsOf(Display* display) {
 std::unique_ptr<WindowManagerSide> WindowManagerSide::Open(const std::string& displayName,
                                                            DisplayLoss& loss) {
     auto connection = std::make_unique<Connection>();
-    connection->display = XOpenDisplay(displayName.c_str());
+    connection->display = loss.OpenWatched(displayName);
     if (connection->display == nullptr) {
         return nullptr;
     }
-    loss.Watch(connection->display);
     return std::unique_ptr<WindowManagerSide>(new WindowManagerSide(std::move(connection)));
 }
 
