@@ -1,5 +1,5 @@
-#include "platform/system/WindowSystem.h"
 #include "platform/system/WindowRecords.h"
+#include "platform/system/WindowSystem.h"
 
 #include <algorithm>
 #include <span>

@@ -1,5 +1,5 @@
-#include "platform/system/WindowSystem.h"
 #include "platform/system/WindowRecords.h"
+#include "platform/system/WindowSystem.h"
 
 #include <algorithm>
 #include <optional>
@@ -156,7 +156,6 @@ void WindowSystem::UpdateSystemMenu(WindowRec& w) {
     offer(SC_MINIMIZE, !iconic && (w.style & WS_MINIMIZEBOX) != 0);
     offer(SC_MAXIMIZE, !maximized && (w.style & WS_MAXIMIZEBOX) != 0);
 }
-
 
 // ---------------------------------------------------------------------------------------------
 // System commands
