@@ -102,7 +102,7 @@ LRESULT ListBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return LayOut().itemHeight;
         case LB_GETTEXTLEN: {
             const int at = IndexOf(wParam);
-            return at >= 0 && at < count() ? static_cast<LRESULT>(items_[at].size()) : LB_ERR;
+            return at >= 0 && at < count() ? static_cast<LRESULT>(itemText(at).size()) : LB_ERR;
         }
         case LB_GETTEXT: {
             const int at = IndexOf(wParam);
@@ -110,8 +110,8 @@ LRESULT ListBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (at < 0 || at >= count() || out == nullptr) {
                 return LB_ERR;
             }
-            std::memcpy(out, items_[at].c_str(), items_[at].size() + 1);
-            return static_cast<LRESULT>(items_[at].size());
+            std::memcpy(out, itemText(at).c_str(), itemText(at).size() + 1);
+            return static_cast<LRESULT>(itemText(at).size());
         }
         case WM_KEYDOWN:
             OnKeyDown(wParam);
@@ -343,7 +343,7 @@ void ListBox::Paint(Painter& painter, HDC, const Font* font) {
     int y = layout.items.top;
     for (int i = top_; i < count() && y < layout.items.bottom; ++i, y += layout.itemHeight) {
         const RECT item{layout.items.left, y, layout.items.right, y + layout.itemHeight};
-        look().ListBoxItem(items, item, *font, AnsiToUtf8(items_[i]), i == selected_,
+        look().ListBoxItem(items, item, *font, AnsiToUtf8(itemText(i)), i == selected_,
                            focused && i == focusAt, disabled);
     }
     if (count() == 0 && focused) {

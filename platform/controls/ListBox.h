@@ -36,6 +36,7 @@ class ListBox final : public ControlWindow {
 
     Layout LayOut() const;
     int count() const { return static_cast<int>(items_.size()); }
+    const std::string& itemText(int at) const { return items_[static_cast<std::size_t>(at)]; }
     int LastTop(const Layout& layout) const;
     LRESULT Insert(int at, const char* text);
     LRESULT Delete(int at);
