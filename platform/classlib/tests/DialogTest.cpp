@@ -214,5 +214,71 @@ TEST_F(ClassLibraryDialogTest, AHandlerForCancelTakesItsPlaceForEscapeAndTheClos
     EXPECT_EQ(open, std::vector<bool>{true});
 }
 
+// The options dialog, asking a question in a message box when told to (by a message of its
+// own, above the dialog messages).
+constexpr UINT kAsk = WM_USER + 100;
+
+class AskingDialog : public OptionsDialog {
+  public:
+    AskingDialog(Application& application, Window* parent, Log& log, int& answer)
+        : OptionsDialog(application, parent, log) {
+        OnMessage(kAsk, [this, &log, &answer](WPARAM, LPARAM) {
+            answer = system().MessageBox(handle(), "Sure?", "Question", MB_OK | MB_ICONEXCLAMATION);
+            log.events.push_back("box answered");
+            return LRESULT{0};
+        });
+    }
+};
+
+// A program whose main window opens a dialog from its loop, which opens a message box: the
+// state in which the session may end.
+class DialogProgram : public Application {
+  public:
+    explicit DialogProgram(WindowSystem& system) : Application(system, "DialogProgram") {}
+
+  protected:
+    std::unique_ptr<Window> InitMainWindow() override {
+        auto main = std::make_unique<Window>(*this, nullptr, "Main");
+        main->attributes().style = WS_POPUP;
+        return main;
+    }
+};
+
+TEST_F(ClassLibraryDialogTest, TheSessionsEndClosesTheBoxAndTheDialogThenTheMainWindow) {
+    for (const RequestKind kind : {RequestKind::EndSession, RequestKind::DisplayLost}) {
+        SCOPED_TRACE(kind == RequestKind::EndSession ? "session end" : "display lost");
+        HeadlessBackend headless;
+        WindowSystem programSystem(headless);
+        RegisterControls(programSystem);
+        programSystem.SetFontSource(&fonts_);
+        programSystem.SetResources(&resources);
+        headless.LetMessageBoxesWaitForInput(true);
+        Log events;
+        DialogProgram program(programSystem);
+        int dialogCode = 0;
+        int boxAnswer = 0;
+        headless.At(50, [&] {
+            // What a menu command of the main window does: a dialog, and a box over it.
+            AskingDialog dialog(program, program.mainWindow(), events, boxAnswer);
+            headless.At(headless.ClockMs() + 50,
+                        [&] { programSystem.PostMessage(dialog.handle(), kAsk, 0, 0); });
+            dialogCode = dialog.Execute();
+            events.events.push_back("dialog ended");
+        });
+        headless.Request(300, SystemRequest{kind, HWND{}});
+        headless.EndAt(5000);
+        const auto exit = headless.Run([&] { return program.Run(); });
+        ASSERT_TRUE(exit.has_value()) << "the program did not end";
+        EXPECT_EQ(*exit, 0);
+        EXPECT_EQ(dialogCode, IDCANCEL);
+        EXPECT_EQ(boxAnswer, IDOK);
+        const auto& e = events.events;
+        ASSERT_GE(e.size(), 2u);
+        EXPECT_EQ(e[e.size() - 2], "box answered");
+        EXPECT_EQ(e.back(), "dialog ended");
+        programSystem.SetFontSource(nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace terrix::platform::testing
