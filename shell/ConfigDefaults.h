@@ -8,7 +8,7 @@
 #include "engine/core/PatternRecords.h"
 #include "engine/core/Settings.h"
 #include "generators/SeedText.h"
-#include "shell/PatternList.h"
+#include "shell/ProgramConfig.h"
 
 namespace terrix::shell {
 

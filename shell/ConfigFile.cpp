@@ -3,8 +3,8 @@
 #include <cassert>
 #include <cstdint>
 
+#include "editors/ProgramStrings.h"
 #include "shell/ConfigCodec.h"
-#include "shell/ProgramStrings.h"
 
 namespace terrix::shell {
 namespace {
@@ -135,12 +135,13 @@ bool ConfigFile::WriteConfig(const ProgramConfig& config) {
         return true;
     }
     system_.MessageBox(platform::HWND{}, UnwritableFileText(name, error),
-                       Caption(strings_, kErrorString), platform::MB_OK | platform::MB_ICONSTOP);
+                       Caption(strings_, editors::kErrorString),
+                       platform::MB_OK | platform::MB_ICONSTOP);
     return false;
 }
 
 void ConfigFile::Warn(const std::string& text) {
-    system_.MessageBox(platform::HWND{}, text, Caption(strings_, kWarningString),
+    system_.MessageBox(platform::HWND{}, text, Caption(strings_, editors::kWarningString),
                        platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 

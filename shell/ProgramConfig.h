@@ -4,12 +4,24 @@
 
 #include <variant>
 
+#include "editors/PatternList.h"
 #include "engine/core/PatternRecords.h"
 #include "engine/core/Settings.h"
 #include "generators/SeedText.h"
-#include "shell/PatternList.h"
 
 namespace terrix::shell {
+
+// The records of the pattern list are the editors'; the configuration holds them as they are.
+using editors::CommentText;
+using editors::FixedText;
+using editors::kMaxPatternEntries;
+using editors::PatternEntry;
+using editors::PatternList1;
+using editors::PatternList2;
+using editors::PatternList3;
+using editors::PatternList4;
+using editors::PatternRec;
+using editors::RampRec;
 
 struct Terrix1Config {
     Settings settings;

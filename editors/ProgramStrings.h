@@ -4,7 +4,7 @@
 
 #include "platform/base/Types.h"
 
-namespace terrix::shell {
+namespace terrix::editors {
 
 inline constexpr platform::UINT kInvalidValueString = 1;    // "Invalid value, please try again."
 inline constexpr platform::UINT kErrorString = 2;           // "ERROR"
@@ -12,4 +12,4 @@ inline constexpr platform::UINT kWarningString = 3;         // "WARNING"
 inline constexpr platform::UINT kListFullString = 4;        // Terrix1 and Terrix2
 inline constexpr platform::UINT kListFullDeleteString = 6;  // Terrix3 and Terrix4
 
-}  // namespace terrix::shell
+}  // namespace terrix::editors

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "editors/FixedText.h"
 #include "generators/SeedText.h"
 #include "generators/WaveField.h"
-#include "shell/FixedText.h"
 
-namespace terrix::shell {
+namespace terrix::editors {
 
 inline constexpr int kMaxPatternEntries = 30;
 
@@ -78,4 +78,4 @@ static_assert(std::is_trivially_copyable_v<PatternList1>);
 static_assert(std::is_trivially_copyable_v<PatternList2>);
 static_assert(std::is_trivially_copyable_v<PatternList4>);
 
-}  // namespace terrix::shell
+}  // namespace terrix::editors

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace terrix::shell {
+namespace terrix::editors {
 
 template <std::size_t N>
 struct FixedText {
@@ -31,4 +31,4 @@ struct FixedText {
     bool operator==(const FixedText&) const = default;
 };
 
-}  // namespace terrix::shell
+}  // namespace terrix::editors
