@@ -1,0 +1,360 @@
+#include "editors/dialogs/SelectPatternDlg.h"
+
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include "editors/PatternFile.h"
+#include "editors/ProgramStrings.h"
+#include "editors/StreamErrorBox.h"
+#include "platform/dialogs/Dialogs.h"
+
+namespace terrix::editors {
+
+using namespace platform;
+
+namespace {
+
+constexpr int kHighestTypedNumber = 20;
+// The fixed places of an entry's numbers and comment: "P03P03S12: comment".
+constexpr std::size_t kXAt = 1;
+constexpr std::size_t kYAt = 4;
+constexpr std::size_t kStrataAt = 7;
+constexpr std::size_t kCommentAt = 11;
+constexpr int kTypedLimit = 4;
+constexpr int kComposeLimit = 80;
+constexpr int kMessageLength = 150;
+
+// A signed decimal integer after any leading spaces, with nothing after its digits.
+std::optional<int> ReadNumber(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') {
+            return std::nullopt;
+        }
+    }
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc{} || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string_view Slice(std::string_view text, std::size_t at, std::size_t length) {
+    return at < text.size() ? text.substr(at, length) : std::string_view{};
+}
+
+}  // namespace
+
+SelectPatternDlg::SelectPatternDlg(Application& application, Window* parent, PatternList1& list,
+                                   ProfileRec& xProfile, ProfileRec& yProfile, ColourRec& colours,
+                                   const Settings& settings, const StringTable& strings,
+                                   std::filesystem::path dataFolder)
+    : Dialog(application, parent, "patterns"),
+      list_(list),
+      currentX_(xProfile),
+      currentY_(yProfile),
+      currentColours_(colours),
+      strings_(strings),
+      dataFolder_(std::move(dataFolder)),
+      preview_(system(), settings) {
+    RegisterPatternTypes(types_);
+    for (int id : {kXEdit, kYEdit, kStrataEdit}) {
+        OnCommand(id, [this, id](WORD notification) {
+            if (notification == EN_UPDATE) {
+                TypingNumber(id);
+            }
+        });
+    }
+    OnCommand(kList, [this](WORD notification) {
+        if (notification == LBN_SELCHANGE) {
+            SelectingEntry();
+        }
+    });
+    const std::pair<int, void (SelectPatternDlg::*)()> buttons[] = {
+        {kAdd, &SelectPatternDlg::AddEntry},
+        {kDelete, &SelectPatternDlg::DeleteEntry},
+        {kUpdate, &SelectPatternDlg::UpdateEntry},
+    };
+    for (const auto& [id, action] : buttons) {
+        OnCommand(id, [this, action](WORD notification) {
+            if (notification == BN_CLICKED) {
+                (this->*action)();
+            }
+        });
+    }
+    OnMessage(WM_DRAWITEM, [this](WPARAM, LPARAM lParam) { return PaintPreview(lParam); });
+    OnMessage(WM_TIMER, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        if (wParam == kRestartTimer) {
+            RestartPreview();
+            return 1;
+        }
+        if (wParam == kCloseTimer) {
+            Closing();
+            return 1;
+        }
+        return 0;
+    });
+}
+
+void SelectPatternDlg::SetupWindow() {
+    Dialog::SetupWindow();
+    previewRestartPending_ = false;
+    SetItemSelected(false);
+    preview_.Open(Item(kPreview));
+    workingX_ = currentX_;
+    workingY_ = currentY_;
+    workingColours_ = currentColours_;
+
+    const StreamErrorReporter report = StreamErrorBoxReporter(system());
+    const std::string folder = dataFolder_.string();
+    profiles_ = ReadPatternFile(types_, kProfileFileName, report, folder);
+    strata_ = ReadPatternFile(types_, kStrataFileName, report, folder);
+
+    entries_ = list_.entries;
+    // A hand-edited file may hold any count; the list holds what fits.
+    count_ = std::clamp<std::int16_t>(list_.count, 0, kMaxPatternEntries);
+    xNumber_ = list_.xProfile;
+    yNumber_ = list_.yProfile;
+    strataNumber_ = list_.strata;
+    // Each of these raises the edit's EN_UPDATE, which applies the number and schedules the
+    // first preview.
+    SetEditNumber(kXEdit, list_.xProfile);
+    SetEditNumber(kYEdit, list_.yProfile);
+    SetEditNumber(kStrataEdit, list_.strata);
+    SetDlgItemText(system(), handle(), kCommentEdit, list_.comment.view());
+
+    selection_ = 0;
+    for (int i = 0; i < count_; ++i) {
+        system().SendMessage(
+            Item(kList), LB_ADDSTRING, 0,
+            reinterpret_cast<LPARAM>(entries_[static_cast<std::size_t>(i)].text.text.data()));
+    }
+}
+
+void SelectPatternDlg::TypingNumber(int editId) {
+    const std::string text = EditText(editId, kTypedLimit);
+    if (text.empty()) {
+        return;
+    }
+    const std::optional<int> n = ReadNumber(text);
+    if (!n || *n < 0 || *n > kHighestTypedNumber) {
+        ShowInvalidNumber(editId);
+        return;
+    }
+    ApplyNumber(editId == kXEdit ? Number::X : editId == kYEdit ? Number::Y : Number::Strata, *n);
+    ScheduleRestart();
+}
+
+void SelectPatternDlg::ApplyNumber(Number which, int n) {
+    const auto number = static_cast<std::int16_t>(n);
+    if (which == Number::Strata) {
+        strataNumber_ = number;
+        if (const StrataItem* item = strata_.FindStrata(n)) {
+            workingColours_.colours = item->record.colours;
+            workingColours_.first = item->record.first;
+            workingColours_.last = item->record.last;
+        }
+        return;
+    }
+    (which == Number::X ? xNumber_ : yNumber_) = number;
+    if (const ProfileItem* item = profiles_.FindProfile(n)) {
+        ProfileRec& working = which == Number::X ? workingX_ : workingY_;
+        working.heights = item->record.heights;
+        working.lastIndex = item->record.lastIndex;
+        working.kind = item->record.kind;
+    }
+}
+
+void SelectPatternDlg::SelectingEntry() {
+    const LRESULT current = system().SendMessage(Item(kList), LB_GETCURSEL, 0, 0);
+    if (current < 0 || current >= count_) {
+        return;
+    }
+    SetItemSelected(true);
+    selection_ = static_cast<std::int16_t>(current);
+    const std::string_view entry = entries_[static_cast<std::size_t>(selection_)].text.view();
+    const std::string_view x = Slice(entry, kXAt, 2);
+    const std::string_view y = Slice(entry, kYAt, 2);
+    const std::string_view strata = Slice(entry, kStrataAt, 2);
+    SetDlgItemText(system(), handle(), kXEdit, x);
+    SetDlgItemText(system(), handle(), kYEdit, y);
+    SetDlgItemText(system(), handle(), kStrataEdit, strata);
+    SetDlgItemText(system(), handle(), kCommentEdit,
+                   Slice(entry, kCommentAt, std::string_view::npos));
+    // Applied whatever their range: an entry may hold numbers that typing refuses.
+    ApplyNumber(Number::X, ReadNumber(x).value_or(0));
+    ApplyNumber(Number::Y, ReadNumber(y).value_or(0));
+    ApplyNumber(Number::Strata, ReadNumber(strata).value_or(0));
+    ScheduleRestart();
+}
+
+bool SelectPatternDlg::ComposeNumber(int editId, char letter) {
+    const std::optional<int> n = ReadNumber(EditText(editId, kComposeLimit));
+    if (!n || *n < 0) {
+        ShowInvalidNumber(editId);
+        return false;
+    }
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%02d", *n);
+    compose_ += letter;
+    compose_ += digits;
+    return true;
+}
+
+bool SelectPatternDlg::ComposeEntry() {
+    compose_.clear();
+    if (!ComposeNumber(kXEdit, 'P') || !ComposeNumber(kYEdit, 'P') ||
+        !ComposeNumber(kStrataEdit, 'S')) {
+        return false;
+    }
+    compose_ += ": ";
+    compose_ += EditText(kCommentEdit, kComposeLimit);
+    // An entry holds 79 characters: a long comment loses its end, the numbers stay whole.
+    compose_.resize(std::min(compose_.size(), PatternEntry{}.text.kMaxLength));
+    return true;
+}
+
+void SelectPatternDlg::AddEntry() {
+    if (count_ >= kMaxPatternEntries) {
+        ShowMessage(kListFullString, kWarningString);
+        return;
+    }
+    if (!ComposeEntry()) {
+        return;
+    }
+    entries_[static_cast<std::size_t>(count_)].text.Set(compose_);
+    system().SendMessage(Item(kList), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(compose_.c_str()));
+    ++count_;
+}
+
+void SelectPatternDlg::DeleteEntry() {
+    if (count_ <= 0 || !itemSelected_) {
+        return;
+    }
+    for (int i = selection_ + 1; i < count_; ++i) {
+        entries_[static_cast<std::size_t>(i - 1)] = entries_[static_cast<std::size_t>(i)];
+    }
+    system().SendMessage(Item(kList), LB_DELETESTRING, static_cast<WPARAM>(selection_), 0);
+    --count_;
+    SetItemSelected(false);
+}
+
+void SelectPatternDlg::UpdateEntry() {
+    if (count_ <= 0 || !itemSelected_) {
+        return;
+    }
+    if (!ComposeEntry()) {
+        return;
+    }
+    entries_[static_cast<std::size_t>(selection_)].text.Set(compose_);
+    system().SendMessage(Item(kList), LB_DELETESTRING, static_cast<WPARAM>(selection_), 0);
+    system().SendMessage(Item(kList), LB_INSERTSTRING, static_cast<WPARAM>(selection_),
+                         reinterpret_cast<LPARAM>(compose_.c_str()));
+    SetItemSelected(false);
+}
+
+void SelectPatternDlg::ScheduleRestart() {
+    // One restart for a whole burst of changes.
+    if (previewRestartPending_) {
+        return;
+    }
+    previewRestartPending_ = true;
+    system().InvalidateRect(Item(kPreview), nullptr, false);
+    system().SetTimer(handle(), kRestartTimer, kTimerIntervalMs);
+}
+
+LRESULT SelectPatternDlg::PaintPreview(LPARAM lParam) {
+    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (item.CtlID != kPreview) {
+        return 0;
+    }
+    // Run pumps messages, so this paint may come while a drawing is on the stack: it then
+    // starts nothing, and a pending restart only stops the drawing.
+    if (previewRestartPending_) {
+        preview_.RequestStop();
+    } else if (!preview_.IsRunning()) {
+        preview_.Prepare(workingX_, workingY_, workingColours_);
+        preview_.Run();
+    }
+    return 1;
+}
+
+void SelectPatternDlg::RestartPreview() {
+    system().InvalidateRect(Item(kPreview), nullptr, false);
+    system().KillTimer(handle(), kRestartTimer);
+    previewRestartPending_ = false;
+}
+
+void SelectPatternDlg::Ok() {
+    list_.entries = entries_;
+    list_.count = count_;
+    list_.xProfile = xNumber_;
+    list_.yProfile = yNumber_;
+    list_.strata = strataNumber_;
+    list_.comment.Set(EditText(kCommentEdit, kComposeLimit));
+    currentX_ = workingX_;
+    currentY_ = workingY_;
+    currentColours_ = workingColours_;
+    closeCode_ = IDOK;
+    Closing();
+}
+
+void SelectPatternDlg::Cancel() {
+    closeCode_ = IDCANCEL;
+    Closing();
+}
+
+void SelectPatternDlg::Closing() {
+    // The records and the renderer must outlive the drawing that uses them.
+    if (preview_.IsRunning()) {
+        preview_.RequestStop();
+        system().SetTimer(handle(), kCloseTimer, kTimerIntervalMs);
+        return;
+    }
+    system().KillTimer(handle(), kCloseTimer);
+    preview_.Close();
+    profiles_.Dispose();
+    strata_.Dispose();
+    EndDialog(closeCode_);
+}
+
+void SelectPatternDlg::SetItemSelected(bool selected) {
+    itemSelected_ = selected;
+    system().EnableWindow(Item(kDelete), selected);
+    system().EnableWindow(Item(kUpdate), selected);
+}
+
+void SelectPatternDlg::SetEditNumber(int editId, int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%2d", n);
+    SetDlgItemText(system(), handle(), editId, text);
+}
+
+std::string SelectPatternDlg::EditText(int editId, int limit) {
+    std::string text(static_cast<std::size_t>(limit) + 1, '\0');
+    const UINT length = GetDlgItemText(system(), handle(), editId, text.data(), limit + 1);
+    text.resize(length);
+    return text;
+}
+
+void SelectPatternDlg::ShowMessage(UINT textId, UINT captionId) {
+    char text[kMessageLength];
+    char caption[kMessageLength];
+    LoadString(strings_, textId, text, sizeof text);
+    LoadString(strings_, captionId, caption, sizeof caption);
+    system().MessageBox(handle(), text, caption, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void SelectPatternDlg::ShowInvalidNumber(int editId) {
+    ShowMessage(kInvalidValueString, kErrorString);
+    system().SetFocus(Item(editId));
+}
+
+}  // namespace terrix::editors

@@ -1,0 +1,100 @@
+#pragma once
+// Terrix1's pattern editor: three numbers (X profile, Y profile, strata) and a comment, a live
+// preview of the pattern they make, and a list of up to 30 saved patterns. It works on copies
+// and hands them back only on OK; it writes no file.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "editors/ItemCollection.h"
+#include "editors/PatternList.h"
+#include "editors/StreamTypeRegistry.h"
+#include "engine/core/PatternRecords.h"
+#include "engine/core/Settings.h"
+#include "engine/render/ProfileStrataRenderer.h"
+#include "platform/classlib/Dialog.h"
+#include "platform/system/StringTable.h"
+
+namespace terrix::editors {
+
+class SelectPatternDlg : public platform::Dialog {
+  public:
+    // The records are the program's current ones; `dataFolder` holds profcoll.dat and
+    // stracoll.dat (empty: the current folder). The template "PATTERNS" must be among the
+    // window system's resources.
+    SelectPatternDlg(platform::Application& application, platform::Window* parent,
+                     PatternList1& list, ProfileRec& xProfile, ProfileRec& yProfile,
+                     ColourRec& colours, const Settings& settings,
+                     const platform::StringTable& strings, std::filesystem::path dataFolder);
+
+    static constexpr int kPreview = 100;
+    static constexpr int kList = 110;
+    static constexpr int kXEdit = 120;
+    static constexpr int kYEdit = 121;
+    static constexpr int kStrataEdit = 122;
+    static constexpr int kCommentEdit = 130;
+    static constexpr int kAdd = 200;
+    static constexpr int kDelete = 201;
+    static constexpr int kUpdate = 202;
+    static constexpr platform::UINT kRestartTimer = 2;
+    static constexpr platform::UINT kCloseTimer = 3;
+    static constexpr platform::UINT kTimerIntervalMs = 100;
+
+    // The renderer, for tests that watch the drawing.
+    ProfileStrataRenderer& preview() { return preview_; }
+
+  protected:
+    void SetupWindow() override;
+    void Ok() override;
+    void Cancel() override;
+
+  private:
+    enum class Number { X, Y, Strata };
+
+    void TypingNumber(int editId);
+    void ApplyNumber(Number which, int n);
+    void SelectingEntry();
+    // The entry into compose_; false (after the message) when a number is refused.
+    bool ComposeEntry();
+    bool ComposeNumber(int editId, char letter);
+    void AddEntry();
+    void DeleteEntry();
+    void UpdateEntry();
+    void ScheduleRestart();
+    platform::LRESULT PaintPreview(platform::LPARAM lParam);
+    void RestartPreview();
+    void Closing();
+    void SetItemSelected(bool selected);
+    void SetEditNumber(int editId, int n);
+    std::string EditText(int editId, int limit);
+    void ShowMessage(platform::UINT textId, platform::UINT captionId);
+    void ShowInvalidNumber(int editId);
+
+    PatternList1& list_;
+    ProfileRec& currentX_;
+    ProfileRec& currentY_;
+    ColourRec& currentColours_;
+    const platform::StringTable& strings_;
+    std::filesystem::path dataFolder_;
+
+    std::int16_t selection_ = 0;
+    std::string compose_;
+    std::array<PatternEntry, kMaxPatternEntries> entries_{};
+    std::int16_t count_ = 0;
+    std::int16_t xNumber_ = 0;
+    std::int16_t yNumber_ = 0;
+    std::int16_t strataNumber_ = 0;
+    StreamTypeRegistry types_;
+    ItemCollection profiles_;
+    ItemCollection strata_;
+    ProfileStrataRenderer preview_;
+    bool previewRestartPending_ = false;
+    int closeCode_ = platform::IDCANCEL;
+    bool itemSelected_ = false;
+    ProfileRec workingX_;
+    ProfileRec workingY_;
+    ColourRec workingColours_;
+};
+
+}  // namespace terrix::editors

@@ -1,0 +1,487 @@
+#include "editors/dialogs/SelectPatternDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editors/PatternFile.h"
+#include "platform/classlib/Application.h"
+#include "platform/classlib/Window.h"
+#include "platform/controls/Controls.h"
+#include "platform/dialogs/DialogTemplate.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/fonts/TtfFontSource.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/system/PngFile.h"
+#include "platform/system/Resources.h"
+#include "platform/testing/DialogDriver.h"
+#include "platform/testing/ScratchFolder.h"
+#include "programs/terrix1/Terrix1Dialogs.h"
+
+namespace terrix::editors {
+namespace {
+
+using namespace platform;
+using platform::testing::DialogDriver;
+
+class NoMainWindow : public Application {
+  public:
+    using Application::Application;
+
+  protected:
+    std::unique_ptr<Window> InitMainWindow() override { return nullptr; }
+};
+
+// A profile whose every height is `height`, so that tests can tell profiles apart.
+ProfileRec FlatProfile(std::int16_t height, std::int16_t lastIndex) {
+    ProfileRec p;
+    p.heights.fill(height);
+    p.lastIndex = lastIndex;
+    p.kind = 2;
+    return p;
+}
+
+ColourRec Scheme(COLORREF colour, std::int16_t first, std::int16_t last) {
+    ColourRec c;
+    for (int h = first; h <= last; ++h) {
+        c.colour(h) = colour;
+    }
+    c.first = first;
+    c.last = last;
+    return c;
+}
+
+const StringTable kStrings = {
+    {1, "Invalid value, please try again."},
+    {2, "ERROR"},
+    {3, "WARNING"},
+    {4, "Maximum list size reached."},
+};
+
+// The dialog over a plain owner window on a headless screen, with pattern files of profiles
+// 2, 3 and 5 and strata 0, 2, 6 and 12 in a scratch folder.
+class SelectPatternDlgTest : public ::testing::Test {
+  protected:
+    SelectPatternDlgTest() : backend(800, 600), system(backend), application(system, "terrix1") {
+        system.SetFontSource(&fonts);
+        resources.strings = &kStrings;
+        resources.dialogs = {{"PATTERNS", &programs::Terrix1PatternsTemplate()}};
+        system.SetResources(&resources);
+        owner.attributes().style = WS_POPUP;
+        owner.Create();
+        system.ShowWindow(owner.handle(), SW_SHOWNORMAL);
+        backend.EndAt(60'000);
+        WriteFiles();
+
+        list.xProfile = 3;
+        list.yProfile = 3;
+        list.strata = 12;
+        list.comment.Set("Selected sample 1");
+        list.count = 1;
+        list.entries[0].text.Set("P02P05S06: Second");
+        currentX = FlatProfile(1, 0);
+        currentY = FlatProfile(1, 0);
+        currentColours = Scheme(MakeColour(0, 0, 255), -10, 10);
+    }
+
+    void WriteFiles() {
+        StreamTypeRegistry types;
+        RegisterPatternTypes(types);
+        ItemCollection profiles(4, 4);
+        for (const std::int16_t id : {std::int16_t{2}, std::int16_t{3}, std::int16_t{5}}) {
+            profiles.Add(std::make_unique<ProfileItem>(id, FlatProfile(id, id)));
+        }
+        ItemCollection strata(4, 4);
+        strata.Add(std::make_unique<StrataItem>(0, Scheme(MakeColour(10, 10, 10), -20, 20)));
+        strata.Add(std::make_unique<StrataItem>(2, Scheme(MakeColour(0, 200, 0), -20, 20)));
+        strata.Add(std::make_unique<StrataItem>(6, Scheme(MakeColour(200, 0, 0), -20, 20)));
+        strata.Add(std::make_unique<StrataItem>(12, Scheme(MakeColour(200, 200, 0), -20, 20)));
+        const StreamErrorReporter fail = [](int code, int info) {
+            FAIL() << "stream error " << code << " " << info;
+        };
+        ASSERT_TRUE(
+            WritePatternFile(types, kProfileFileName, profiles, fail, folder.path().string()));
+        ASSERT_TRUE(WritePatternFile(types, kStrataFileName, strata, fail, folder.path().string()));
+    }
+
+    std::unique_ptr<SelectPatternDlg> MakeDialog() {
+        return std::make_unique<SelectPatternDlg>(application, &owner, list, currentX, currentY,
+                                                  currentColours, settings, kStrings,
+                                                  folder.path());
+    }
+
+    // Runs the dialog until it ends; its close code, or -1 when the script ran out first.
+    int Execute() {
+        dialog = MakeDialog();
+        return backend.Run([&] { return dialog->Execute(); }).value_or(-1);
+    }
+
+    // Replaces the text of an edit as a user does: a click into it, the whole text selected
+    // with Shift+Home from its end, then the keys. Takes 30 ms plus 2 ms a character.
+    void Replace(std::int64_t atMs, int id, std::string_view text) {
+        driver.Click(atMs, id);
+        driver.Key(atMs + 10, VK_END);
+        driver.Key(atMs + 20, VK_HOME, KeyModifiers{.shift = true});
+        driver.Type(atMs + 30, text);
+    }
+
+    std::vector<std::string> Captions() const {
+        std::vector<std::string> captions;
+        for (const auto& box : backend.messageBoxes()) {
+            captions.push_back(box.request.caption);
+        }
+        return captions;
+    }
+
+    HeadlessBackend backend;
+    WindowSystem system;
+    TtfFontSource fonts;
+    Resources resources;
+    NoMainWindow application;
+    Window owner{application, nullptr, "owner"};
+    DialogDriver driver{system, backend};
+    platform::testing::ScratchFolder folder{"select-pattern"};
+    Settings settings;
+    PatternList1 list;
+    ProfileRec currentX;
+    ProfileRec currentY;
+    ColourRec currentColours;
+    std::unique_ptr<SelectPatternDlg> dialog;
+};
+
+TEST_F(SelectPatternDlgTest, TheTemplateIsSoundAndHoldsEveryControlTheDialogHandles) {
+    const auto made = MakeDialog();
+    const DialogTemplate* patterns = resources.FindDialog(made->templateName());
+    ASSERT_NE(patterns, nullptr);
+    EXPECT_EQ(patterns->caption, "Select Pattern");
+    EXPECT_EQ(patterns->className, "bordlg");
+    EXPECT_EQ(CheckTemplate(*patterns, kControlClasses), std::vector<std::string>{});
+    // 110, 120–122, 200–202 (and OK and Cancel, which the dialog handles as its own).
+    EXPECT_EQ(made->HandledIds().size(), 7u);
+    EXPECT_EQ(MissingControlIds(*patterns, made->HandledIds()), std::vector<int>{});
+    const std::vector<int> alsoUsed = {100, 130, IDOK, IDCANCEL};
+    EXPECT_EQ(MissingControlIds(*patterns, alsoUsed), std::vector<int>{});
+}
+
+TEST_F(SelectPatternDlgTest, OpeningShowsTheCurrentNumbersTheListAndNoSelection) {
+    backend.At(300, [&] {
+        EXPECT_EQ(driver.Text(120), " 3");
+        EXPECT_EQ(driver.Text(121), " 3");
+        EXPECT_EQ(driver.Text(122), "12");
+        EXPECT_EQ(driver.Text(130), "Selected sample 1");
+        EXPECT_EQ(driver.ListItems(110), std::vector<std::string>{"P02P05S06: Second"});
+        EXPECT_EQ(driver.ListSelection(110), -1);
+        EXPECT_FALSE(driver.Enabled(201));
+        EXPECT_FALSE(driver.Enabled(202));
+        EXPECT_FALSE(driver.Enabled(100));
+        EXPECT_TRUE(dialog->preview().IsRunning());
+    });
+    driver.Click(400, 201);  // disabled: nothing happens
+    driver.Key(500, VK_ESCAPE);
+    EXPECT_EQ(Execute(), IDCANCEL);
+    EXPECT_TRUE(backend.messageBoxes().empty());
+}
+
+TEST_F(SelectPatternDlgTest, AnAddedEntryReadsBackIntoTheEditsWhenSelected) {
+    // The numbers as they are (3, 3, 12), the comment as it is.
+    driver.Click(100, 200);
+    backend.At(200, [&] {
+        EXPECT_EQ(driver.ListItems(110),
+                  (std::vector<std::string>{"P02P05S06: Second", "P03P03S12: Selected sample 1"}));
+    });
+    // Another entry first, so that reading back changes every edit.
+    driver.PickListItem(300, 110, 0);
+    backend.At(400, [&] {
+        EXPECT_EQ(driver.Text(120), "02");
+        EXPECT_EQ(driver.Text(121), "05");
+        EXPECT_EQ(driver.Text(122), "06");
+        EXPECT_EQ(driver.Text(130), "Second");
+        EXPECT_TRUE(driver.Enabled(201));
+        EXPECT_TRUE(driver.Enabled(202));
+    });
+    driver.PickListItem(500, 110, 1);
+    backend.At(600, [&] {
+        EXPECT_EQ(driver.Text(120), "03");
+        EXPECT_EQ(driver.Text(121), "03");
+        EXPECT_EQ(driver.Text(122), "12");
+        EXPECT_EQ(driver.Text(130), "Selected sample 1");
+    });
+    driver.PickListItem(700, 110, 0);
+    driver.Click(800, 1);
+    EXPECT_EQ(Execute(), IDOK);
+    EXPECT_TRUE(backend.messageBoxes().empty());
+    EXPECT_EQ(list.count, 2);
+    EXPECT_EQ(list.entries[1].text.view(), "P03P03S12: Selected sample 1");
+    // The selected entry is what OK hands back: profiles 2 and 5, strata 6, from the files.
+    EXPECT_EQ(list.xProfile, 2);
+    EXPECT_EQ(list.yProfile, 5);
+    EXPECT_EQ(list.strata, 6);
+    EXPECT_EQ(list.comment.view(), "Second");
+    EXPECT_EQ(currentX.heights[0], 2);
+    EXPECT_EQ(currentX.lastIndex, 2);
+    EXPECT_EQ(currentY.heights[0], 5);
+    EXPECT_EQ(currentColours.colour(0), MakeColour(200, 0, 0));
+}
+
+struct TypingCase {
+    const char* typed;
+    int messages;
+    int storedStrata;  // the last number that typing accepted
+};
+
+class TypingTest : public SelectPatternDlgTest, public ::testing::WithParamInterface<TypingCase> {};
+
+// Each key is its own EN_UPDATE: "21" is "2" accepted, then "21" refused; " 6" is " " refused,
+// then " 6" accepted.
+INSTANTIATE_TEST_SUITE_P(Strata, TypingTest,
+                         ::testing::Values(TypingCase{"21", 1, 2}, TypingCase{"0", 0, 0},
+                                           TypingCase{"20", 0, 20}, TypingCase{" 6", 1, 6},
+                                           TypingCase{"6 ", 1, 6}, TypingCase{"x", 1, 12},
+                                           TypingCase{"-0", 1, 0}, TypingCase{"-", 1, 12}));
+
+TEST_P(TypingTest, TheStrataEditAcceptsZeroToTwentyAndRefusesTheRestWithTheMessage) {
+    const TypingCase& c = GetParam();
+    HWND shown;
+    backend.At(50, [&] { shown = driver.Dialog(); });
+    Replace(100, 122, c.typed);
+    driver.Click(300, 130);  // the focus away, to see that the message brings it back
+    backend.At(290, [&] {
+        if (c.messages > 0) {
+            EXPECT_EQ(driver.FocusId(), 122);
+        }
+    });
+    driver.Click(400, 1);
+    EXPECT_EQ(Execute(), IDOK);
+    ASSERT_EQ(backend.messageBoxes().size(), static_cast<std::size_t>(c.messages));
+    for (const auto& box : backend.messageBoxes()) {
+        EXPECT_EQ(box.request.text, "Invalid value, please try again.");
+        EXPECT_EQ(box.request.caption, "ERROR");
+        EXPECT_EQ(box.request.style, MB_OK | MB_ICONEXCLAMATION);
+        EXPECT_EQ(box.request.owner, shown);
+    }
+    EXPECT_EQ(list.strata, c.storedStrata);
+}
+
+TEST_F(SelectPatternDlgTest, AddWithMinusOneInTheYEditShowsTheMessageOnThatEditAndAddsNothing) {
+    Replace(100, 121, "-1");
+    std::size_t boxesBeforeAdd = 0;
+    backend.At(200, [&] { boxesBeforeAdd = backend.messageBoxes().size(); });
+    driver.Click(250, 200);
+    backend.At(300, [&] {
+        ASSERT_EQ(backend.messageBoxes().size(), boxesBeforeAdd + 1);
+        EXPECT_EQ(backend.messageBoxes().back().request.caption, "ERROR");
+        EXPECT_EQ(driver.FocusId(), 121);
+        EXPECT_EQ(driver.ListItems(110), std::vector<std::string>{"P02P05S06: Second"});
+    });
+    driver.Click(400, 1);
+    EXPECT_EQ(Execute(), IDOK);
+    EXPECT_EQ(list.count, 1);
+}
+
+TEST_F(SelectPatternDlgTest, NumbersAboveTwentyAreStoredByAddAndRefusedAgainWhenSelected) {
+    Replace(100, 120, "25");  // "2" accepted, "25" refused by typing
+    driver.Click(200, 200);
+    backend.At(250,
+               [&] { EXPECT_EQ(driver.ListItems(110).back(), "P25P03S12: Selected sample 1"); });
+    driver.PickListItem(300, 110, 1);
+    driver.Click(400, 1);
+    EXPECT_EQ(Execute(), IDOK);
+    EXPECT_EQ(backend.messageBoxes().size(), 2u);  // typing "25", then reading it back
+    EXPECT_EQ(list.xProfile, 25);                  // applied all the same
+}
+
+TEST_F(SelectPatternDlgTest, TheThirtyFirstEntryShowsTheListFullWarning) {
+    list.count = 29;
+    for (int i = 0; i < 29; ++i) {
+        list.entries[static_cast<std::size_t>(i)].text.Set("P02P02S02: " + std::to_string(i));
+    }
+    driver.Click(100, 200);  // the 30th
+    driver.Click(200, 200);  // the 31st
+    driver.Click(300, 1);
+    EXPECT_EQ(Execute(), IDOK);
+    ASSERT_EQ(backend.messageBoxes().size(), 1u);
+    EXPECT_EQ(backend.messageBoxes()[0].request.text, "Maximum list size reached.");
+    EXPECT_EQ(backend.messageBoxes()[0].request.caption, "WARNING");
+    EXPECT_EQ(backend.messageBoxes()[0].request.style, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(list.count, 30);
+    EXPECT_EQ(list.entries[29].text.view(), "P03P03S12: Selected sample 1");
+}
+
+TEST_F(SelectPatternDlgTest, DeletingTheOnlyEntryThenOkStoresAnEmptyListThatReopensEmpty) {
+    driver.PickListItem(100, 110, 0);
+    driver.Click(200, 201);
+    backend.At(300, [&] {
+        EXPECT_TRUE(driver.ListItems(110).empty());
+        EXPECT_FALSE(driver.Enabled(201));
+        EXPECT_FALSE(driver.Enabled(202));
+    });
+    driver.Click(400, 1);
+    backend.At(1000, [&] {
+        EXPECT_TRUE(driver.ListItems(110).empty());
+        EXPECT_FALSE(driver.Enabled(201));
+    });
+    driver.Click(1100, 202);  // nothing to update
+    driver.Key(1200, VK_ESCAPE);
+    int second = 0;
+    const std::optional<int> first = backend.Run([&] {
+        {
+            SelectPatternDlg one(application, &owner, list, currentX, currentY, currentColours,
+                                 settings, kStrings, folder.path());
+            EXPECT_EQ(one.Execute(), IDOK);
+        }
+        EXPECT_EQ(list.count, 0);
+        SelectPatternDlg two(application, &owner, list, currentX, currentY, currentColours,
+                             settings, kStrings, folder.path());
+        second = two.Execute();
+        return 0;
+    });
+    EXPECT_TRUE(first.has_value());
+    EXPECT_EQ(second, IDCANCEL);
+    EXPECT_EQ(list.count, 0);
+}
+
+TEST_F(SelectPatternDlgTest, UpdateReplacesTheSelectedEntryInItsPlace) {
+    list.count = 3;
+    list.entries[1].text.Set("P03P03S12: Middle");
+    list.entries[2].text.Set("P05P05S00: Last");
+    driver.PickListItem(100, 110, 1);
+    Replace(200, 122, "6");
+    driver.Click(300, 202);
+    backend.At(400, [&] {
+        EXPECT_EQ(driver.ListItems(110),
+                  (std::vector<std::string>{"P02P05S06: Second", "P03P03S06: Middle",
+                                            "P05P05S00: Last"}));
+        EXPECT_EQ(driver.ListSelection(110), -1);
+        EXPECT_FALSE(driver.Enabled(202));
+    });
+    driver.Click(500, 1);
+    EXPECT_EQ(Execute(), IDOK);
+    EXPECT_EQ(list.entries[1].text.view(), "P03P03S06: Middle");
+}
+
+TEST_F(SelectPatternDlgTest, ALongCommentLosesItsEndAndTheEntryKeepsSeventyNineCharacters) {
+    // A comment this long comes only from a file: the edit shows no more than its width.
+    const std::string comment(80, 'c');
+    list.comment.Set(comment);
+    driver.Click(200, 200);
+    driver.Click(300, 1);
+    EXPECT_EQ(Execute(), IDOK);
+    const std::string expected = "P03P03S12: " + std::string(79 - 11, 'c');
+    EXPECT_EQ(list.entries[1].text.view(), expected);
+    EXPECT_EQ(list.comment.view(), comment);
+}
+
+TEST_F(SelectPatternDlgTest, CancelLeavesTheListAndTheCurrentRecordsUntouched) {
+    const PatternList1 listBefore = list;
+    const ProfileRec xBefore = currentX;
+    const ColourRec coloursBefore = currentColours;
+    Replace(100, 120, "5");
+    driver.Click(200, 200);
+    driver.PickListItem(300, 110, 0);
+    driver.Click(400, 201);
+    driver.Click(500, 2);
+    EXPECT_EQ(Execute(), IDCANCEL);
+    EXPECT_EQ(list, listBefore);
+    EXPECT_EQ(currentX.heights, xBefore.heights);
+    EXPECT_EQ(currentX.lastIndex, xBefore.lastIndex);
+    EXPECT_EQ(currentColours.colours, coloursBefore.colours);
+}
+
+TEST_F(SelectPatternDlgTest, MissingPatternFilesGiveOneStreamErrorEachAndTheDialogStillWorks) {
+    std::filesystem::remove(folder.path() / kProfileFileName);
+    std::filesystem::remove(folder.path() / kStrataFileName);
+    Replace(100, 120, "5");
+    driver.Click(200, 200);
+    driver.Click(300, 1);
+    EXPECT_EQ(Execute(), IDOK);
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"Stream Error", "Stream Error"}));
+    EXPECT_EQ(list.xProfile, 5);
+    EXPECT_EQ(list.entries[1].text.view(), "P05P03S12: Selected sample 1");
+    // Nothing found: the working records stay the copies of the current ones.
+    EXPECT_EQ(currentX.heights[0], 1);
+    EXPECT_EQ(currentColours.colour(0), MakeColour(0, 0, 255));
+}
+
+TEST_F(SelectPatternDlgTest, OkDuringADrawingClosesOnTheFirstCloseTickThatFindsItStopped) {
+    bool runningAtOk = false;
+    std::vector<std::int64_t> closeTicks;
+    backend.At(1000, [&] {
+        runningAtOk = dialog->preview().IsRunning();
+        system.AddMessageFilter([&](const MSG& m) {
+            if (m.message == WM_TIMER && m.wParam == SelectPatternDlg::kCloseTimer) {
+                closeTicks.push_back(backend.ClockMicros());
+            }
+            return false;
+        });
+    });
+    driver.Click(1000, 1);
+    std::int64_t endedMicros = 0;
+    const std::optional<int> code = backend.Run([&] {
+        dialog = MakeDialog();
+        const int result = dialog->Execute();
+        endedMicros = backend.ClockMicros();
+        return result;
+    });
+    EXPECT_EQ(code, IDOK);
+    ASSERT_TRUE(runningAtOk);
+    // OK stopped the drawing, which returned at its next row; the first tick of the close
+    // timer, 100 ms on, found it stopped and ended the dialog.
+    ASSERT_EQ(closeTicks.size(), 1u);
+    EXPECT_EQ(endedMicros, closeTicks[0]);
+    EXPECT_GE(endedMicros - 1'000'000, 100'000);
+    EXPECT_LE(endedMicros - 1'000'000, 100'000 + 34'000);  // the click waits up to two frames
+    EXPECT_FALSE(dialog->preview().IsRunning());
+    EXPECT_EQ(list.xProfile, 3);
+}
+
+TEST_F(SelectPatternDlgTest, ABurstOfChangesLeadsToOneRestart) {
+    int starts = 0;
+    backend.At(10, [&] {
+        dialog->preview().SetRowObserver([&](int scan, int rows) {
+            if (scan == 1 && rows == 1) {
+                ++starts;
+            }
+        });
+    });
+    int startsBeforeBurst = 0;
+    backend.At(1000, [&] { startsBeforeBurst = starts; });
+    // Within 100 ms: a list pick (three edits set) and a key.
+    driver.PickListItem(1010, 110, 0);
+    Replace(1030, 122, "2");
+    int startsAfterBurst = 0;
+    backend.At(1500, [&] { startsAfterBurst = starts; });
+    // A change on its own later: one more.
+    Replace(2000, 120, "3");
+    driver.Click(2500, 1);
+    EXPECT_EQ(Execute(), IDOK);
+    EXPECT_EQ(startsBeforeBurst, 1);
+    EXPECT_EQ(startsAfterBurst, 2);
+    EXPECT_EQ(starts, 3);
+}
+
+TEST_F(SelectPatternDlgTest, ASnapshotShowsTheDialogWithItsPreviewDrawn) {
+    platform::testing::ScratchFolder pictures;
+    const std::string path = (pictures.path() / "patterns.png").string();
+    backend.At(2000, [&] {
+        std::string error;
+        ASSERT_TRUE(HeadlessBackend::SnapshotWindow(system, driver.Dialog(), path, error)) << error;
+    });
+    driver.Key(2100, VK_ESCAPE);
+    EXPECT_EQ(Execute(), IDCANCEL);
+    std::string error;
+    Framebuffer picture;
+    ASSERT_TRUE(ReadPng(path, picture, error)) << error;
+    EXPECT_GT(picture.width(), 300);
+    EXPECT_GT(picture.height(), 150);
+    if (const char* keep = std::getenv("TERRIX_KEEP_SNAPSHOTS")) {
+        std::string copyError;
+        WritePng(std::string(keep) + "/select-pattern-dialog.png", picture,
+                 RECT{0, 0, picture.width(), picture.height()}, copyError);
+    }
+}
+
+}  // namespace
+}  // namespace terrix::editors
