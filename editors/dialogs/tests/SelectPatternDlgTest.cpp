@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -35,19 +36,25 @@ class NoMainWindow : public Application {
     std::unique_ptr<Window> InitMainWindow() override { return nullptr; }
 };
 
-// A profile whose every height is `height`, so that tests can tell profiles apart.
-ProfileRec FlatProfile(std::int16_t height, std::int16_t lastIndex) {
+// A profile that starts at `height` and climbs in steps of one, so that tests can tell
+// profiles apart and the preview shows stripes.
+ProfileRec SteppedProfile(std::int16_t height, std::int16_t lastIndex) {
     ProfileRec p;
-    p.heights.fill(height);
+    for (std::size_t i = 0; i < p.heights.size(); ++i) {
+        p.heights[i] = static_cast<std::int16_t>(height + static_cast<int>(i % 6));
+    }
     p.lastIndex = lastIndex;
-    p.kind = 2;
+    p.kind = 0;
     return p;
 }
 
+// `colour` at height 0, darker with every step away from it.
 ColourRec Scheme(COLORREF colour, std::int16_t first, std::int16_t last) {
     ColourRec c;
     for (int h = first; h <= last; ++h) {
-        c.colour(h) = colour;
+        const int keep = 100 - 3 * std::abs(h);
+        const auto part = [keep](int v) { return static_cast<std::uint8_t>(v * keep / 100); };
+        c.colour(h) = MakeColour(part(RedOf(colour)), part(GreenOf(colour)), part(BlueOf(colour)));
     }
     c.first = first;
     c.last = last;
@@ -82,8 +89,8 @@ class SelectPatternDlgTest : public ::testing::Test {
         list.comment.Set("Selected sample 1");
         list.count = 1;
         list.entries[0].text.Set("P02P05S06: Second");
-        currentX = FlatProfile(1, 0);
-        currentY = FlatProfile(1, 0);
+        currentX = SteppedProfile(1, 0);
+        currentY = SteppedProfile(1, 0);
         currentColours = Scheme(MakeColour(0, 0, 255), -10, 10);
     }
 
@@ -92,13 +99,14 @@ class SelectPatternDlgTest : public ::testing::Test {
         RegisterPatternTypes(types);
         ItemCollection profiles(4, 4);
         for (const std::int16_t id : {std::int16_t{2}, std::int16_t{3}, std::int16_t{5}}) {
-            profiles.Add(std::make_unique<ProfileItem>(id, FlatProfile(id, id)));
+            profiles.Add(std::make_unique<ProfileItem>(
+                id, SteppedProfile(id, static_cast<std::int16_t>(4 * id))));
         }
         ItemCollection strata(4, 4);
-        strata.Add(std::make_unique<StrataItem>(0, Scheme(MakeColour(10, 10, 10), -20, 20)));
-        strata.Add(std::make_unique<StrataItem>(2, Scheme(MakeColour(0, 200, 0), -20, 20)));
-        strata.Add(std::make_unique<StrataItem>(6, Scheme(MakeColour(200, 0, 0), -20, 20)));
-        strata.Add(std::make_unique<StrataItem>(12, Scheme(MakeColour(200, 200, 0), -20, 20)));
+        strata.Add(std::make_unique<StrataItem>(0, Scheme(MakeColour(10, 10, 10), -30, 30)));
+        strata.Add(std::make_unique<StrataItem>(2, Scheme(MakeColour(0, 200, 0), -30, 30)));
+        strata.Add(std::make_unique<StrataItem>(6, Scheme(MakeColour(200, 0, 0), -30, 30)));
+        strata.Add(std::make_unique<StrataItem>(12, Scheme(MakeColour(200, 200, 0), -30, 30)));
         const StreamErrorReporter fail = [](int code, int info) {
             FAIL() << "stream error " << code << " " << info;
         };
@@ -221,7 +229,7 @@ TEST_F(SelectPatternDlgTest, AnAddedEntryReadsBackIntoTheEditsWhenSelected) {
     EXPECT_EQ(list.strata, 6);
     EXPECT_EQ(list.comment.view(), "Second");
     EXPECT_EQ(currentX.heights[0], 2);
-    EXPECT_EQ(currentX.lastIndex, 2);
+    EXPECT_EQ(currentX.lastIndex, 8);
     EXPECT_EQ(currentY.heights[0], 5);
     EXPECT_EQ(currentColours.colour(0), MakeColour(200, 0, 0));
 }
@@ -465,17 +473,31 @@ TEST_F(SelectPatternDlgTest, ABurstOfChangesLeadsToOneRestart) {
 TEST_F(SelectPatternDlgTest, ASnapshotShowsTheDialogWithItsPreviewDrawn) {
     platform::testing::ScratchFolder pictures;
     const std::string path = (pictures.path() / "patterns.png").string();
-    backend.At(2000, [&] {
+    // The preview draws a row a frame: its first scan is whole after about 2.5 s.
+    backend.At(3000, [&] {
         std::string error;
         ASSERT_TRUE(HeadlessBackend::SnapshotWindow(system, driver.Dialog(), path, error)) << error;
     });
-    driver.Key(2100, VK_ESCAPE);
+    driver.Key(3100, VK_ESCAPE);
     EXPECT_EQ(Execute(), IDCANCEL);
     std::string error;
     Framebuffer picture;
     ASSERT_TRUE(ReadPng(path, picture, error)) << error;
     EXPECT_GT(picture.width(), 300);
     EXPECT_GT(picture.height(), 150);
+    // The preview (about 97 x 143 pixels at 96 dpi) in the yellows of strata 12; nothing
+    // else of the dialog is yellow.
+    int yellow = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const COLORREF c = ColourOfPixel(picture.row(y)[x]);
+            if (RedOf(c) > 80 && GreenOf(c) > 80 && BlueOf(c) < 40) {
+                ++yellow;
+            }
+        }
+    }
+    EXPECT_GT(yellow, 97 * 143 * 9 / 10);
+    EXPECT_LT(yellow, 97 * 143 * 11 / 10);
     if (const char* keep = std::getenv("TERRIX_KEEP_SNAPSHOTS")) {
         std::string copyError;
         WritePng(std::string(keep) + "/select-pattern-dialog.png", picture,
