@@ -4,7 +4,9 @@
 // which program it is running.
 
 #include <string_view>
+#include <utility>
 
+#include "platform/system/Resources.h"
 #include "platform/system/StringTable.h"
 #include "shell/PatternForm.h"
 #include "shell/ProgramConfig.h"
@@ -22,7 +24,30 @@ struct ProgramDescriptor {
     // list, the first sample current. They take the string table as a parameter so that a
     // translated table can be tried.
     ProgramConfig (*defaults)(const platform::StringTable& strings) = nullptr;
+    // The dialog templates: the program's own "PATTERNS", and the "OPTIONS" and "ABOUT" that
+    // the four share; none until the program has them.
+    const platform::DialogTemplate* patternsDialog = nullptr;
+    const platform::DialogTemplate* optionsDialog = nullptr;
+    const platform::DialogTemplate* aboutDialog = nullptr;
 };
+
+// The program's resources as its window system finds them by name: the string table and the
+// dialog templates it has.
+inline platform::Resources ResourcesOf(const ProgramDescriptor& program) {
+    platform::Resources resources;
+    resources.strings = program.strings;
+    const std::pair<std::string_view, const platform::DialogTemplate*> dialogs[] = {
+        {"PATTERNS", program.patternsDialog},
+        {"OPTIONS", program.optionsDialog},
+        {"ABOUT", program.aboutDialog},
+    };
+    for (const auto& dialog : dialogs) {
+        if (dialog.second != nullptr) {
+            resources.dialogs.push_back(dialog);
+        }
+    }
+    return resources;
+}
 
 // The program's defaults with its own string table.
 inline ProgramConfig DefaultConfig(const ProgramDescriptor& program) {
