@@ -243,6 +243,8 @@ void SelectPatternDlg::DeleteEntry() {
     }
     system().SendMessage(Item(kList), LB_DELETESTRING, static_cast<WPARAM>(selection_), 0);
     --count_;
+    // The freed place holds no ghost of the last entry.
+    entries_[static_cast<std::size_t>(count_)] = PatternEntry{};
     SetItemSelected(false);
 }
 

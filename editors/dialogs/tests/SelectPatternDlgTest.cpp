@@ -175,6 +175,9 @@ TEST_F(SelectPatternDlgTest, TheTemplateIsSoundAndHoldsEveryControlTheDialogHand
 }
 
 TEST_F(SelectPatternDlgTest, OpeningShowsTheCurrentNumbersTheListAndNoSelection) {
+    // The numbers set at opening schedule the first drawing, 100 ms on: until then the
+    // preview shows the button's own face.
+    backend.At(50, [&] { EXPECT_FALSE(dialog->preview().IsRunning()); });
     backend.At(300, [&] {
         EXPECT_EQ(driver.Text(120), " 3");
         EXPECT_EQ(driver.Text(121), " 3");
@@ -368,6 +371,25 @@ TEST_F(SelectPatternDlgTest, UpdateReplacesTheSelectedEntryInItsPlace) {
     driver.Click(500, 1);
     EXPECT_EQ(Execute(), IDOK);
     EXPECT_EQ(list.entries[1].text.view(), "P03P03S06: Middle");
+}
+
+TEST_F(SelectPatternDlgTest, DeleteMovesTheLaterEntriesDownAndFreesTheLastPlace) {
+    list.count = 3;
+    list.entries[1].text.Set("P03P03S12: Middle");
+    list.entries[2].text.Set("P05P05S00: Last");
+    driver.PickListItem(100, 110, 1);
+    driver.Click(200, 201);
+    backend.At(300, [&] {
+        EXPECT_EQ(driver.ListItems(110),
+                  (std::vector<std::string>{"P02P05S06: Second", "P05P05S00: Last"}));
+    });
+    driver.Click(400, 201);  // no item selected any more: nothing happens
+    driver.Click(500, 1);
+    EXPECT_EQ(Execute(), IDOK);
+    EXPECT_EQ(list.count, 2);
+    EXPECT_EQ(list.entries[0].text.view(), "P02P05S06: Second");
+    EXPECT_EQ(list.entries[1].text.view(), "P05P05S00: Last");
+    EXPECT_EQ(list.entries[2].text.view(), "");
 }
 
 TEST_F(SelectPatternDlgTest, ALongCommentLosesItsEndAndTheEntryKeepsSeventyNineCharacters) {
