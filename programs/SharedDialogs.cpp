@@ -109,7 +109,7 @@ constexpr std::array<DialogItem, 12> kAboutItems = {{
      .cx = 40,
      .cy = 8,
      .style = kLabel},
-    {.id = 100, .className = "static", .x = 96, .y = 17, .cx = 40, .cy = 8, .style = kLabel},
+    {.id = 100, .className = "static", .x = 86, .y = 17, .cx = 40, .cy = 8, .style = kLabel},
     {.className = "BorShade", .x = 44, .y = 7, .cx = 128, .cy = 28, .style = kFrame},
     {.className = "static",
      .text = "Terrix",

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,7 @@ class SharedDialogsTest : public ::testing::Test {
         system.SetFontSource(&fonts);
         resources.strings = &kStrings;
         resources.dialogs = {{"OPTIONS", &OptionsTemplate()}, {"ABOUT", &AboutTemplate()}};
+        resources.icons = {IconResource{"Terrix1", {MakeIconPng()}}};
         system.SetResources(&resources);
         owner.attributes().style = WS_POPUP;
         owner.Create();
@@ -87,20 +91,35 @@ class SharedDialogsTest : public ::testing::Test {
         driver.Type(atMs + 70, text);
     }
 
-    void KeepSnapshot(HWND dialog, const std::string& name) {
+    // The program's icon: 32 pixels square, all of kIconColour.
+    std::span<const std::uint8_t> MakeIconPng() {
+        const std::string path = (iconFolder.path() / "icon.png").string();
+        std::string error;
+        EXPECT_TRUE(WritePng(path, Framebuffer(32, 32, kIconColour), RECT{0, 0, 32, 32}, error))
+            << error;
+        std::ifstream in(path, std::ios::binary);
+        iconPng.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return iconPng;
+    }
+
+    // The snapshot of the dialog, kept when TERRIX_KEEP_SNAPSHOTS names a folder.
+    Framebuffer Snapshot(HWND dialog, const std::string& name) {
         platform::testing::ScratchFolder folder;
         const std::string path = (folder.path() / name).string();
         std::string error;
-        ASSERT_TRUE(HeadlessBackend::SnapshotWindow(system, dialog, path, error)) << error;
         Framebuffer picture;
-        ASSERT_TRUE(ReadPng(path, picture, error)) << error;
-        EXPECT_GT(picture.width(), 150);
-        EXPECT_GT(picture.height(), 100);
+        EXPECT_TRUE(HeadlessBackend::SnapshotWindow(system, dialog, path, error)) << error;
+        EXPECT_TRUE(ReadPng(path, picture, error)) << error;
         if (const char* keep = std::getenv("TERRIX_KEEP_SNAPSHOTS")) {
             WritePng(std::string(keep) + "/" + name, picture,
                      RECT{0, 0, picture.width(), picture.height()}, error);
         }
+        return picture;
     }
+
+    static constexpr Pixel kIconColour = 0xC02020;
+    platform::testing::ScratchFolder iconFolder;
+    std::vector<std::uint8_t> iconPng;
 
     HeadlessBackend backend;
     WindowSystem system;
@@ -234,15 +253,31 @@ TEST_P(SnapshotTest, ShowsBothDialogsDrawn) {
     const int dpi = GetParam();
     backend.SetDpi(dpi);
     const std::string suffix = "-" + std::to_string(dpi) + ".png";
-    backend.At(300, [&] { KeepSnapshot(driver.Dialog(), "options" + suffix); });
+    Framebuffer options;
+    Framebuffer about;
+    RECT icon{};
+    backend.At(300, [&] { options = Snapshot(driver.Dialog(), "options" + suffix); });
     driver.Key(400, VK_ESCAPE);
-    backend.At(800, [&] { KeepSnapshot(driver.Dialog(), "about" + suffix); });
+    backend.At(800, [&] {
+        about = Snapshot(driver.Dialog(), "about" + suffix);
+        // A child's place is given in its dialog's client area, as the snapshot shows it.
+        system.GetWindowRect(driver.Item(AboutDlg::kIconId), icon);
+    });
     driver.Key(900, VK_ESCAPE);
-    OptionsDlg options(application, &owner, settings, kStrings);
-    AboutDlg about(application, &owner);
+    OptionsDlg optionsDlg(application, &owner, settings, kStrings);
+    AboutDlg aboutDlg(application, &owner);
     const int result =
-        backend.Run([&] { return options.Execute() * 10 + about.Execute(); }).value_or(-1);
+        backend.Run([&] { return optionsDlg.Execute() * 10 + aboutDlg.Execute(); }).value_or(-1);
     EXPECT_EQ(result, IDCANCEL * 10 + IDCANCEL);
+    // Dialogs of their size, twice as large at twice the density.
+    const int scale = dpi / 96;
+    EXPECT_GT(options.width(), 200 * scale);
+    EXPECT_GT(options.height(), 180 * scale);
+    EXPECT_GT(about.width(), 250 * scale);
+    EXPECT_GT(about.height(), 200 * scale);
+    // The icon fills the middle of its button.
+    ASSERT_GT(icon.right, icon.left);
+    EXPECT_EQ(about.at((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2), kIconColour);
 }
 
 INSTANTIATE_TEST_SUITE_P(Densities, SnapshotTest, ::testing::Values(96, 192));
