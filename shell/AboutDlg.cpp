@@ -36,19 +36,21 @@ LRESULT AboutDlg::DrawIcon(LPARAM lParam) {
         return 0;
     }
     const RECT r = item.rcItem;
+    // The icon's usual size grows with the density, as the text beside it does.
     const int room = std::min(r.right - r.left, r.bottom - r.top);
+    const int size = std::min(room, StylePainter::kIconSize * system().backend().Dpi() / 96);
     Painter painter(system().TargetOf(item.hDC));
     StylePainter().Face(painter, r);
-    const IconImage* image = system().GetIconImage(icon_, room);
-    if (image == nullptr || room <= 0) {
+    const IconImage* image = system().GetIconImage(icon_, size);
+    if (image == nullptr || size <= 0) {
         return 1;  // a program without an icon shows an empty frame
     }
-    if (image->width > room || image->height > room) {
-        const IconImage scaled = ScaledIcon(*image, room, room);
-        painter.Icon(scaled, r.left, r.top);
+    const int x = r.left + (r.right - r.left - size) / 2;
+    const int y = r.top + (r.bottom - r.top - size) / 2;
+    if (image->width != size || image->height != size) {
+        painter.Icon(ScaledIcon(*image, size, size), x, y);
     } else {
-        painter.Icon(*image, r.left + (r.right - r.left - image->width) / 2,
-                     r.top + (r.bottom - r.top - image->height) / 2);
+        painter.Icon(*image, x, y);
     }
     return 1;
 }
