@@ -230,7 +230,21 @@ TEST_P(InvalidDelayTest, IsAnsweredWithTheMessageAndTheFocusOnTheEdit) {
 INSTANTIATE_TEST_SUITE_P(Delays, InvalidDelayTest,
                          ::testing::Values("-1", "", "5 ", "ab", "5x", "-", " ", "1 2"));
 
-TEST_F(SharedDialogsTest, CancelAndTheCloseBoxStoreNothing) {
+TEST_F(SharedDialogsTest, TheKeyboardAloneEditsTheOptions) {
+    // The focus starts on the delay with its text selected: typing replaces it.
+    driver.Type(100, "15");
+    driver.Key(200, 'S', KeyModifiers{.alt = true});
+    driver.Key(300, 'O', KeyModifiers{.alt = true});
+    driver.Key(400, 'D', KeyModifiers{.alt = true});
+    backend.At(450, [&] { EXPECT_EQ(driver.FocusId(), 100); });
+    driver.Key(500, VK_RETURN);
+    EXPECT_EQ(RunOptions(), IDOK);
+    EXPECT_EQ(
+        settings,
+        (Settings{.delay = 15, .shadowing = true, .invertColours = true, .invertContours = true}));
+}
+
+TEST_F(SharedDialogsTest, CancelAfterChangingEverythingStoresNothing) {
     const Settings before = settings;
     Retype(100, "30");
     driver.Click(300, 110);
