@@ -1,5 +1,6 @@
 #include "programs/terrix1/Terrix1.h"
 
+#include "programs/SharedDialogs.h"
 #include "shell/ConfigDefaults.h"
 
 namespace terrix::programs {
@@ -44,6 +45,8 @@ const shell::ProgramDescriptor& Terrix1() {
         .colours = shell::PatternColours::Scheme,
         .strings = &kStrings,
         .defaults = &Defaults,
+        .optionsDialog = &OptionsTemplate(),
+        .aboutDialog = &AboutTemplate(),
     };
     return kProgram;
 }
