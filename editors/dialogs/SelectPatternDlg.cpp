@@ -8,6 +8,7 @@
 #include "editors/PatternFile.h"
 #include "editors/ProgramStrings.h"
 #include "editors/StreamErrorBox.h"
+#include "editors/dialogs/ShowInvalidValue.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace terrix::editors {
@@ -355,8 +356,7 @@ void SelectPatternDlg::ShowMessage(UINT textId, UINT captionId) {
 }
 
 void SelectPatternDlg::ShowInvalidNumber(int editId) {
-    ShowMessage(kInvalidValueString, kErrorString);
-    system().SetFocus(Item(editId));
+    ShowInvalidValue(system(), strings_, handle(), editId);
 }
 
 }  // namespace terrix::editors

@@ -1,5 +1,6 @@
 #include "programs/terrix1/Terrix1.h"
 
+#include "programs/SharedDialogs.h"
 #include "programs/terrix1/Terrix1Dialogs.h"
 #include "shell/ConfigDefaults.h"
 
@@ -46,6 +47,8 @@ const shell::ProgramDescriptor& Terrix1() {
         .strings = &kStrings,
         .defaults = &Defaults,
         .patternsDialog = &Terrix1PatternsTemplate(),
+        .optionsDialog = &OptionsTemplate(),
+        .aboutDialog = &AboutTemplate(),
     };
     return kProgram;
 }

@@ -1,5 +1,6 @@
 #include "programs/terrix2/Terrix2.h"
 
+#include "programs/SharedDialogs.h"
 #include "shell/ConfigDefaults.h"
 
 namespace terrix::programs {
@@ -71,6 +72,8 @@ const shell::ProgramDescriptor& Terrix2() {
         .colours = shell::PatternColours::Ramp,
         .strings = &kStrings,
         .defaults = &Defaults,
+        .optionsDialog = &OptionsTemplate(),
+        .aboutDialog = &AboutTemplate(),
     };
     return kProgram;
 }

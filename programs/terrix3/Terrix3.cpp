@@ -1,5 +1,6 @@
 #include "programs/terrix3/Terrix3.h"
 
+#include "programs/SharedDialogs.h"
 #include "shell/ConfigDefaults.h"
 
 namespace terrix::programs {
@@ -32,6 +33,8 @@ const shell::ProgramDescriptor& Terrix3() {
         .colours = shell::PatternColours::Scheme,
         .strings = &kStrings,
         .defaults = &Defaults,
+        .optionsDialog = &OptionsTemplate(),
+        .aboutDialog = &AboutTemplate(),
     };
     return kProgram;
 }

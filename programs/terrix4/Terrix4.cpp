@@ -1,5 +1,6 @@
 #include "programs/terrix4/Terrix4.h"
 
+#include "programs/SharedDialogs.h"
 #include "shell/ConfigDefaults.h"
 
 namespace terrix::programs {
@@ -33,6 +34,8 @@ const shell::ProgramDescriptor& Terrix4() {
         .colours = shell::PatternColours::Scheme,
         .strings = &kStrings,
         .defaults = &Defaults,
+        .optionsDialog = &OptionsTemplate(),
+        .aboutDialog = &AboutTemplate(),
     };
     return kProgram;
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "programs/SharedDialogs.h"
 #include "programs/terrix1/Terrix1.h"
 #include "programs/terrix2/Terrix2.h"
 #include "programs/terrix3/Terrix3.h"
@@ -55,6 +56,19 @@ TEST(ProgramsTest, EachDescriptorNamesItsProgramAndItsPattern) {
         EXPECT_EQ(c.program.colours, c.colours);
         // The records the program starts from draw the form it names.
         EXPECT_EQ(shell::BlankPatternOf(shell::DefaultConfig(c.program)).form, c.form);
+    }
+}
+
+TEST(ProgramsTest, EachProgramsResourcesHoldItsStringsAndTheSharedDialogs) {
+    for (const shell::ProgramDescriptor* program :
+         {&Terrix1(), &Terrix2(), &Terrix3(), &Terrix4()}) {
+        SCOPED_TRACE(program->name);
+        const platform::Resources resources = shell::ResourcesOf(*program);
+        EXPECT_EQ(resources.strings, program->strings);
+        EXPECT_EQ(resources.FindDialog("options"), &OptionsTemplate());
+        EXPECT_EQ(resources.FindDialog("about"), &AboutTemplate());
+        // Until a program has its own pattern dialog, asking for it finds none.
+        EXPECT_EQ(resources.FindDialog("patterns"), program->patternsDialog);
     }
 }
 
