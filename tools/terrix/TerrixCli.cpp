@@ -12,6 +12,7 @@
 #include "tools/terrix/ConfigCommand.h"
 #include "tools/terrix/CountValidator.h"
 #include "tools/terrix/DataCommand.h"
+#include "tools/terrix/DialogCommand.h"
 #include "tools/terrix/IdleCommand.h"
 #include "tools/terrix/ProgramOption.h"
 #include "tools/terrix/RenderCommand.h"
@@ -174,6 +175,9 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     IdleArguments idle;
     CLI::App* idleCommand = AddIdleCommand(app, idle);
 
+    DialogArguments dialog;
+    CLI::App* dialogCommand = AddDialogCommand(app, dialog);
+
     // Extras are collected rather than refused at once, so that a mistyped
     // option is named before the required one it was meant to be.
     app.allow_extras();
@@ -198,8 +202,8 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
             }
             if (app.get_subcommands().empty()) {
                 throw CLI::ValidationError(
-                    "a command is required: seed, grid, render, data, idle or config (see "
-                    "terrix --help)");
+                    "a command is required: seed, grid, render, data, dialog, idle or config "
+                    "(see terrix --help)");
             }
             throw;
         }
@@ -240,6 +244,9 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     }
     if (*idleCommand) {
         return RunIdle(idle, out, err);
+    }
+    if (*dialogCommand) {
+        return RunDialog(dialog, out, err);
     }
     if (*renderCommand) {
         return RunRender(render, out, err, platform::StandardErrorIsTerminal());

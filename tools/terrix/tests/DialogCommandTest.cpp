@@ -1,0 +1,184 @@
+// `terrix dialog`: the pictures of the programs' dialogs, made by running the tool as a user
+// does, and the arguments it refuses before it opens anything.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs/DialogFrame.h"
+#include "platform/dialogs/DialogTemplate.h"
+#include "platform/dialogs/DialogUnits.h"
+#include "platform/fonts/TtfFont.h"
+#include "platform/system/PngFile.h"
+#include "platform/testing/ChildProcess.h"
+#include "platform/testing/ScratchFolder.h"
+#include "programs/SharedDialogs.h"
+#include "programs/terrix1/Terrix1Dialogs.h"
+#include "tools/terrix/tests/RunTerrix.h"
+
+namespace terrix::tool {
+namespace {
+
+using platform::Framebuffer;
+
+class DialogCommandTest : public ::testing::Test {
+  protected:
+    // Runs the built tool (which becomes terrix-dialog) and reads the picture it wrote.
+    bool Picture(std::vector<std::string> arguments, const std::string& name,
+                 Framebuffer& picture) {
+        const std::string path = (folder.path() / name).string();
+        arguments.insert(arguments.begin(), {TERRIX_TOOL, "dialog"});
+        arguments.insert(arguments.end(), {"--output", path});
+        if (!platform::testing::RunToEnd(arguments)) {
+            ADD_FAILURE() << "terrix dialog failed for " << name;
+            return false;
+        }
+        std::string error;
+        if (!platform::ReadPng(path, picture, error)) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        if (const char* keep = std::getenv("TERRIX_KEEP_SNAPSHOTS")) {
+            platform::WritePng(std::string(keep) + "/" + name, picture,
+                               platform::RECT{0, 0, picture.width(), picture.height()}, error);
+        }
+        return true;
+    }
+
+    // The window of a dialog of this template at this density, its frame and caption
+    // around a client area of the template's size in the dialog font's units.
+    static platform::SIZE ExpectedSize(const platform::DialogTemplate& dialog, int dpi) {
+        std::string error;
+        const auto font = platform::TtfFont::Open(8, dpi, error);
+        EXPECT_NE(font, nullptr) << error;
+        if (font == nullptr) {
+            return {};
+        }
+        const platform::DialogBaseUnits base = platform::BaseUnitsOf(*font);
+        const platform::DialogFrameLayout frame = platform::LayOutDialogFrame(
+            *font, platform::SIZE{platform::DialogUnitsToPixelsX(base, dialog.cx),
+                                  platform::DialogUnitsToPixelsY(base, dialog.cy)});
+        return platform::SIZE{frame.width, frame.height};
+    }
+
+    // Whether the picture holds more than a few colours: controls and text, not a blank.
+    static int Colours(const Framebuffer& picture) {
+        std::vector<platform::Pixel> seen;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const platform::Pixel p = picture.row(y)[x];
+                if (std::find(seen.begin(), seen.end(), p) == seen.end()) {
+                    seen.push_back(p);
+                    if (seen.size() > 64) {
+                        return static_cast<int>(seen.size());
+                    }
+                }
+            }
+        }
+        return static_cast<int>(seen.size());
+    }
+
+    platform::testing::ScratchFolder folder;
+};
+
+TEST_F(DialogCommandTest, TheOptionsAndAboutDialogsOfEveryProgramHaveTheirTemplatesSize) {
+    struct Case {
+        const char* name;
+        const platform::DialogTemplate& dialog;
+    };
+    const Case cases[] = {{"options", programs::OptionsTemplate()},
+                          {"about", programs::AboutTemplate()}};
+    for (const Case& c : cases) {
+        for (const int dpi : {96, 192}) {
+            for (const char* program : {"1", "4"}) {
+                SCOPED_TRACE(std::string(c.name) + " of program " + program + " at " +
+                             std::to_string(dpi) + " dpi");
+                Framebuffer picture;
+                const std::string name = std::string(c.name) + "-" + program + "-" +
+                                         std::to_string(dpi) + ".png";
+                if (!Picture({"--program", program, "--name", c.name, "--dpi", std::to_string(dpi)},
+                             name, picture)) {
+                    continue;
+                }
+                const platform::SIZE size = ExpectedSize(c.dialog, dpi);
+                EXPECT_EQ(picture.width(), size.cx);
+                EXPECT_EQ(picture.height(), size.cy);
+                EXPECT_GT(Colours(picture), 2);
+            }
+        }
+    }
+}
+
+TEST_F(DialogCommandTest, Program1sPatternsDialogShowsItsPreviewDrawnFromThePatternFiles) {
+    Framebuffer drawn;
+    ASSERT_TRUE(Picture({"--program", "1", "--name", "patterns", "--data", TERRIX_DATA_DIR},
+                        "patterns-1.png", drawn));
+    const platform::SIZE size = ExpectedSize(programs::Terrix1PatternsTemplate(), 96);
+    EXPECT_EQ(drawn.width(), size.cx);
+    EXPECT_EQ(drawn.height(), size.cy);
+    // The preview's colour scheme adds far more colours than the controls have.
+    EXPECT_GT(Colours(drawn), 64);
+
+    // At once, before the preview has drawn, the picture differs from the drawn one.
+    Framebuffer early;
+    ASSERT_TRUE(Picture({"--program", "1", "--name", "patterns", "--data", TERRIX_DATA_DIR,
+                         "--after", "0"},
+                        "patterns-1-early.png", early));
+    ASSERT_EQ(early.width(), drawn.width());
+    EXPECT_LT(Colours(early), Colours(drawn));
+}
+
+TEST_F(DialogCommandTest, BadArgumentsAreRefusedWithOneLineAndNoPicture) {
+    const std::string out = (folder.path() / "refused.png").string();
+    struct Case {
+        std::vector<std::string> arguments;
+        int code;
+        std::string message;  // a part of the one line on standard error
+    };
+    const std::vector<Case> cases = {
+        {{"--program", "2", "--name", "patterns", "--output", out},
+         1,
+         "terrix: program 2 has no patterns dialog yet"},
+        {{"--program", "3", "--name", "patterns", "--output", out},
+         1,
+         "terrix: program 3 has no patterns dialog yet"},
+        {{"--program", "4", "--name", "patterns", "--output", out},
+         1,
+         "terrix: program 4 has no patterns dialog yet"},
+        {{"--program", "1", "--name", "colours", "--output", out}, 2, "--name"},
+        {{"--program", "1", "--name", "options"}, 2, "--output"},
+        {{"--program", "5", "--name", "options", "--output", out}, 2, "--program"},
+        {{"--name", "options", "--output", out}, 2, "--program"},
+        {{"--program", "1", "--name", "options", "--dpi", "0", "--output", out}, 2, "--dpi"},
+        {{"--program", "1", "--name", "options", "--after", "-1", "--output", out}, 2, "--after"},
+        {{"--program", "1", "--name", "options", "--colour", "--output", out}, 2, "--colour"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin(), "dialog");
+        const Result result = Terrix(arguments);
+        SCOPED_TRACE(result.err);
+        EXPECT_EQ(result.code, c.code);
+        const std::vector<std::string> lines = Lines(result.err);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.message), std::string::npos);
+        EXPECT_TRUE(result.out.empty());
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
+TEST_F(DialogCommandTest, AConfigurationThatCannotBeReadWritesNoPicture) {
+    const std::string out = (folder.path() / "none.png").string();
+    const std::string missing = (folder.path() / "missing.ini").string();
+    EXPECT_FALSE(platform::testing::RunToEnd(
+        {TERRIX_TOOL, "dialog", "--program", "1", "--name", "options", "--config", missing,
+         "--output", out}));
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+}  // namespace
+}  // namespace terrix::tool
