@@ -6,8 +6,7 @@
 #include "tools/terrix/DialogPicture.h"
 
 int main(int argc, char** argv) {
-    CLI::App app{"Write the picture of one of a program's dialogs as a PNG file.",
-                 "terrix dialog"};
+    CLI::App app{"Write the picture of one of a program's dialogs as a PNG file.", "terrix dialog"};
     terrix::tool::DialogArguments arguments;
     terrix::tool::AddDialogOptions(app, arguments);
     try {

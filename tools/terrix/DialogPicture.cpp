@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -34,6 +35,19 @@ class PictureApplication : public Application {
 
   protected:
     std::unique_ptr<Window> InitMainWindow() override { return nullptr; }
+};
+
+// The plain window the dialog opens over; its timer takes the picture.
+class OwnerWindow : public Window {
+  public:
+    OwnerWindow(Application& application, std::function<void()> onTimer)
+        : Window(application, nullptr, "owner") {
+        attributes().style = WS_POPUP;
+        OnMessage(WM_TIMER, [action = std::move(onTimer)](WPARAM, LPARAM) -> LRESULT {
+            action();
+            return 0;
+        });
+    }
 };
 
 // The configuration's records that the dialog edits, kept alive while it runs.
@@ -103,23 +117,27 @@ int DrawDialogPicture(const DialogArguments& a, std::ostream& err) {
     }
 
     PictureApplication application(system, std::string(program.name));
-    Window owner(application, nullptr, "owner");
-    owner.attributes().style = WS_POPUP;
-    owner.Create();
-    system.ShowWindow(owner.handle(), SW_SHOWNORMAL);
-
-    std::unique_ptr<Dialog> dialog = MakeDialog(a, application, owner, records);
-    const auto afterMs = static_cast<std::int64_t>(std::llround(a.after * 1000.0));
+    // The picture is taken by a timer of the owner: a timer comes only when no window has
+    // anything left to paint, so even a picture taken at once shows the dialog drawn.
+    constexpr UINT kPictureTimer = 1;
+    std::unique_ptr<Dialog> dialog;
     std::string snapshotProblem = "the dialog did not open";
     bool written = false;
-    backend.At(afterMs, [&] {
+    OwnerWindow owner(application, [&] {
+        system.KillTimer(owner.handle(), kPictureTimer);
         const HWND shown = dialog->handle();
-        if (!shown) {
-            return;
+        if (shown && !written) {
+            written = HeadlessBackend::SnapshotWindow(system, shown, a.output, snapshotProblem);
+            system.PostMessage(shown, WM_COMMAND, IDCANCEL, 0);
         }
-        written = HeadlessBackend::SnapshotWindow(system, shown, a.output, snapshotProblem);
-        system.PostMessage(shown, WM_COMMAND, IDCANCEL, 0);
     });
+    owner.Create();
+    system.ShowWindow(owner.handle(), SW_SHOWNORMAL);
+    dialog = MakeDialog(a, application, owner, records);
+
+    const auto afterMs = static_cast<std::int64_t>(std::llround(a.after * 1000.0));
+    system.SetTimer(owner.handle(), kPictureTimer,
+                    static_cast<UINT>(std::max<std::int64_t>(afterMs, 1)));
     backend.EndAt(afterMs + kClosingMs);
     backend.Run([&] { return dialog->Execute(); });
     dialog.reset();

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/dialogs/DialogFrame.h"
@@ -65,21 +67,14 @@ class DialogCommandTest : public ::testing::Test {
         return platform::SIZE{frame.width, frame.height};
     }
 
-    // Whether the picture holds more than a few colours: controls and text, not a blank.
-    static int Colours(const Framebuffer& picture) {
-        std::vector<platform::Pixel> seen;
+    // How many colours the picture holds: a few for a blank, dozens for controls and text,
+    // hundreds more for a drawn preview.
+    static std::size_t Colours(const Framebuffer& picture) {
+        std::unordered_set<platform::Pixel> seen;
         for (int y = 0; y < picture.height(); ++y) {
-            for (int x = 0; x < picture.width(); ++x) {
-                const platform::Pixel p = picture.row(y)[x];
-                if (std::find(seen.begin(), seen.end(), p) == seen.end()) {
-                    seen.push_back(p);
-                    if (seen.size() > 64) {
-                        return static_cast<int>(seen.size());
-                    }
-                }
-            }
+            seen.insert(picture.row(y), picture.row(y) + picture.width());
         }
-        return static_cast<int>(seen.size());
+        return seen.size();
     }
 
     platform::testing::ScratchFolder folder;
@@ -98,8 +93,8 @@ TEST_F(DialogCommandTest, TheOptionsAndAboutDialogsOfEveryProgramHaveTheirTempla
                 SCOPED_TRACE(std::string(c.name) + " of program " + program + " at " +
                              std::to_string(dpi) + " dpi");
                 Framebuffer picture;
-                const std::string name = std::string(c.name) + "-" + program + "-" +
-                                         std::to_string(dpi) + ".png";
+                const std::string name =
+                    std::string(c.name) + "-" + program + "-" + std::to_string(dpi) + ".png";
                 if (!Picture({"--program", program, "--name", c.name, "--dpi", std::to_string(dpi)},
                              name, picture)) {
                     continue;
@@ -107,7 +102,7 @@ TEST_F(DialogCommandTest, TheOptionsAndAboutDialogsOfEveryProgramHaveTheirTempla
                 const platform::SIZE size = ExpectedSize(c.dialog, dpi);
                 EXPECT_EQ(picture.width(), size.cx);
                 EXPECT_EQ(picture.height(), size.cy);
-                EXPECT_GT(Colours(picture), 2);
+                EXPECT_GT(Colours(picture), 2u);
             }
         }
     }
@@ -121,14 +116,15 @@ TEST_F(DialogCommandTest, Program1sPatternsDialogShowsItsPreviewDrawnFromThePatt
     EXPECT_EQ(drawn.width(), size.cx);
     EXPECT_EQ(drawn.height(), size.cy);
     // The preview's colour scheme adds far more colours than the controls have.
-    EXPECT_GT(Colours(drawn), 64);
+    EXPECT_GT(Colours(drawn), 300u);
 
     // At once, before the preview has drawn, the picture differs from the drawn one.
     Framebuffer early;
-    ASSERT_TRUE(Picture({"--program", "1", "--name", "patterns", "--data", TERRIX_DATA_DIR,
-                         "--after", "0"},
-                        "patterns-1-early.png", early));
+    ASSERT_TRUE(
+        Picture({"--program", "1", "--name", "patterns", "--data", TERRIX_DATA_DIR, "--after", "0"},
+                "patterns-1-early.png", early));
     ASSERT_EQ(early.width(), drawn.width());
+    EXPECT_GT(Colours(early), 2u) << "the controls are drawn even at once";
     EXPECT_LT(Colours(early), Colours(drawn));
 }
 
@@ -171,12 +167,55 @@ TEST_F(DialogCommandTest, BadArgumentsAreRefusedWithOneLineAndNoPicture) {
     }
 }
 
+TEST_F(DialogCommandTest, TheOptionsDialogShowsWhatItsConfigurationHolds) {
+    // The defaults with another delay and without shadowing.
+    const Result defaults = Terrix({"config", "defaults", "--program", "1"});
+    ASSERT_EQ(defaults.code, 0);
+    std::vector<std::string> lines = Lines(defaults.out);
+    for (std::string& line : lines) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+    }
+    ASSERT_GT(lines.size(), 2u);
+    ASSERT_EQ(lines[0], "5");
+    ASSERT_EQ(lines[1], "1");
+    lines[0] = "12";
+    lines[1] = "0";
+    const std::string config = (folder.path() / "terrix1.ini").string();
+    {
+        std::ofstream file(config, std::ios::binary);
+        for (const std::string& line : lines) {
+            file << line << "\r\n";
+        }
+    }
+    ASSERT_EQ(Terrix({"config", "check", "--program", "1", config}).code, 0);
+
+    Framebuffer standard;
+    Framebuffer configured;
+    ASSERT_TRUE(Picture({"--program", "1", "--name", "options"}, "options-default.png", standard));
+    ASSERT_TRUE(Picture({"--program", "1", "--name", "options", "--config", config},
+                        "options-config.png", configured));
+    ASSERT_EQ(configured.width(), standard.width());
+    ASSERT_EQ(configured.height(), standard.height());
+    // The delay's edit and the shadowing box differ, nothing below the shadowing box.
+    int firstDifferentRow = -1;
+    int lastDifferentRow = -1;
+    for (int y = 0; y < standard.height(); ++y) {
+        if (!std::equal(standard.row(y), standard.row(y) + standard.width(), configured.row(y))) {
+            firstDifferentRow = firstDifferentRow < 0 ? y : firstDifferentRow;
+            lastDifferentRow = y;
+        }
+    }
+    ASSERT_GE(firstDifferentRow, 0) << "the configuration changed nothing";
+    EXPECT_LT(lastDifferentRow, standard.height() / 2);
+}
+
 TEST_F(DialogCommandTest, AConfigurationThatCannotBeReadWritesNoPicture) {
     const std::string out = (folder.path() / "none.png").string();
     const std::string missing = (folder.path() / "missing.ini").string();
-    EXPECT_FALSE(platform::testing::RunToEnd(
-        {TERRIX_TOOL, "dialog", "--program", "1", "--name", "options", "--config", missing,
-         "--output", out}));
+    EXPECT_FALSE(platform::testing::RunToEnd({TERRIX_TOOL, "dialog", "--program", "1", "--name",
+                                              "options", "--config", missing, "--output", out}));
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
