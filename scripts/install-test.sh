@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `terrix idle` becomes the program terrix-idle beside the tool: from the build tree, after an
-# install into a scratch prefix, and never from elsewhere. Without a display terrix-idle says
+# install into a scratch prefix, and never from elsewhere; `terrix dialog` becomes
+# terrix-dialog in the same way. Without a display terrix-idle says
 # so in one line and exits 2, which shows that it ran and found its libraries; a tool with no
 # terrix-idle beside it says that instead and exits 1.
 #
@@ -44,5 +45,11 @@ idle_without_display "$work/linked-terrix" 2 'no display'
 mkdir "$work/alone"
 cp "$installed" "$work/alone/terrix"
 idle_without_display "$work/alone/terrix" 1 "cannot run $work/alone/terrix-idle: No such file"
+
+# `terrix dialog` becomes terrix-dialog beside the installed tool, which needs no display.
+env -u DISPLAY "$installed" dialog --program 1 --name about --output "$work/about.png" ||
+    fail "the installed terrix dialog failed"
+[ -s "$work/about.png" ] || fail "the installed terrix dialog wrote no picture"
+echo "install test: $installed dialog: wrote the about dialog's picture"
 
 echo "install test: passed"
