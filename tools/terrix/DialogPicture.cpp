@@ -142,6 +142,12 @@ int DrawDialogPicture(const DialogArguments& a, std::ostream& err) {
     backend.Run([&] { return dialog->Execute(); });
     dialog.reset();
     system.SetFontSource(nullptr);
+    // A box the dialog showed (a pattern file that cannot be read, say) was answered with
+    // OK, as a user would; it is told here, since the picture does not show it.
+    for (const HeadlessBackend::ShownMessageBox& box : backend.messageBoxes()) {
+        err << "terrix: warning: the dialog showed \"" << box.request.caption << ": "
+            << box.request.text << "\"\n";
+    }
     if (!written) {
         return fail("--output: " + snapshotProblem);
     }
