@@ -161,9 +161,9 @@ void SelectColoursDlg::BuildRamp(const ProfileRec& xProfile, const ProfileRec& y
     const int low = std::max(first, kLowestStratum);
     const int high = std::min(last, kHighestStratum);
     for (int r = low; r <= high; ++r) {
-        colours.colour(r) = Colour(channel(ramp.fromRed, ramp.toRed, r),
-                                   channel(ramp.fromGreen, ramp.toGreen, r),
-                                   channel(ramp.fromBlue, ramp.toBlue, r));
+        colours.colour(r) =
+            Colour(channel(ramp.fromRed, ramp.toRed, r), channel(ramp.fromGreen, ramp.toGreen, r),
+                   channel(ramp.fromBlue, ramp.toBlue, r));
     }
     colours.first = static_cast<std::int16_t>(std::min(low, high));
     colours.last = static_cast<std::int16_t>(high);
@@ -395,7 +395,8 @@ void SelectColoursDlg::PaintSwatch(const DRAWITEMSTRUCT& item, int index, int& m
         system().DeleteObject(red);
     }
     const PALETTEENTRY& entry = palette_[static_cast<std::size_t>(index)];
-    const HBRUSH brush = system().CreateSolidBrush(Colour(entry.peRed, entry.peGreen, entry.peBlue));
+    const HBRUSH brush =
+        system().CreateSolidBrush(Colour(entry.peRed, entry.peGreen, entry.peBlue));
     system().SelectObject(dc, system().GetStockObject(NULL_PEN));
     system().SelectObject(dc, brush);
     system().Rectangle(dc, 2, 2, 20, 39);

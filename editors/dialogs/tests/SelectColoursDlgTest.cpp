@@ -102,20 +102,43 @@ TEST_P(BuildRampTest, SpreadsTheColoursEvenlyOverTheSummedRangeRoundingHalvesToE
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BuildRampTest,
-    ::testing::Values(
-        RampCase{"repeated profiles sum to -2..2", Profile({-1, 0, 1}, 2), Profile({-1, 1}, 2),
-                 {0, 0, 0, 255, 0, 0}, -2, {0, 64, 128, 191, 255}},
-        RampCase{"0 to 253 over -1..1", Profile({-1, 0, 1}, 2), Profile({0}, 2),
-                 {0, 0, 0, 253, 0, 0}, -1, {0, 126, 253}},
-        // A mirrored profile reaches the negatives of its heights: 1, 2 spans -2..2.
-        RampCase{"kind 0 adds the negatives", Profile({1, 2}, 0), Profile({0}, 2),
-                 {0, 0, 0, 255, 0, 0}, -2, {0, 64, 128, 191, 255}},
-        RampCase{"kind 1 adds the negatives", Profile({0, 1}, 1), Profile({0}, 1),
-                 {255, 0, 0, 0, 0, 0}, -1, {255, 128, 0}},
-        RampCase{"kind 2 keeps its own range", Profile({1, 2}, 2), Profile({0}, 2),
-                 {10, 0, 0, 20, 0, 0}, 1, {10, 20}},
-        RampCase{"one height takes the from-colour", Profile({3}, 2), Profile({0}, 2),
-                 {77, 0, 0, 200, 0, 0}, 3, {77}}),
+    ::testing::Values(RampCase{"repeated profiles sum to -2..2",
+                               Profile({-1, 0, 1}, 2),
+                               Profile({-1, 1}, 2),
+                               {0, 0, 0, 255, 0, 0},
+                               -2,
+                               {0, 64, 128, 191, 255}},
+                      RampCase{"0 to 253 over -1..1",
+                               Profile({-1, 0, 1}, 2),
+                               Profile({0}, 2),
+                               {0, 0, 0, 253, 0, 0},
+                               -1,
+                               {0, 126, 253}},
+                      // A mirrored profile reaches the negatives of its heights: 1, 2 spans -2..2.
+                      RampCase{"kind 0 adds the negatives",
+                               Profile({1, 2}, 0),
+                               Profile({0}, 2),
+                               {0, 0, 0, 255, 0, 0},
+                               -2,
+                               {0, 64, 128, 191, 255}},
+                      RampCase{"kind 1 adds the negatives",
+                               Profile({0, 1}, 1),
+                               Profile({0}, 1),
+                               {255, 0, 0, 0, 0, 0},
+                               -1,
+                               {255, 128, 0}},
+                      RampCase{"kind 2 keeps its own range",
+                               Profile({1, 2}, 2),
+                               Profile({0}, 2),
+                               {10, 0, 0, 20, 0, 0},
+                               1,
+                               {10, 20}},
+                      RampCase{"one height takes the from-colour",
+                               Profile({3}, 2),
+                               Profile({0}, 2),
+                               {77, 0, 0, 200, 0, 0},
+                               3,
+                               {77}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(BuildRamp, GreenAndBlueFollowTheirOwnChannels) {
@@ -245,8 +268,8 @@ TEST_F(SelectColoursDlgTest, TheTemplateIsSoundAndHoldsEveryControlTheDialogHand
 TEST_F(SelectColoursDlgTest, OpeningShowsTheValuesTheNameAndTheListWithNothingSelected) {
     backend.At(300, [&] {
         const std::vector<std::pair<int, std::string>> texts = {
-            {120, "0"}, {121, "0"}, {122, "0"}, {123, "255"}, {124, "0"}, {125, "0"},
-            {130, "Current"}};
+            {120, "0"}, {121, "0"}, {122, "0"},      {123, "255"},
+            {124, "0"}, {125, "0"}, {130, "Current"}};
         for (const auto& [id, text] : texts) {
             SCOPED_TRACE(id);
             EXPECT_EQ(driver.Text(id), text);
@@ -364,8 +387,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, NewPatternTest,
 TEST(NewPatternDraws, TheChosenTimesDrawKindsOtherThanRepeatedAtLength42) {
     // So that the length-42 cases above see the drawn kind kept, not only kind 2.
     int notRepeated = 0;
-    for (const TimeOfDay t : {TimeOfDay{12, 0, 0, 0}, TimeOfDay{9, 41, 17, 3},
-                              TimeOfDay{23, 59, 59, 99}}) {
+    for (const TimeOfDay t :
+         {TimeOfDay{12, 0, 0, 0}, TimeOfDay{9, 41, 17, 3}, TimeOfDay{23, 59, 59, 99}}) {
         RandomSource r;
         r.setState(static_cast<std::uint32_t>(t.hours * 256 + t.minutes) |
                    static_cast<std::uint32_t>(t.seconds * 256 + t.hundredths) << 16);
