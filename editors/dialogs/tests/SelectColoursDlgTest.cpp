@@ -444,6 +444,40 @@ TEST_F(SelectColoursDlgTest, AThirtyFirstEntryShowsTheListFullMessage) {
     EXPECT_EQ(list, before);
 }
 
+TEST_F(SelectColoursDlgTest, AnEmptyListIgnoresDeleteAndUpdateAndOkWaitsForTheDrawingToStop) {
+    list.count = 0;
+    list.entries = {};
+    backend.At(300, [&] { EXPECT_TRUE(driver.ListItems(110).empty()); });
+    // Disabled, so sent as the program would: nothing happens.
+    backend.At(400, [&] {
+        system.SendMessage(driver.Dialog(), WM_COMMAND, 201, CommandParam(driver.Item(201), 0));
+        system.SendMessage(driver.Dialog(), WM_COMMAND, 202, CommandParam(driver.Item(202), 0));
+    });
+    bool runningAtOk = false;
+    std::vector<std::int64_t> closeTicks;
+    backend.At(1000, [&] {
+        runningAtOk = dialog->preview().IsRunning();
+        system.AddMessageFilter([&](const MSG& m) {
+            if (m.message == WM_TIMER && m.wParam == SelectColoursDlg::kCloseTimer) {
+                closeTicks.push_back(backend.ClockMicros());
+            }
+            return false;
+        });
+    });
+    driver.Click(1000, 1);
+    EXPECT_EQ(Execute(), IDOK);
+    EXPECT_TRUE(runningAtOk);
+    EXPECT_EQ(closeTicks.size(), 1u);
+    EXPECT_FALSE(dialog->preview().IsRunning());
+    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(list.entries[0], RampRec{});
+    EXPECT_EQ(list.current, Ramp("Current", {0, 0, 0, 255, 0, 0}));
+    // OK hands back the ramp built over the heights -2 to 2.
+    EXPECT_EQ(currentColours.first, -2);
+    EXPECT_EQ(currentColours.last, 2);
+    EXPECT_EQ(currentColours.colour(0), MakeColour(128, 0, 0));
+}
+
 TEST_F(SelectColoursDlgTest, ASnapshotShowsTheRampSwatchesAndBars) {
     platform::testing::ScratchFolder pictures;
     const std::string path = (pictures.path() / "colours.png").string();
