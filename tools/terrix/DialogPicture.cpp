@@ -7,7 +7,9 @@
 #include <optional>
 #include <variant>
 
+#include "editors/dialogs/SelectColoursDlg.h"
 #include "editors/dialogs/SelectPatternDlg.h"
+#include "generators/RandomSource.h"
 #include "platform/classlib/Application.h"
 #include "platform/classlib/Window.h"
 #include "platform/controls/Controls.h"
@@ -54,6 +56,7 @@ class OwnerWindow : public Window {
 struct Records {
     shell::ProgramConfig config;
     Settings settings;
+    RandomSource random;  // the program's own, which New Pattern draws from
 };
 
 std::unique_ptr<Dialog> MakeDialog(const DialogArguments& a, Application& application,
@@ -66,13 +69,17 @@ std::unique_ptr<Dialog> MakeDialog(const DialogArguments& a, Application& applic
     if (a.name == "about") {
         return std::make_unique<shell::AboutDlg>(application, &owner);
     }
-    auto* terrix1 = std::get_if<shell::Terrix1Config>(&records.config);
-    if (terrix1 == nullptr) {
-        return nullptr;  // refused before: only program 1 has a patterns dialog so far
+    if (auto* terrix1 = std::get_if<shell::Terrix1Config>(&records.config)) {
+        return std::make_unique<editors::SelectPatternDlg>(
+            application, &owner, terrix1->patterns, terrix1->xProfile, terrix1->yProfile,
+            terrix1->colours, records.settings, *program.strings, a.data);
     }
-    return std::make_unique<editors::SelectPatternDlg>(
-        application, &owner, terrix1->patterns, terrix1->xProfile, terrix1->yProfile,
-        terrix1->colours, records.settings, *program.strings, a.data);
+    if (auto* terrix2 = std::get_if<shell::Terrix2Config>(&records.config)) {
+        return std::make_unique<editors::SelectColoursDlg>(
+            application, &owner, terrix2->patterns, terrix2->xProfile, terrix2->yProfile,
+            terrix2->colours, records.random, records.settings, *program.strings, a.data);
+    }
+    return nullptr;  // refused before: the other programs have no patterns dialog so far
 }
 
 }  // namespace
@@ -98,7 +105,7 @@ int DrawDialogPicture(const DialogArguments& a, std::ostream& err) {
             return fail("--config: " + problem);
         }
     }
-    Records records{*config, shell::SettingsOf(*config)};
+    Records records{*config, shell::SettingsOf(*config), {}};
 
     // A screen that holds the dialog at any density, so that it is placed as on a real one.
     const int scale = std::max(1, (a.dpi + 95) / 96);
@@ -134,6 +141,11 @@ int DrawDialogPicture(const DialogArguments& a, std::ostream& err) {
     owner.Create();
     system.ShowWindow(owner.handle(), SW_SHOWNORMAL);
     dialog = MakeDialog(a, application, owner, records);
+    if (dialog == nullptr) {
+        system.SetFontSource(nullptr);
+        return fail("program " + std::to_string(a.program.number) + " cannot open its " + a.name +
+                    " dialog here yet");
+    }
 
     const auto afterMs = static_cast<std::int64_t>(std::llround(a.after * 1000.0));
     system.SetTimer(owner.handle(), kPictureTimer,

@@ -20,12 +20,16 @@
 #include "platform/testing/ScratchFolder.h"
 #include "programs/SharedDialogs.h"
 #include "programs/terrix1/Terrix1Dialogs.h"
+#include "programs/terrix2/Terrix2Dialogs.h"
 #include "tools/terrix/tests/RunTerrix.h"
 
 namespace terrix::tool {
 namespace {
 
 using platform::Framebuffer;
+
+// The owner-drawn button that shows the preview, in both patterns dialogs.
+constexpr int kPreviewId = 100;
 
 class DialogCommandTest : public ::testing::Test {
   protected:
@@ -51,9 +55,14 @@ class DialogCommandTest : public ::testing::Test {
         return true;
     }
 
-    // The window of a dialog of this template at this density, its frame and caption
-    // around a client area of the template's size in the dialog font's units.
-    static platform::SIZE ExpectedSize(const platform::DialogTemplate& dialog, int dpi) {
+    // Where a dialog of this template lies at this density: its window, its frame and caption
+    // around a client area of the template's size in the dialog font's units, and control
+    // `id` in that window.
+    struct Layout {
+        platform::SIZE window;
+        platform::RECT control;
+    };
+    static Layout ExpectedLayout(const platform::DialogTemplate& dialog, int dpi, int id = -1) {
         std::string error;
         const auto font = platform::TtfFont::Open(8, dpi, error);
         EXPECT_NE(font, nullptr) << error;
@@ -64,7 +73,17 @@ class DialogCommandTest : public ::testing::Test {
         const platform::DialogFrameLayout frame = platform::LayOutDialogFrame(
             *font, platform::SIZE{platform::DialogUnitsToPixelsX(base, dialog.cx),
                                   platform::DialogUnitsToPixelsY(base, dialog.cy)});
-        return platform::SIZE{frame.width, frame.height};
+        Layout layout{platform::SIZE{frame.width, frame.height}, {}};
+        for (const platform::DialogItem& item : dialog.items) {
+            if (item.id == id && id != -1) {
+                const platform::RECT r = platform::MapDialogRect(
+                    base, platform::RECT{item.x, item.y, item.x + item.cx, item.y + item.cy});
+                layout.control =
+                    platform::RECT{r.left + frame.client.left, r.top + frame.client.top,
+                                   r.right + frame.client.left, r.bottom + frame.client.top};
+            }
+        }
+        return layout;
     }
 
     // How many colours the picture holds: a few for a blank, dozens for controls and text,
@@ -99,7 +118,7 @@ TEST_F(DialogCommandTest, TheOptionsAndAboutDialogsOfEveryProgramHaveTheirTempla
                              name, picture)) {
                     continue;
                 }
-                const platform::SIZE size = ExpectedSize(c.dialog, dpi);
+                const platform::SIZE size = ExpectedLayout(c.dialog, dpi).window;
                 EXPECT_EQ(picture.width(), size.cx);
                 EXPECT_EQ(picture.height(), size.cy);
                 EXPECT_GT(Colours(picture), 2u);
@@ -108,24 +127,52 @@ TEST_F(DialogCommandTest, TheOptionsAndAboutDialogsOfEveryProgramHaveTheirTempla
     }
 }
 
-TEST_F(DialogCommandTest, Program1sPatternsDialogShowsItsPreviewDrawnFromThePatternFiles) {
-    Framebuffer drawn;
-    ASSERT_TRUE(Picture({"--program", "1", "--name", "patterns", "--data", TERRIX_DATA_DIR},
-                        "patterns-1.png", drawn));
-    const platform::SIZE size = ExpectedSize(programs::Terrix1PatternsTemplate(), 96);
-    EXPECT_EQ(drawn.width(), size.cx);
-    EXPECT_EQ(drawn.height(), size.cy);
-    // The preview's colour scheme adds far more colours than the controls have.
-    EXPECT_GT(Colours(drawn), 300u);
+TEST_F(DialogCommandTest, ThePatternsDialogsShowTheirPreviewsDrawnFromThePatternFiles) {
+    struct Case {
+        const char* program;
+        const platform::DialogTemplate& dialog;
+    };
+    const Case cases[] = {{"1", programs::Terrix1PatternsTemplate()},
+                          {"2", programs::Terrix2PatternsTemplate()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("program ") + c.program);
+        const std::string name = std::string("patterns-") + c.program;
+        Framebuffer drawn;
+        if (!Picture({"--program", c.program, "--name", "patterns", "--data", TERRIX_DATA_DIR},
+                     name + ".png", drawn)) {
+            continue;
+        }
+        const Layout layout = ExpectedLayout(c.dialog, 96, kPreviewId);
+        EXPECT_EQ(drawn.width(), layout.window.cx);
+        EXPECT_EQ(drawn.height(), layout.window.cy);
 
-    // At once, before the preview has drawn, the picture differs from the drawn one.
-    Framebuffer early;
-    ASSERT_TRUE(
-        Picture({"--program", "1", "--name", "patterns", "--data", TERRIX_DATA_DIR, "--after", "0"},
-                "patterns-1-early.png", early));
-    ASSERT_EQ(early.width(), drawn.width());
-    EXPECT_GT(Colours(early), 2u) << "the controls are drawn even at once";
-    EXPECT_LT(Colours(early), Colours(drawn));
+        // At once, before the preview has drawn, the controls are there and the preview not:
+        // the two pictures differ inside the preview only, over most of it.
+        Framebuffer early;
+        if (!Picture({"--program", c.program, "--name", "patterns", "--data", TERRIX_DATA_DIR,
+                      "--after", "0"},
+                     name + "-early.png", early)) {
+            continue;
+        }
+        ASSERT_EQ(early.width(), drawn.width());
+        ASSERT_EQ(early.height(), drawn.height());
+        EXPECT_GT(Colours(early), 2u) << "the controls are drawn even at once";
+        const platform::RECT preview = layout.control;
+        int differentInside = 0;
+        int differentOutside = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                if (drawn.row(y)[x] != early.row(y)[x]) {
+                    const bool inside = x >= preview.left && x < preview.right &&
+                                        y >= preview.top && y < preview.bottom;
+                    ++(inside ? differentInside : differentOutside);
+                }
+            }
+        }
+        EXPECT_EQ(differentOutside, 0);
+        EXPECT_GT(differentInside,
+                  (preview.right - preview.left) * (preview.bottom - preview.top) / 2);
+    }
 }
 
 TEST_F(DialogCommandTest, BadArgumentsAreRefusedWithOneLineAndNoPicture) {
@@ -136,9 +183,6 @@ TEST_F(DialogCommandTest, BadArgumentsAreRefusedWithOneLineAndNoPicture) {
         std::string message;  // a part of the one line on standard error
     };
     const std::vector<Case> cases = {
-        {{"--program", "2", "--name", "patterns", "--output", out},
-         1,
-         "terrix: program 2 has no patterns dialog yet"},
         {{"--program", "3", "--name", "patterns", "--output", out},
          1,
          "terrix: program 3 has no patterns dialog yet"},
