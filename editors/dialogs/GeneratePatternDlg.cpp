@@ -54,10 +54,9 @@ WaveKind KnownWaveKind(WaveKind kind) {
 
 }  // namespace
 
-GeneratePatternDlg::GeneratePatternDlg(Application& application, Window* parent,
-                                       PatternList3& list, SeedText& seed, ColourRec& colours,
-                                       const Settings& settings, RandomSource& random,
-                                       const StringTable& strings,
+GeneratePatternDlg::GeneratePatternDlg(Application& application, Window* parent, PatternList3& list,
+                                       SeedText& seed, ColourRec& colours, const Settings& settings,
+                                       RandomSource& random, const StringTable& strings,
                                        std::filesystem::path dataFolder)
     : Dialog(application, parent, "patterns"),
       list_(list),
@@ -108,8 +107,8 @@ GeneratePatternDlg::GeneratePatternDlg(Application& application, Window* parent,
     });
 }
 
-GeneratePatternDlg::GeneratePatternDlg(Application& application, Window* parent,
-                                       PatternList4& list, SeedText& seed, ColourRec& colours,
+GeneratePatternDlg::GeneratePatternDlg(Application& application, Window* parent, PatternList4& list,
+                                       SeedText& seed, ColourRec& colours,
                                        WaveFunction& currentWave, const Settings& settings,
                                        RandomSource& random, const StringTable& strings,
                                        std::filesystem::path dataFolder)

@@ -110,9 +110,8 @@ class GeneratePatternDlgTest : public ::testing::Test {
                                                         folder.path());
         }
         return std::make_unique<GeneratePatternDlg>(application, &owner,
-                                                    static_cast<PatternList3&>(list), seed,
-                                                    colours, settings, random, kStrings,
-                                                    folder.path());
+                                                    static_cast<PatternList3&>(list), seed, colours,
+                                                    settings, random, kStrings, folder.path());
     }
 
     // Runs the dialog until it ends; its close code, or -1 when the script ran out first.
@@ -223,14 +222,13 @@ struct StrataCase {
 class StrataTest : public GeneratePatternDlgTest,
                    public ::testing::WithParamInterface<StrataCase> {};
 
-INSTANTIATE_TEST_SUITE_P(
-    Typed, StrataTest,
-    ::testing::Values(StrataCase{"0", 1, MakeColour(10, 10, 10)},
-                      StrataCase{"21", 1, MakeColour(10, 10, 10)},
-                      StrataCase{"a", 1, MakeColour(10, 10, 10)},
-                      StrataCase{"", 1, MakeColour(10, 10, 10)},
-                      StrataCase{" 7", 7, MakeColour(0, 200, 0)},
-                      StrataCase{"6", 6, MakeColour(200, 0, 0)}));
+INSTANTIATE_TEST_SUITE_P(Typed, StrataTest,
+                         ::testing::Values(StrataCase{"0", 1, MakeColour(10, 10, 10)},
+                                           StrataCase{"21", 1, MakeColour(10, 10, 10)},
+                                           StrataCase{"a", 1, MakeColour(10, 10, 10)},
+                                           StrataCase{"", 1, MakeColour(10, 10, 10)},
+                                           StrataCase{" 7", 7, MakeColour(0, 200, 0)},
+                                           StrataCase{"6", 6, MakeColour(200, 0, 0)}));
 
 TEST_P(StrataTest, TheStrataEditAppliesOneToTwentyAndSilentlyOneForAnythingElse) {
     const StrataCase& c = GetParam();
@@ -454,36 +452,47 @@ TEST_F(WaveFormTest, CancelAfterChoosingAWaveLeavesTheWaveAsItWas) {
 }
 
 TEST_F(WaveFormTest, TypingDuringAGenerationStopsItAfterItsRowAndGeneratesTheNewSeed) {
-    // The generation pumps after every row, a row a frame; no scan is drawn until it ends.
+    // The generation pumps after every row, and no scan is drawn until it ends. A key is
+    // posted to the seed edit as the paint that starts the first generation is taken from
+    // the queue, so that the pump after the first generated row delivers it; the restart it
+    // schedules brings the second paint, while that generation is still on the stack.
     int rowsDrawn = 0;
     std::int64_t firstRowMicros = 0;
+    int previewPaints = 0;
+    bool generatingAtSecondPaint = false;
     backend.At(10, [&] {
         dialog->preview().SetRowObserver([&](int, int) {
             if (rowsDrawn++ == 0) {
                 firstRowMicros = backend.ClockMicros();
             }
         });
+        system.AddMessageFilter([&](const MSG& m) {
+            if (m.message != WM_PAINT || m.hwnd != driver.Item(GeneratePatternDlg::kPreview)) {
+                return false;
+            }
+            ++previewPaints;
+            if (previewPaints == 1) {
+                system.PostMessage(driver.Item(GeneratePatternDlg::kSeedEdit), WM_CHAR, 'Z', 0);
+            } else if (previewPaints == 2) {
+                generatingAtSecondPaint = dialog->preview().IsRunning() && rowsDrawn == 0;
+            }
+            return false;
+        });
     });
-    bool generatingAtTyping = false;
-    backend.At(300, [&] { generatingAtTyping = dialog->preview().IsRunning() && rowsDrawn == 0; });
-    driver.Click(300, 120);
-    driver.Key(310, VK_END);
-    driver.Type(320, "Z");
-    // The typing's restart paint stops the generation at its row: nothing is drawn, and
-    // 100 ms on the new seed's field is generated.
-    backend.At(400, [&] {
+    driver.Click(30, 120);
+    driver.Key(40, VK_END);
+    // The typing's restart paint stopped the generation: nothing was drawn, and 100 ms on
+    // the new seed's field is generated and drawn.
+    backend.At(150, [&] {
         EXPECT_FALSE(dialog->preview().IsRunning());
         EXPECT_EQ(rowsDrawn, 0);
-    });
-    backend.At(460, [&] {
-        EXPECT_TRUE(dialog->preview().IsRunning());
         EXPECT_EQ(dialog->workingSeed().view(), "abc123Z");
     });
-    driver.Click(6000, 1);
+    driver.Click(3000, 1);
     EXPECT_EQ(Execute(), IDOK);
-    EXPECT_TRUE(generatingAtTyping);
+    EXPECT_TRUE(generatingAtSecondPaint);
     EXPECT_GT(rowsDrawn, 0);
-    EXPECT_GT(firstRowMicros, 420'000);
+    EXPECT_GE(firstRowMicros, 200'000);
     EXPECT_EQ(seed.view(), "abc123Z");
 }
 
