@@ -36,11 +36,14 @@ class NoMainWindow : public Application {
     std::unique_ptr<Window> InitMainWindow() override { return nullptr; }
 };
 
-// One colour at every height of the scheme, so that a snapshot tells schemes apart.
-ColourRec Plain(COLORREF colour) {
+// `colour` at height 0, darker with every step away from it, so that a snapshot shows the
+// field's shape and tells schemes apart.
+ColourRec Graded(COLORREF colour) {
     ColourRec c;
     for (int h = -30; h <= 30; ++h) {
-        c.colour(h) = colour;
+        const int keep = 100 - 2 * std::abs(h);
+        const auto part = [keep](int v) { return static_cast<std::uint8_t>(v * keep / 100); };
+        c.colour(h) = MakeColour(part(RedOf(colour)), part(GreenOf(colour)), part(BlueOf(colour)));
     }
     c.first = -30;
     c.last = 30;
@@ -86,17 +89,17 @@ class GeneratePatternDlgTest : public ::testing::Test {
         list.entries[1] = Entry("myname2468", 6, "Selected sample 2");
         list.waveKind = WaveKind::Sine;
         seed = SeedText::FromBytes("abc123");
-        colours = Plain(MakeColour(0, 0, 255));
+        colours = Graded(MakeColour(0, 0, 255));
     }
 
     void WriteStrata() {
         StreamTypeRegistry types;
         RegisterPatternTypes(types);
         ItemCollection strata(4, 4);
-        strata.Add(std::make_unique<StrataItem>(1, Plain(MakeColour(10, 10, 10))));
-        strata.Add(std::make_unique<StrataItem>(6, Plain(MakeColour(200, 0, 0))));
-        strata.Add(std::make_unique<StrataItem>(7, Plain(MakeColour(0, 200, 0))));
-        strata.Add(std::make_unique<StrataItem>(12, Plain(MakeColour(200, 200, 0))));
+        strata.Add(std::make_unique<StrataItem>(1, Graded(MakeColour(10, 10, 10))));
+        strata.Add(std::make_unique<StrataItem>(6, Graded(MakeColour(200, 0, 0))));
+        strata.Add(std::make_unique<StrataItem>(7, Graded(MakeColour(0, 200, 0))));
+        strata.Add(std::make_unique<StrataItem>(12, Graded(MakeColour(200, 200, 0))));
         const StreamErrorReporter fail = [](int code, int info) {
             FAIL() << "stream error " << code << " " << info;
         };
