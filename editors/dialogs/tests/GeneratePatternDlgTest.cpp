@@ -147,6 +147,40 @@ class GeneratePatternDlgTest : public ::testing::Test {
         });
     }
 
+    // Snapshots the dialog once its preview has drawn for five seconds: the preview is in
+    // the yellows of strata 12, and nothing else of the dialog is yellow.
+    void ExpectSnapshotWithYellowPreview(const std::string& name) {
+        platform::testing::ScratchFolder pictures;
+        const std::string path = (pictures.path() / name).string();
+        backend.At(5000, [&] {
+            std::string error;
+            ASSERT_TRUE(HeadlessBackend::SnapshotWindow(system, driver.Dialog(), path, error))
+                << error;
+        });
+        driver.Key(5100, VK_ESCAPE);
+        EXPECT_EQ(Execute(), IDCANCEL);
+        std::string error;
+        Framebuffer picture;
+        ASSERT_TRUE(ReadPng(path, picture, error)) << error;
+        EXPECT_GT(picture.width(), 300);
+        int yellow = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const COLORREF c = ColourOfPixel(picture.row(y)[x]);
+                if (RedOf(c) > 40 && GreenOf(c) > 40 && BlueOf(c) < 30) {
+                    ++yellow;
+                }
+            }
+        }
+        // The smaller preview, of the wave form, is about 97 x 72 pixels at 96 dpi.
+        EXPECT_GT(yellow, 97 * 72 * 9 / 10);
+        if (const char* keep = std::getenv("TERRIX_KEEP_SNAPSHOTS")) {
+            std::string copyError;
+            WritePng(std::string(keep) + "/" + name, picture,
+                     RECT{0, 0, picture.width(), picture.height()}, copyError);
+        }
+    }
+
     bool waves;
     HeadlessBackend backend;
     WindowSystem system;
@@ -499,35 +533,12 @@ TEST_F(WaveFormTest, TypingDuringAGenerationStopsItAfterItsRowAndGeneratesTheNew
     EXPECT_EQ(seed.view(), "abc123Z");
 }
 
+TEST_F(GeneratePatternDlgTest, ASnapshotShowsTheDialogWithItsFieldDrawn) {
+    ExpectSnapshotWithYellowPreview("generate-pattern-seeded.png");
+}
+
 TEST_F(WaveFormTest, ASnapshotShowsTheDialogWithItsWavesDrawn) {
-    platform::testing::ScratchFolder pictures;
-    const std::string path = (pictures.path() / "patterns.png").string();
-    backend.At(5000, [&] {
-        std::string error;
-        ASSERT_TRUE(HeadlessBackend::SnapshotWindow(system, driver.Dialog(), path, error)) << error;
-    });
-    driver.Key(5100, VK_ESCAPE);
-    EXPECT_EQ(Execute(), IDCANCEL);
-    std::string error;
-    Framebuffer picture;
-    ASSERT_TRUE(ReadPng(path, picture, error)) << error;
-    EXPECT_GT(picture.width(), 300);
-    // The preview in the yellows of strata 12; nothing else of the dialog is yellow.
-    int yellow = 0;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            const COLORREF c = ColourOfPixel(picture.row(y)[x]);
-            if (RedOf(c) > 40 && GreenOf(c) > 40 && BlueOf(c) < 30) {
-                ++yellow;
-            }
-        }
-    }
-    EXPECT_GT(yellow, 97 * 78 / 2);
-    if (const char* keep = std::getenv("TERRIX_KEEP_SNAPSHOTS")) {
-        std::string copyError;
-        WritePng(std::string(keep) + "/generate-pattern-dialog.png", picture,
-                 RECT{0, 0, picture.width(), picture.height()}, copyError);
-    }
+    ExpectSnapshotWithYellowPreview("generate-pattern-waves.png");
 }
 
 }  // namespace
