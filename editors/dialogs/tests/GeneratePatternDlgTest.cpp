@@ -533,6 +533,44 @@ TEST_F(WaveFormTest, TypingDuringAGenerationStopsItAfterItsRowAndGeneratesTheNew
     EXPECT_EQ(seed.view(), "abc123Z");
 }
 
+TEST_F(WaveFormTest, OkDuringAGenerationEndsItAndClosesOnTheNextCloseTick) {
+    // OK arrives through the pump after the first generated row.
+    int rowsDrawn = 0;
+    bool okPosted = false;
+    std::vector<std::int64_t> closeTicks;
+    backend.At(10, [&] {
+        dialog->preview().SetRowObserver([&](int, int) { ++rowsDrawn; });
+        system.AddMessageFilter([&](const MSG& m) {
+            if (m.message == WM_PAINT && m.hwnd == driver.Item(GeneratePatternDlg::kPreview) &&
+                !okPosted) {
+                okPosted = true;
+                system.PostMessage(driver.Dialog(), WM_COMMAND, IDOK,
+                                   CommandParam(driver.Item(IDOK), BN_CLICKED));
+            }
+            if (m.message == WM_TIMER && m.wParam == GeneratePatternDlg::kCloseTimer) {
+                closeTicks.push_back(backend.ClockMicros());
+            }
+            return false;
+        });
+    });
+    driver.Click(30, 141);
+    std::int64_t endedMicros = 0;
+    const std::optional<int> code = backend.Run([&] {
+        dialog = MakeDialog();
+        const int result = dialog->Execute();
+        endedMicros = backend.ClockMicros();
+        return result;
+    });
+    EXPECT_EQ(code, IDOK);
+    ASSERT_TRUE(okPosted);
+    EXPECT_EQ(rowsDrawn, 0);
+    ASSERT_EQ(closeTicks.size(), 1u);
+    EXPECT_EQ(endedMicros, closeTicks[0]);
+    EXPECT_FALSE(dialog->preview().IsRunning());
+    EXPECT_EQ(list.waveKind, WaveKind::Square);
+    EXPECT_EQ(wave, &SquareWave);
+}
+
 TEST_F(GeneratePatternDlgTest, ASnapshotShowsTheDialogWithItsFieldDrawn) {
     ExpectSnapshotWithYellowPreview("generate-pattern-seeded.png");
 }
