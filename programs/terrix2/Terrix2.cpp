@@ -1,6 +1,7 @@
 #include "programs/terrix2/Terrix2.h"
 
 #include "programs/SharedDialogs.h"
+#include "programs/terrix2/Terrix2Dialogs.h"
 #include "shell/ConfigDefaults.h"
 
 namespace terrix::programs {
@@ -72,6 +73,7 @@ const shell::ProgramDescriptor& Terrix2() {
         .colours = shell::PatternColours::Ramp,
         .strings = &kStrings,
         .defaults = &Defaults,
+        .patternsDialog = &Terrix2PatternsTemplate(),
         .optionsDialog = &OptionsTemplate(),
         .aboutDialog = &AboutTemplate(),
     };

@@ -1,0 +1,480 @@
+#include "editors/dialogs/SelectColoursDlg.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include "editors/PatternFile.h"
+#include "editors/ProgramStrings.h"
+#include "editors/StreamErrorBox.h"
+#include "editors/dialogs/ShowInvalidValue.h"
+#include "engine/core/PatternHelpers.h"
+#include "platform/dialogs/Dialogs.h"
+
+namespace terrix::editors {
+
+using namespace platform;
+
+namespace {
+
+constexpr int kValueEdits = 6;
+constexpr int kHighestValue = 255;
+constexpr int kTypedLimit = 4;
+constexpr int kNameLimit = 80;
+constexpr int kMessageLength = 150;
+constexpr int kProfileIds = 20;
+constexpr int kKinds = 3;
+constexpr int kLongestMirroredProfile = 170;
+constexpr std::uint8_t kRepeated = 2;
+
+// A signed decimal integer after any leading spaces, with nothing after its digits.
+std::optional<int> ReadNumber(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') {
+            return std::nullopt;
+        }
+    }
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc{} || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The heights a profile's expanded period reaches: mirrored kinds add the negatives.
+std::pair<int, int> Range(const ProfileRec& p) {
+    const auto begin = p.heights.begin();
+    const auto end = begin + std::clamp<int>(p.lastIndex, 0, kProfileCapacity - 1) + 1;
+    const auto [low, high] = std::minmax_element(begin, end);
+    if (p.kind == kRepeated) {
+        return {*low, *high};
+    }
+    return {std::min<int>(*low, -*high), std::max<int>(*high, -*low)};
+}
+
+COLORREF Colour(int red, int green, int blue) {
+    return MakeColour(static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+                      static_cast<std::uint8_t>(blue));
+}
+
+}  // namespace
+
+SelectColoursDlg::SelectColoursDlg(Application& application, Window* parent, PatternList2& list,
+                                   ProfileRec& xProfile, ProfileRec& yProfile, ColourRec& colours,
+                                   RandomSource& random, const Settings& settings,
+                                   const StringTable& strings, std::filesystem::path dataFolder)
+    : Dialog(application, parent, "patterns"),
+      list_(list),
+      currentX_(xProfile),
+      currentY_(yProfile),
+      currentColours_(colours),
+      random_(random),
+      strings_(strings),
+      dataFolder_(std::move(dataFolder)),
+      preview_(system(), settings) {
+    RegisterPatternTypes(types_);
+    for (int id = kFromRedEdit; id < kFromRedEdit + kValueEdits; ++id) {
+        OnCommand(id, [this, id](WORD notification) {
+            if (notification == EN_UPDATE) {
+                TypingValue(id);
+            }
+        });
+    }
+    OnCommand(kNameEdit, [this](WORD notification) {
+        if (notification == EN_UPDATE) {
+            ramp_.name.Set(EditText(kNameEdit, kNameLimit));
+        }
+    });
+    OnCommand(kList, [this](WORD notification) {
+        if (notification == LBN_SELCHANGE) {
+            SelectingEntry();
+        }
+    });
+    for (const int first : {kTopSwatch, kBottomSwatch}) {
+        for (int id = first; id < first + kSwatchCount; ++id) {
+            // Notification 1 is not a click of the swatch.
+            OnCommand(id, [this, id](WORD notification) {
+                if (notification != 1) {
+                    ClickingSwatch(id);
+                }
+            });
+        }
+    }
+    const std::pair<int, void (SelectColoursDlg::*)()> buttons[] = {
+        {kAdd, &SelectColoursDlg::AddEntry},
+        {kDelete, &SelectColoursDlg::DeleteEntry},
+        {kUpdate, &SelectColoursDlg::UpdateEntry},
+        {kNewPattern, &SelectColoursDlg::NewPattern},
+    };
+    for (const auto& [id, action] : buttons) {
+        OnCommand(id, [this, action](WORD notification) {
+            if (notification == BN_CLICKED) {
+                (this->*action)();
+            }
+        });
+    }
+    OnMessage(WM_DRAWITEM, [this](WPARAM, LPARAM lParam) { return Paint(lParam); });
+    OnMessage(WM_TIMER, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        if (wParam == kRebuildTimer) {
+            Rebuild();
+            return 1;
+        }
+        if (wParam == kRestartTimer) {
+            RestartPreview();
+            return 1;
+        }
+        if (wParam == kCloseTimer) {
+            Closing();
+            return 1;
+        }
+        return 0;
+    });
+    OnMessage(WM_DESTROY, [this](WPARAM, LPARAM) -> LRESULT {
+        system().KillTimer(handle(), kRebuildTimer);
+        return 0;
+    });
+}
+
+void SelectColoursDlg::BuildRamp(const ProfileRec& xProfile, const ProfileRec& yProfile,
+                                 const RampRec& ramp, ColourRec& colours) {
+    const auto [xLow, xHigh] = Range(xProfile);
+    const auto [yLow, yHigh] = Range(yProfile);
+    const int first = xLow + yLow;
+    const int last = xHigh + yHigh;
+    const auto channel = [&](int from, int to, int r) {
+        // One height: the from-colour, not the zero by zero of the interpolation.
+        if (first == last) {
+            return from;
+        }
+        return static_cast<int>(std::nearbyint(ClampedLerp(from, to, r, first, last)));
+    };
+    // Heights the colour table cannot hold get no colour; the ramp still spans them all.
+    const int low = std::max(first, kLowestStratum);
+    const int high = std::min(last, kHighestStratum);
+    for (int r = low; r <= high; ++r) {
+        colours.colour(r) =
+            Colour(channel(ramp.fromRed, ramp.toRed, r), channel(ramp.fromGreen, ramp.toGreen, r),
+                   channel(ramp.fromBlue, ramp.toBlue, r));
+    }
+    colours.first = static_cast<std::int16_t>(std::min(low, high));
+    colours.last = static_cast<std::int16_t>(high);
+}
+
+void SelectColoursDlg::SetupWindow() {
+    Dialog::SetupWindow();
+    workingX_ = currentX_;
+    workingY_ = currentY_;
+
+    const TimeOfDay now = system().GetTimeOfDay();
+    const auto low = static_cast<std::uint32_t>(now.hours * 256 + now.minutes);
+    const auto high = static_cast<std::uint32_t>(now.seconds * 256 + now.hundredths);
+    random_.setState(low | high << 16);
+
+    coloursChanged_ = true;
+    system().SetTimer(handle(), kRebuildTimer, kRebuildIntervalMs);
+
+    const StreamErrorReporter report = StreamErrorBoxReporter(system());
+    profiles_ = ReadPatternFile(types_, kProfileFileName, report, dataFolder_.string());
+
+    entries_ = list_.entries;
+    // A hand-edited file may hold any count; the list holds what fits.
+    count_ = std::clamp<std::int16_t>(list_.count, 0, kMaxPatternEntries);
+    ramp_ = list_.current;
+    SetValues(list_.current);
+    BuildRamp(workingX_, workingY_, ramp_, workingColours_);
+    topMarker_ = 0;
+    bottomMarker_ = 0;
+
+    const HDC dc = system().GetDC(handle());
+    system().GetSystemPaletteEntries(dc, 0, kSwatchCount, palette_.data());
+    system().ReleaseDC(handle(), dc);
+
+    selection_ = 0;
+    for (int i = 0; i < count_; ++i) {
+        system().SendMessage(
+            Item(kList), LB_ADDSTRING, 0,
+            reinterpret_cast<LPARAM>(entries_[static_cast<std::size_t>(i)].name.text.data()));
+    }
+    previewRestartPending_ = false;
+    SetItemSelected(false);
+    preview_.Open(Item(kPreview));
+}
+
+std::int16_t& SelectColoursDlg::Value(int editId) {
+    std::int16_t* const values[kValueEdits] = {&ramp_.fromRed, &ramp_.fromGreen, &ramp_.fromBlue,
+                                               &ramp_.toRed,   &ramp_.toGreen,   &ramp_.toBlue};
+    return *values[editId - kFromRedEdit];
+}
+
+void SelectColoursDlg::TypingValue(int editId) {
+    const std::string text = EditText(editId, kTypedLimit);
+    if (text.empty()) {
+        return;
+    }
+    const std::optional<int> n = ReadNumber(text);
+    if (!n || *n < 0 || *n > kHighestValue) {
+        ShowInvalidValue(system(), strings_, handle(), editId);
+        return;
+    }
+    Value(editId) = static_cast<std::int16_t>(*n);
+    // The next tick of the rebuild timer builds the ramp, once for any number of keys.
+    coloursChanged_ = true;
+}
+
+void SelectColoursDlg::Rebuild() {
+    if (!coloursChanged_) {
+        return;
+    }
+    coloursChanged_ = false;
+    BuildRamp(workingX_, workingY_, ramp_, workingColours_);
+    ScheduleRestart();
+}
+
+void SelectColoursDlg::SelectingEntry() {
+    const LRESULT current = system().SendMessage(Item(kList), LB_GETCURSEL, 0, 0);
+    if (current < 0 || current >= count_) {
+        return;
+    }
+    SetItemSelected(true);
+    selection_ = static_cast<std::int16_t>(current);
+    SetValues(entries_[static_cast<std::size_t>(selection_)]);
+}
+
+void SelectColoursDlg::ClickingSwatch(int id) {
+    const bool top = id < kBottomSwatch;
+    const int first = top ? kTopSwatch : kBottomSwatch;
+    for (int k = first; k < first + kSwatchCount; ++k) {
+        system().InvalidateRect(Item(k), nullptr, true);
+    }
+    const PALETTEENTRY& entry = palette_[static_cast<std::size_t>(id - first)];
+    const int edit = top ? kFromRedEdit : kFromRedEdit + 3;
+    SetEditNumber(edit, entry.peRed);
+    SetEditNumber(edit + 1, entry.peGreen);
+    SetEditNumber(edit + 2, entry.peBlue);
+}
+
+void SelectColoursDlg::StoreEntry(int index) {
+    entries_[static_cast<std::size_t>(index)] = ramp_;
+}
+
+void SelectColoursDlg::AddEntry() {
+    if (count_ >= kMaxPatternEntries) {
+        ShowMessage(kListFullString, kWarningString);
+        return;
+    }
+    StoreEntry(count_);
+    system().SendMessage(Item(kList), LB_ADDSTRING, 0,
+                         reinterpret_cast<LPARAM>(ramp_.name.text.data()));
+    ++count_;
+}
+
+void SelectColoursDlg::DeleteEntry() {
+    if (count_ <= 0 || !itemSelected_) {
+        return;
+    }
+    for (int i = selection_ + 1; i < count_; ++i) {
+        entries_[static_cast<std::size_t>(i - 1)] = entries_[static_cast<std::size_t>(i)];
+    }
+    system().SendMessage(Item(kList), LB_DELETESTRING, static_cast<WPARAM>(selection_), 0);
+    --count_;
+    // The freed place holds no ghost of the last entry.
+    entries_[static_cast<std::size_t>(count_)] = RampRec{};
+    SetItemSelected(false);
+}
+
+void SelectColoursDlg::UpdateEntry() {
+    if (count_ <= 0 || !itemSelected_) {
+        return;
+    }
+    StoreEntry(selection_);
+    system().SendMessage(Item(kList), LB_DELETESTRING, static_cast<WPARAM>(selection_), 0);
+    system().SendMessage(Item(kList), LB_INSERTSTRING, static_cast<WPARAM>(selection_),
+                         reinterpret_cast<LPARAM>(ramp_.name.text.data()));
+    SetItemSelected(false);
+}
+
+void SelectColoursDlg::NewPattern() {
+    for (ProfileRec* working : {&workingX_, &workingY_}) {
+        const int id = random_.RandomInt(kProfileIds) + 1;
+        const ProfileItem* item = profiles_.FindProfile(id);
+        if (item == nullptr) {
+            continue;
+        }
+        working->heights = item->record.heights;
+        working->lastIndex = item->record.lastIndex;
+        working->kind = static_cast<std::uint8_t>(random_.RandomInt(kKinds));
+        // A long profile mirrored would not fit the expanded period.
+        if (4 * working->lastIndex > kLongestMirroredProfile) {
+            working->kind = kRepeated;
+        }
+    }
+    BuildRamp(workingX_, workingY_, ramp_, workingColours_);
+    ScheduleRestart();
+}
+
+void SelectColoursDlg::ScheduleRestart() {
+    // One restart for a whole burst of changes.
+    if (previewRestartPending_) {
+        return;
+    }
+    previewRestartPending_ = true;
+    system().InvalidateRect(Item(kPreview), nullptr, false);
+    system().InvalidateRect(Item(kFromBar), nullptr, false);
+    system().InvalidateRect(Item(kToBar), nullptr, false);
+    system().SetTimer(handle(), kRestartTimer, kTimerIntervalMs);
+}
+
+LRESULT SelectColoursDlg::Paint(LPARAM lParam) {
+    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    const int id = static_cast<int>(item.CtlID);
+    if (id == kPreview) {
+        // Run pumps messages, so this paint may come while a drawing is on the stack: it then
+        // starts nothing, and a pending restart only stops the drawing.
+        if (previewRestartPending_) {
+            preview_.RequestStop();
+        } else if (!preview_.IsRunning()) {
+            preview_.Prepare(workingX_, workingY_, workingColours_);
+            preview_.Run();
+        }
+        return 1;
+    }
+    if (id == kFromBar) {
+        PaintBar(item, Colour(ramp_.fromRed, ramp_.fromGreen, ramp_.fromBlue));
+        return 1;
+    }
+    if (id == kToBar) {
+        PaintBar(item, Colour(ramp_.toRed, ramp_.toGreen, ramp_.toBlue));
+        return 1;
+    }
+    if (id >= kTopSwatch && id < kTopSwatch + kSwatchCount) {
+        PaintSwatch(item, id - kTopSwatch, topMarker_);
+        return 1;
+    }
+    if (id >= kBottomSwatch && id < kBottomSwatch + kSwatchCount) {
+        PaintSwatch(item, id - kBottomSwatch, bottomMarker_);
+        return 1;
+    }
+    return 0;
+}
+
+void SelectColoursDlg::PaintBar(const DRAWITEMSTRUCT& item, COLORREF colour) {
+    const HBRUSH brush = system().CreateSolidBrush(colour);
+    const HGDIOBJ oldBrush = system().SelectObject(item.hDC, brush);
+    const HGDIOBJ oldPen = system().SelectObject(item.hDC, system().GetStockObject(NULL_PEN));
+    const RECT& r = item.rcItem;
+    system().Rectangle(item.hDC, r.left, r.top, r.right, r.bottom);
+    system().SelectObject(item.hDC, oldPen);
+    system().SelectObject(item.hDC, oldBrush);
+    system().DeleteObject(brush);
+}
+
+void SelectColoursDlg::PaintSwatch(const DRAWITEMSTRUCT& item, int index, int& marker) {
+    if ((item.itemState & ODS_SELECTED) != 0) {
+        marker = index;
+    }
+    // The last swatch is a pixel narrower, so the row ends inside its frame.
+    const int right = index == kSwatchCount - 1 ? 20 : 21;
+    const HDC dc = item.hDC;
+    const HGDIOBJ oldBrush = system().SelectObject(dc, system().GetStockObject(WHITE_BRUSH));
+    const HGDIOBJ oldPen = system().SelectObject(dc, system().GetStockObject(BLACK_PEN));
+    system().Rectangle(dc, 0, 0, right, 40);
+    if (marker == index) {
+        const HPEN red = system().CreatePen(PS_SOLID, 1, MakeColour(255, 0, 0));
+        system().SelectObject(dc, red);
+        system().Rectangle(dc, 1, 1, right - 1, 39);
+        system().SelectObject(dc, system().GetStockObject(BLACK_PEN));
+        system().DeleteObject(red);
+    }
+    const PALETTEENTRY& entry = palette_[static_cast<std::size_t>(index)];
+    const HBRUSH brush =
+        system().CreateSolidBrush(Colour(entry.peRed, entry.peGreen, entry.peBlue));
+    system().SelectObject(dc, system().GetStockObject(NULL_PEN));
+    system().SelectObject(dc, brush);
+    system().Rectangle(dc, 2, 2, 20, 39);
+    system().SelectObject(dc, oldPen);
+    system().SelectObject(dc, oldBrush);
+    system().DeleteObject(brush);
+}
+
+void SelectColoursDlg::RestartPreview() {
+    system().InvalidateRect(Item(kPreview), nullptr, false);
+    system().KillTimer(handle(), kRestartTimer);
+    previewRestartPending_ = false;
+}
+
+void SelectColoursDlg::Ok() {
+    list_.entries = entries_;
+    list_.count = count_;
+    list_.current = ramp_;
+    currentX_ = workingX_;
+    currentY_ = workingY_;
+    currentColours_ = workingColours_;
+    closeCode_ = IDOK;
+    Closing();
+}
+
+void SelectColoursDlg::Cancel() {
+    closeCode_ = IDCANCEL;
+    Closing();
+}
+
+void SelectColoursDlg::Closing() {
+    // The records and the renderer must outlive the drawing that uses them.
+    if (preview_.IsRunning()) {
+        preview_.RequestStop();
+        system().SetTimer(handle(), kCloseTimer, kTimerIntervalMs);
+        return;
+    }
+    system().KillTimer(handle(), kCloseTimer);
+    system().KillTimer(handle(), kRebuildTimer);
+    preview_.Close();
+    profiles_.Dispose();
+    EndDialog(closeCode_);
+}
+
+void SelectColoursDlg::SetItemSelected(bool selected) {
+    itemSelected_ = selected;
+    system().EnableWindow(Item(kDelete), selected);
+    system().EnableWindow(Item(kUpdate), selected);
+}
+
+void SelectColoursDlg::SetValues(const RampRec& ramp) {
+    const int values[kValueEdits] = {ramp.fromRed, ramp.fromGreen, ramp.fromBlue,
+                                     ramp.toRed,   ramp.toGreen,   ramp.toBlue};
+    for (int i = 0; i < kValueEdits; ++i) {
+        SetEditNumber(kFromRedEdit + i, values[i]);
+    }
+    SetDlgItemText(system(), handle(), kNameEdit, ramp.name.view());
+}
+
+void SelectColoursDlg::SetEditNumber(int editId, int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", n);
+    SetDlgItemText(system(), handle(), editId, text);
+}
+
+std::string SelectColoursDlg::EditText(int editId, int limit) {
+    std::string text(static_cast<std::size_t>(limit) + 1, '\0');
+    const UINT length = GetDlgItemText(system(), handle(), editId, text.data(), limit + 1);
+    text.resize(length);
+    return text;
+}
+
+void SelectColoursDlg::ShowMessage(UINT textId, UINT captionId) {
+    char text[kMessageLength];
+    char caption[kMessageLength];
+    LoadString(strings_, textId, text, sizeof text);
+    LoadString(strings_, captionId, caption, sizeof caption);
+    system().MessageBox(handle(), text, caption, MB_OK | MB_ICONEXCLAMATION);
+}
+
+}  // namespace terrix::editors

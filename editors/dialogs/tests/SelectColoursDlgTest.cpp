@@ -1,0 +1,512 @@
+#include "editors/dialogs/SelectColoursDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editors/PatternFile.h"
+#include "platform/classlib/Application.h"
+#include "platform/classlib/Window.h"
+#include "platform/controls/Controls.h"
+#include "platform/dialogs/DialogTemplate.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/fonts/TtfFontSource.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/system/PngFile.h"
+#include "platform/system/Resources.h"
+#include "platform/testing/DialogDriver.h"
+#include "platform/testing/ScratchFolder.h"
+#include "programs/terrix2/Terrix2Dialogs.h"
+
+namespace terrix::editors {
+namespace {
+
+using namespace platform;
+using platform::testing::DialogDriver;
+
+class NoMainWindow : public Application {
+  public:
+    using Application::Application;
+
+  protected:
+    std::unique_ptr<Window> InitMainWindow() override { return nullptr; }
+};
+
+ProfileRec Profile(std::vector<std::int16_t> heights, std::uint8_t kind) {
+    ProfileRec p;
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        p.heights[i] = heights[i];
+    }
+    p.lastIndex = static_cast<std::int16_t>(heights.size() - 1);
+    p.kind = kind;
+    return p;
+}
+
+// Heights 0, 1, 2, ... up to `lastIndex`, then zeros.
+ProfileRec Climbing(std::int16_t lastIndex) {
+    ProfileRec p;
+    for (int i = 0; i <= lastIndex; ++i) {
+        p.heights[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i % 7);
+    }
+    p.lastIndex = lastIndex;
+    p.kind = 1;
+    return p;
+}
+
+RampRec Ramp(std::string_view name, std::array<std::int16_t, 6> v) {
+    RampRec r;
+    r.name.Set(name);
+    r.fromRed = v[0];
+    r.fromGreen = v[1];
+    r.fromBlue = v[2];
+    r.toRed = v[3];
+    r.toGreen = v[4];
+    r.toBlue = v[5];
+    return r;
+}
+
+const StringTable kStrings = {
+    {1, "Invalid value, please try again."},
+    {2, "ERROR"},
+    {3, "WARNING"},
+    {4, "Maximum list size reached."},
+};
+
+struct RampCase {
+    const char* what;
+    ProfileRec x;
+    ProfileRec y;
+    std::array<std::int16_t, 6> values;
+    int first;
+    std::vector<int> reds;
+};
+
+class BuildRampTest : public ::testing::TestWithParam<RampCase> {};
+
+TEST_P(BuildRampTest, SpreadsTheColoursEvenlyOverTheSummedRangeRoundingHalvesToEven) {
+    const RampCase& c = GetParam();
+    ColourRec colours;
+    SelectColoursDlg::BuildRamp(c.x, c.y, Ramp("", c.values), colours);
+    EXPECT_EQ(colours.first, c.first);
+    EXPECT_EQ(colours.last, c.first + static_cast<int>(c.reds.size()) - 1);
+    for (std::size_t i = 0; i < c.reds.size(); ++i) {
+        SCOPED_TRACE(i);
+        const COLORREF got = colours.colour(c.first + static_cast<int>(i));
+        EXPECT_EQ(RedOf(got), c.reds[i]);
+        EXPECT_EQ(got >> 24, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BuildRampTest,
+    ::testing::Values(RampCase{"repeated profiles sum to -2..2",
+                               Profile({-1, 0, 1}, 2),
+                               Profile({-1, 1}, 2),
+                               {0, 0, 0, 255, 0, 0},
+                               -2,
+                               {0, 64, 128, 191, 255}},
+                      RampCase{"0 to 253 over -1..1",
+                               Profile({-1, 0, 1}, 2),
+                               Profile({0}, 2),
+                               {0, 0, 0, 253, 0, 0},
+                               -1,
+                               {0, 126, 253}},
+                      // A mirrored profile reaches the negatives of its heights: 1, 2 spans -2..2.
+                      RampCase{"kind 0 adds the negatives",
+                               Profile({1, 2}, 0),
+                               Profile({0}, 2),
+                               {0, 0, 0, 255, 0, 0},
+                               -2,
+                               {0, 64, 128, 191, 255}},
+                      RampCase{"kind 1 adds the negatives",
+                               Profile({0, 1}, 1),
+                               Profile({0}, 1),
+                               {255, 0, 0, 0, 0, 0},
+                               -1,
+                               {255, 128, 0}},
+                      RampCase{"kind 2 keeps its own range",
+                               Profile({1, 2}, 2),
+                               Profile({0}, 2),
+                               {10, 0, 0, 20, 0, 0},
+                               1,
+                               {10, 20}},
+                      RampCase{"one height takes the from-colour",
+                               Profile({3}, 2),
+                               Profile({0}, 2),
+                               {77, 0, 0, 200, 0, 0},
+                               3,
+                               {77}}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST(BuildRamp, GreenAndBlueFollowTheirOwnChannels) {
+    ColourRec colours;
+    SelectColoursDlg::BuildRamp(Profile({-1, 1}, 2), Profile({0}, 2),
+                                Ramp("", {0, 100, 200, 0, 200, 0}), colours);
+    EXPECT_EQ(colours.colour(-1), MakeColour(0, 100, 200));
+    EXPECT_EQ(colours.colour(0), MakeColour(0, 150, 100));
+    EXPECT_EQ(colours.colour(1), MakeColour(0, 200, 0));
+}
+
+// The dialog over a plain owner window on a headless screen, with a profile file of ids 1 to
+// 20 in a scratch folder, each of the length `profileLastIndex`.
+class SelectColoursDlgTest : public ::testing::Test {
+  protected:
+    SelectColoursDlgTest() : backend(800, 600), system(backend), application(system, "terrix2") {
+        system.SetFontSource(&fonts);
+        resources.strings = &kStrings;
+        resources.dialogs = {{"PATTERNS", &programs::Terrix2PatternsTemplate()}};
+        system.SetResources(&resources);
+        owner.attributes().style = WS_POPUP;
+        owner.Create();
+        system.ShowWindow(owner.handle(), SW_SHOWNORMAL);
+        backend.EndAt(60'000);
+
+        list.current = Ramp("Current", {0, 0, 0, 255, 0, 0});
+        list.count = 2;
+        list.entries[0] = Ramp("Black to green", {0, 0, 0, 0, 255, 0});
+        list.entries[1] = Ramp("Blue to yellow", {0, 0, 255, 255, 255, 0});
+        currentX = Profile({-1, 0, 1}, 2);
+        currentY = Profile({-1, 0, 1}, 2);
+        currentColours.first = -2;
+        currentColours.last = 2;
+        WriteProfiles(2);
+    }
+
+    void WriteProfiles(std::int16_t lastIndex) {
+        StreamTypeRegistry types;
+        RegisterPatternTypes(types);
+        ItemCollection profiles(20, 4);
+        for (std::int16_t id = 1; id <= 20; ++id) {
+            ProfileRec p = Climbing(lastIndex);
+            p.heights[0] = id;  // tells the profiles apart
+            profiles.Add(std::make_unique<ProfileItem>(id, p));
+        }
+        const StreamErrorReporter fail = [](int code, int info) {
+            FAIL() << "stream error " << code << " " << info;
+        };
+        ASSERT_TRUE(
+            WritePatternFile(types, kProfileFileName, profiles, fail, folder.path().string()));
+    }
+
+    int Execute() {
+        dialog = std::make_unique<SelectColoursDlg>(application, &owner, list, currentX, currentY,
+                                                    currentColours, random, settings, kStrings,
+                                                    folder.path());
+        return backend.Run([&] { return dialog->Execute(); }).value_or(-1);
+    }
+
+    void Replace(std::int64_t atMs, int id, std::string_view text) {
+        driver.Click(atMs, id);
+        driver.Key(atMs + 10, VK_END);
+        driver.Key(atMs + 20, VK_HOME, KeyModifiers{.shift = true});
+        driver.Type(atMs + 30, text);
+    }
+
+    // A press held as a user holds it, so that the button is drawn pushed in between.
+    void Press(std::int64_t atMs, int id) {
+        backend.At(atMs, [this, id] {
+            const POINT p = driver.Middle(id);
+            backend.ButtonDown(backend.ClockMs(), MouseButton::Left, p.x, p.y);
+            backend.ButtonUp(backend.ClockMs() + 80, MouseButton::Left, p.x, p.y);
+        });
+    }
+
+    PALETTEENTRY PaletteEntry(int i) const {
+        PALETTEENTRY entries[16];
+        system.GetSystemPaletteEntries(HDC{}, 0, 16, entries);
+        return entries[i];
+    }
+
+    HeadlessBackend backend;
+    WindowSystem system;
+    TtfFontSource fonts;
+    Resources resources;
+    NoMainWindow application;
+    Window owner{application, nullptr, "owner"};
+    DialogDriver driver{system, backend};
+    platform::testing::ScratchFolder folder{"select-colours"};
+    Settings settings;
+    RandomSource random;
+    PatternList2 list;
+    ProfileRec currentX;
+    ProfileRec currentY;
+    ColourRec currentColours;
+    std::unique_ptr<SelectColoursDlg> dialog;
+};
+
+TEST_F(SelectColoursDlgTest, TheTemplateIsSoundAndHoldsEveryControlTheDialogHandles) {
+    dialog = std::make_unique<SelectColoursDlg>(application, &owner, list, currentX, currentY,
+                                                currentColours, random, settings, kStrings,
+                                                folder.path());
+    const DialogTemplate* patterns = resources.FindDialog(dialog->templateName());
+    ASSERT_NE(patterns, nullptr);
+    EXPECT_EQ(patterns->caption, "Select Colours");
+    EXPECT_EQ(patterns->className, "bordlg");
+    EXPECT_EQ(CheckTemplate(*patterns, kControlClasses), std::vector<std::string>{});
+    // 110, 120–125, 130, 150–165, 170–185, 200–203.
+    EXPECT_EQ(dialog->HandledIds().size(), 44u);
+    EXPECT_EQ(MissingControlIds(*patterns, dialog->HandledIds()), std::vector<int>{});
+    const std::vector<int> alsoUsed = {100, 140, 141, IDOK, IDCANCEL};
+    EXPECT_EQ(MissingControlIds(*patterns, alsoUsed), std::vector<int>{});
+    // The swatches sit 9 units apart in two rows.
+    for (const DialogItem& item : patterns->items) {
+        const bool top = item.id >= 150 && item.id <= 165;
+        const bool bottom = item.id >= 170 && item.id <= 185;
+        if (top || bottom) {
+            SCOPED_TRACE(item.id);
+            EXPECT_EQ(item.x, 84 + 9 * (item.id - (top ? 150 : 170)));
+            EXPECT_EQ(item.y, top ? 56 : 74);
+            EXPECT_EQ(item.cx, 8);
+            EXPECT_EQ(item.cy, 16);
+        }
+    }
+}
+
+TEST_F(SelectColoursDlgTest, OpeningShowsTheValuesTheNameAndTheListWithNothingSelected) {
+    backend.At(300, [&] {
+        const std::vector<std::pair<int, std::string>> texts = {
+            {120, "0"}, {121, "0"}, {122, "0"},      {123, "255"},
+            {124, "0"}, {125, "0"}, {130, "Current"}};
+        for (const auto& [id, text] : texts) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(driver.Text(id), text);
+        }
+        EXPECT_EQ(driver.ListItems(110),
+                  (std::vector<std::string>{"Black to green", "Blue to yellow"}));
+        EXPECT_FALSE(driver.Enabled(201));
+        EXPECT_FALSE(driver.Enabled(202));
+    });
+    driver.Key(400, VK_ESCAPE);
+    EXPECT_EQ(Execute(), IDCANCEL);
+}
+
+TEST_F(SelectColoursDlgTest, Swatch153SetsTheFromColourMarksItAndRestartsThePreviewSoon) {
+    std::vector<std::int64_t> starts;
+    backend.At(10, [&] {
+        dialog->preview().SetRowObserver([&](int scan, int rows) {
+            if (scan == 1 && rows == 1) {
+                starts.push_back(backend.ClockMicros());
+            }
+        });
+    });
+    const PALETTEENTRY entry = PaletteEntry(3);
+    Press(1000, 153);
+    backend.At(1100, [&] {
+        EXPECT_EQ(driver.Text(120), std::to_string(entry.peRed));
+        EXPECT_EQ(driver.Text(121), std::to_string(entry.peGreen));
+        EXPECT_EQ(driver.Text(122), std::to_string(entry.peBlue));
+        EXPECT_EQ(dialog->topMarker(), 3);
+        EXPECT_EQ(dialog->bottomMarker(), 0);
+    });
+    std::size_t startsBeforeClick = 0;
+    backend.At(990, [&] { startsBeforeClick = starts.size(); });
+    COLORREF lowest = 0;
+    backend.At(1400, [&] { lowest = dialog->workingColours().colour(-2); });
+    driver.Click(1500, 1);
+    EXPECT_EQ(Execute(), IDOK);
+    EXPECT_EQ(startsBeforeClick, 1u);
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_GT(starts[1], 1'000'000);
+    EXPECT_LE(starts[1], 1'000'000 + 300'000 + 34'000);  // the click waits up to two frames
+    EXPECT_EQ(lowest, MakeColour(entry.peRed, entry.peGreen, entry.peBlue));
+    EXPECT_EQ(list.current.fromRed, entry.peRed);
+    EXPECT_EQ(currentColours.colour(-2), lowest);
+}
+
+TEST_F(SelectColoursDlgTest, TwoFiftySixInEdit124ShowsTheMessageAndKeepsTheFocusThere) {
+    HWND shown{};
+    backend.At(50, [&] { shown = driver.Dialog(); });
+    Replace(100, 124, "256");
+    driver.Click(300, 130);
+    backend.At(290, [&] { EXPECT_EQ(driver.FocusId(), 124); });
+    Replace(400, 124, "255");
+    driver.Click(600, 1);
+    EXPECT_EQ(Execute(), IDOK);
+    // "2" and "25" pass; "256" is refused once; 255 typed afresh passes.
+    ASSERT_EQ(backend.messageBoxes().size(), 1u);
+    const auto& box = backend.messageBoxes()[0].request;
+    EXPECT_EQ(box.text, "Invalid value, please try again.");
+    EXPECT_EQ(box.caption, "ERROR");
+    EXPECT_EQ(box.style, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(box.owner, shown);
+    EXPECT_EQ(list.current.toGreen, 255);
+}
+
+struct NewPatternCase {
+    std::int16_t lastIndex;
+    TimeOfDay time;
+};
+
+class NewPatternTest : public SelectColoursDlgTest,
+                       public ::testing::WithParamInterface<NewPatternCase> {};
+
+TEST_P(NewPatternTest, DrawsProfilesAndKindsFromTheClockSeedAndRepeatsLongProfiles) {
+    const NewPatternCase& c = GetParam();
+    WriteProfiles(c.lastIndex);
+    backend.SetTimeOfDay(c.time);
+    // The draws that the seed of the opening time gives.
+    RandomSource expected;
+    expected.setState(static_cast<std::uint32_t>(c.time.hours * 256 + c.time.minutes) |
+                      static_cast<std::uint32_t>(c.time.seconds * 256 + c.time.hundredths) << 16);
+    const int xId = expected.RandomInt(20) + 1;
+    const int xKind = expected.RandomInt(3);
+    const int yId = expected.RandomInt(20) + 1;
+    const int yKind = expected.RandomInt(3);
+    const auto kindFor = [&](int drawn) { return 4 * c.lastIndex > 170 ? 2 : drawn; };
+
+    driver.Click(500, 203);
+    ProfileRec x;
+    ProfileRec y;
+    backend.At(700, [&] {
+        x = dialog->workingX();
+        y = dialog->workingY();
+    });
+    driver.Key(800, VK_ESCAPE);
+    EXPECT_EQ(Execute(), IDCANCEL);
+    EXPECT_EQ(x.heights[0], xId);
+    EXPECT_EQ(y.heights[0], yId);
+    EXPECT_EQ(x.lastIndex, c.lastIndex);
+    EXPECT_EQ(x.kind, kindFor(xKind));
+    EXPECT_EQ(y.kind, kindFor(yKind));
+    // Cancel hands nothing back.
+    EXPECT_EQ(currentX.lastIndex, 2);
+    EXPECT_EQ(currentX.kind, 2);
+    EXPECT_EQ(list.current.name.view(), "Current");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NewPatternTest,
+                         ::testing::Values(NewPatternCase{42, {12, 0, 0, 0}},
+                                           NewPatternCase{42, {9, 41, 17, 3}},
+                                           NewPatternCase{42, {23, 59, 59, 99}},
+                                           NewPatternCase{43, {12, 0, 0, 0}},
+                                           NewPatternCase{43, {9, 41, 17, 3}}));
+
+TEST(NewPatternDraws, TheChosenTimesDrawKindsOtherThanRepeatedAtLength42) {
+    // So that the length-42 cases above see the drawn kind kept, not only kind 2.
+    int notRepeated = 0;
+    for (const TimeOfDay t :
+         {TimeOfDay{12, 0, 0, 0}, TimeOfDay{9, 41, 17, 3}, TimeOfDay{23, 59, 59, 99}}) {
+        RandomSource r;
+        r.setState(static_cast<std::uint32_t>(t.hours * 256 + t.minutes) |
+                   static_cast<std::uint32_t>(t.seconds * 256 + t.hundredths) << 16);
+        r.RandomInt(20);
+        notRepeated += r.RandomInt(3) != 2 ? 1 : 0;
+        r.RandomInt(20);
+        notRepeated += r.RandomInt(3) != 2 ? 1 : 0;
+    }
+    EXPECT_GT(notRepeated, 0);
+}
+
+TEST_F(SelectColoursDlgTest, AddUpdateAndDeleteEditTheCopyThatOkHandsBack) {
+    driver.PickListItem(100, 110, 1);
+    backend.At(200, [&] {
+        EXPECT_EQ(driver.Text(123), "255");
+        EXPECT_EQ(driver.Text(125), "0");
+        EXPECT_EQ(driver.Text(130), "Blue to yellow");
+        EXPECT_TRUE(driver.Enabled(201));
+    });
+    Replace(300, 130, "Blue to white");
+    Replace(500, 124, "255");
+    driver.Click(700, 202);  // update
+    driver.Click(800, 200);  // add the same ramp at the end
+    driver.PickListItem(900, 110, 0);
+    driver.Click(1000, 201);  // delete "Black to green"
+    backend.At(1100, [&] {
+        EXPECT_EQ(driver.ListItems(110),
+                  (std::vector<std::string>{"Blue to white", "Blue to white"}));
+        EXPECT_FALSE(driver.Enabled(201));
+    });
+    driver.Click(1200, 1);
+    EXPECT_EQ(Execute(), IDOK);
+    ASSERT_EQ(list.count, 2);
+    EXPECT_EQ(list.entries[0], Ramp("Blue to white", {0, 0, 255, 255, 255, 0}));
+    EXPECT_EQ(list.entries[1], list.entries[0]);
+    EXPECT_EQ(list.entries[2], RampRec{});
+    // The selected entry's values are the current ramp.
+    EXPECT_EQ(list.current, Ramp("Black to green", {0, 0, 0, 0, 255, 0}));
+}
+
+TEST_F(SelectColoursDlgTest, AThirtyFirstEntryShowsTheListFullMessage) {
+    list.count = 30;
+    for (int i = 0; i < 30; ++i) {
+        list.entries[static_cast<std::size_t>(i)] = Ramp(std::to_string(i), {0, 0, 0, 0, 0, 0});
+    }
+    const PatternList2 before = list;
+    driver.Click(300, 200);
+    driver.Key(500, VK_ESCAPE);
+    EXPECT_EQ(Execute(), IDCANCEL);
+    ASSERT_EQ(backend.messageBoxes().size(), 1u);
+    EXPECT_EQ(backend.messageBoxes()[0].request.text, "Maximum list size reached.");
+    EXPECT_EQ(backend.messageBoxes()[0].request.caption, "WARNING");
+    EXPECT_EQ(list, before);
+}
+
+TEST_F(SelectColoursDlgTest, AnEmptyListIgnoresDeleteAndUpdateAndOkWaitsForTheDrawingToStop) {
+    list.count = 0;
+    list.entries = {};
+    backend.At(300, [&] { EXPECT_TRUE(driver.ListItems(110).empty()); });
+    // Disabled, so sent as the program would: nothing happens.
+    backend.At(400, [&] {
+        system.SendMessage(driver.Dialog(), WM_COMMAND, 201, CommandParam(driver.Item(201), 0));
+        system.SendMessage(driver.Dialog(), WM_COMMAND, 202, CommandParam(driver.Item(202), 0));
+    });
+    bool runningAtOk = false;
+    std::vector<std::int64_t> closeTicks;
+    backend.At(1000, [&] {
+        runningAtOk = dialog->preview().IsRunning();
+        system.AddMessageFilter([&](const MSG& m) {
+            if (m.message == WM_TIMER && m.wParam == SelectColoursDlg::kCloseTimer) {
+                closeTicks.push_back(backend.ClockMicros());
+            }
+            return false;
+        });
+    });
+    driver.Click(1000, 1);
+    EXPECT_EQ(Execute(), IDOK);
+    EXPECT_TRUE(runningAtOk);
+    EXPECT_EQ(closeTicks.size(), 1u);
+    EXPECT_FALSE(dialog->preview().IsRunning());
+    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(list.entries[0], RampRec{});
+    EXPECT_EQ(list.current, Ramp("Current", {0, 0, 0, 255, 0, 0}));
+    // OK hands back the ramp built over the heights -2 to 2.
+    EXPECT_EQ(currentColours.first, -2);
+    EXPECT_EQ(currentColours.last, 2);
+    EXPECT_EQ(currentColours.colour(0), MakeColour(128, 0, 0));
+}
+
+TEST_F(SelectColoursDlgTest, ASnapshotShowsTheRampSwatchesAndBars) {
+    platform::testing::ScratchFolder pictures;
+    const std::string path = (pictures.path() / "colours.png").string();
+    Press(500, 173);
+    backend.At(3000, [&] {
+        std::string error;
+        ASSERT_TRUE(HeadlessBackend::SnapshotWindow(system, driver.Dialog(), path, error)) << error;
+    });
+    driver.Key(3100, VK_ESCAPE);
+    EXPECT_EQ(Execute(), IDCANCEL);
+    std::string error;
+    Framebuffer picture;
+    ASSERT_TRUE(ReadPng(path, picture, error)) << error;
+    // The marker of swatch 173 and the red of the preview's top.
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (ColourOfPixel(picture.row(y)[x]) == MakeColour(255, 0, 0)) {
+                ++red;
+            }
+        }
+    }
+    EXPECT_GT(red, 0);
+    if (const char* keep = std::getenv("TERRIX_KEEP_SNAPSHOTS")) {
+        std::string copyError;
+        WritePng(std::string(keep) + "/select-colours-dialog.png", picture,
+                 RECT{0, 0, picture.width(), picture.height()}, copyError);
+    }
+}
+
+}  // namespace
+}  // namespace terrix::editors
