@@ -264,8 +264,9 @@ void StylePainter::StaticText(Painter& painter, const RECT& r, const Font& font,
 }
 
 RECT StylePainter::EditTextArea(const RECT& r) {
-    // Inside the border, one pixel from it on the left and room for the caret on the right.
-    return RECT{r.left + 3, r.top + 2, r.right - 3, r.bottom - 2};
+    // Inside the border, one pixel from it on the left; the text may run up to the border on
+    // the right, where the caret after it is drawn over its last column.
+    return RECT{r.left + 3, r.top + 2, r.right - 2, r.bottom - 2};
 }
 
 void StylePainter::Edit(Painter& painter, const RECT& r, const Font& font,
@@ -292,7 +293,7 @@ void StylePainter::Edit(Painter& painter, const RECT& r, const Font& font,
         selected.Fill(selected.clip(), c.selection);
         selected.Text(font, area.left, y, edit.utf8, c.selectionText);
     }
-    const int caret = at(edit.caret);
+    const int caret = std::min(at(edit.caret), area.right - kCaretWidth);
     inside.Fill(RECT{caret, y, caret + kCaretWidth, y + lineHeight}, c.text);
 }
 

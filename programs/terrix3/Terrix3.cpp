@@ -1,6 +1,7 @@
 #include "programs/terrix3/Terrix3.h"
 
 #include "programs/SharedDialogs.h"
+#include "programs/terrix3/Terrix3Dialogs.h"
 #include "shell/ConfigDefaults.h"
 
 namespace terrix::programs {
@@ -33,6 +34,7 @@ const shell::ProgramDescriptor& Terrix3() {
         .colours = shell::PatternColours::Scheme,
         .strings = &kStrings,
         .defaults = &Defaults,
+        .patternsDialog = &Terrix3PatternsTemplate(),
         .optionsDialog = &OptionsTemplate(),
         .aboutDialog = &AboutTemplate(),
     };

@@ -1,6 +1,7 @@
 #include "programs/terrix4/Terrix4.h"
 
 #include "programs/SharedDialogs.h"
+#include "programs/terrix4/Terrix4Dialogs.h"
 #include "shell/ConfigDefaults.h"
 
 namespace terrix::programs {
@@ -34,6 +35,7 @@ const shell::ProgramDescriptor& Terrix4() {
         .colours = shell::PatternColours::Scheme,
         .strings = &kStrings,
         .defaults = &Defaults,
+        .patternsDialog = &Terrix4PatternsTemplate(),
         .optionsDialog = &OptionsTemplate(),
         .aboutDialog = &AboutTemplate(),
     };

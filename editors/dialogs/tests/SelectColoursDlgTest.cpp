@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {77, 0, 0, 200, 0, 0},
                                3,
                                {77}}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& test) { return "Case" + std::to_string(test.index); });
 
 TEST(BuildRamp, GreenAndBlueFollowTheirOwnChannels) {
     ColourRec colours;

@@ -114,7 +114,7 @@ TEST_F(EditTest, EveryChangeSendsUpdateBeforeItIsShownAndChangeAfter) {
 
 TEST_F(EditTest, ACharacterThatDoesNotFitIsRefusedWithABeep) {
     const HWND edit = MakeEdit(40);
-    ASSERT_EQ(TextArea(40).width(), 34);  // five cells of 6 fit, six do not
+    ASSERT_EQ(TextArea(40).width(), 35);  // five cells of 6 fit, six do not
     Play([&](std::int64_t at) { Type(at, "abcdefg"); });
     EXPECT_EQ(Text(edit), "abcde");
     EXPECT_EQ(backend.beepCount(), 2);

@@ -1,0 +1,351 @@
+#include "editors/dialogs/GeneratePatternDlg.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include "editors/PatternFile.h"
+#include "editors/ProgramStrings.h"
+#include "editors/StreamErrorBox.h"
+#include "platform/dialogs/Dialogs.h"
+
+namespace terrix::editors {
+
+using namespace platform;
+
+namespace {
+
+constexpr int kLowestStrata = 1;
+constexpr int kHighestStrata = 20;
+constexpr int kStrataTypedLimit = 4;
+constexpr int kCommentLimit = 80;
+constexpr int kMessageLength = 81;
+constexpr const char* kEmptySeed = "x";
+
+// A signed decimal integer after any leading spaces, with nothing after its digits.
+std::optional<int> ReadNumber(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') {
+            return std::nullopt;
+        }
+    }
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc{} || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// A hand-edited file may hold any byte: every value past the last shape is a sawtooth, as
+// the blank window reads it.
+WaveKind KnownWaveKind(WaveKind kind) {
+    return static_cast<std::uint8_t>(kind) > static_cast<std::uint8_t>(WaveKind::Sawtooth)
+               ? WaveKind::Sawtooth
+               : kind;
+}
+
+}  // namespace
+
+GeneratePatternDlg::GeneratePatternDlg(Application& application, Window* parent, PatternList3& list,
+                                       SeedText& seed, ColourRec& colours, const Settings& settings,
+                                       RandomSource& random, const StringTable& strings,
+                                       std::filesystem::path dataFolder)
+    : Dialog(application, parent, "patterns"),
+      list_(list),
+      currentSeed_(seed),
+      currentColours_(colours),
+      strings_(strings),
+      dataFolder_(std::move(dataFolder)),
+      preview_(system(), settings, random) {
+    RegisterPatternTypes(types_);
+    OnCommand(kSeedEdit, [this](WORD notification) {
+        if (notification == EN_UPDATE) {
+            TypingSeed();
+        }
+    });
+    OnCommand(kStrataEdit, [this](WORD notification) {
+        if (notification == EN_UPDATE) {
+            TypingStrata();
+        }
+    });
+    OnCommand(kList, [this](WORD notification) {
+        if (notification == LBN_SELCHANGE) {
+            SelectingEntry();
+        }
+    });
+    const std::pair<int, void (GeneratePatternDlg::*)()> buttons[] = {
+        {kAdd, &GeneratePatternDlg::AddEntry},
+        {kDelete, &GeneratePatternDlg::DeleteEntry},
+        {kUpdate, &GeneratePatternDlg::UpdateEntry},
+    };
+    for (const auto& [id, action] : buttons) {
+        OnCommand(id, [this, action](WORD notification) {
+            if (notification == BN_CLICKED) {
+                (this->*action)();
+            }
+        });
+    }
+    OnMessage(WM_DRAWITEM, [this](WPARAM, LPARAM lParam) { return PaintPreview(lParam); });
+    OnMessage(WM_TIMER, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        if (wParam == kRestartTimer) {
+            RestartPreview();
+            return 1;
+        }
+        if (wParam == kCloseTimer) {
+            Closing();
+            return 1;
+        }
+        return 0;
+    });
+}
+
+GeneratePatternDlg::GeneratePatternDlg(Application& application, Window* parent, PatternList4& list,
+                                       SeedText& seed, ColourRec& colours,
+                                       WaveFunction& currentWave, const Settings& settings,
+                                       RandomSource& random, const StringTable& strings,
+                                       std::filesystem::path dataFolder)
+    : GeneratePatternDlg(application, parent, static_cast<PatternList3&>(list), seed, colours,
+                         settings, random, strings, std::move(dataFolder)) {
+    waveList_ = &list;
+    currentWave_ = &currentWave;
+    const std::pair<int, WaveKind> radios[] = {
+        {kSineRadio, WaveKind::Sine},
+        {kSquareRadio, WaveKind::Square},
+        {kSawtoothRadio, WaveKind::Sawtooth},
+    };
+    for (const auto& [id, kind] : radios) {
+        OnCommand(id, [this, kind](WORD notification) {
+            if (notification == BN_CLICKED) {
+                ChoosingWave(kind);
+            }
+        });
+    }
+}
+
+void GeneratePatternDlg::SetupWindow() {
+    Dialog::SetupWindow();
+    previewRestartPending_ = false;
+    SetItemSelected(false);
+    workingColours_ = currentColours_;
+    const StreamErrorReporter report = StreamErrorBoxReporter(system());
+    strataItems_ = ReadPatternFile(types_, kStrataFileName, report, dataFolder_.string());
+    selection_ = 0;
+    preview_.Open(Item(kPreview));
+
+    entries_ = list_.entries;
+    // A hand-edited file may hold any count; the list holds what fits.
+    count_ = std::clamp<std::int16_t>(list_.count, 0, kMaxPatternEntries);
+    if (hasWaves()) {
+        waveKind_ = KnownWaveKind(waveList_->waveKind);
+        system().SendMessage(Item(kSineRadio + static_cast<int>(waveKind_)), BM_SETCHECK,
+                             BST_CHECKED, 0);
+        wave_ = WaveFunctionOf(waveKind_);
+    }
+    // Each of these raises the edit's EN_UPDATE, which fills the working seed, applies the
+    // strata number and schedules the first preview.
+    SetDlgItemText(system(), handle(), kSeedEdit, currentSeed_.view());
+    char strata[16];
+    std::snprintf(strata, sizeof strata, "%2d", list_.strata);
+    SetDlgItemText(system(), handle(), kStrataEdit, strata);
+    SetDlgItemText(system(), handle(), kCommentEdit, list_.comment.view());
+
+    for (int i = 0; i < count_; ++i) {
+        system().SendMessage(
+            Item(kList), LB_ADDSTRING, 0,
+            reinterpret_cast<LPARAM>(entries_[static_cast<std::size_t>(i)].comment.text.data()));
+    }
+}
+
+void GeneratePatternDlg::TypingSeed() {
+    const std::string text = EditText(kSeedEdit, static_cast<int>(SeedText::kMaxLength));
+    // The field needs a seed; the edit itself stays as the user left it.
+    workingSeed_ = SeedText::FromBytes(text.empty() ? std::string_view(kEmptySeed) : text);
+    ScheduleRestart();
+}
+
+void GeneratePatternDlg::TypingStrata() {
+    const std::optional<int> n = ReadNumber(EditText(kStrataEdit, kStrataTypedLimit));
+    const bool usable = n && *n >= kLowestStrata && *n <= kHighestStrata;
+    ApplyStrata(usable ? *n : kLowestStrata);
+    ScheduleRestart();
+}
+
+void GeneratePatternDlg::ApplyStrata(int n) {
+    strata_ = static_cast<std::int16_t>(n);
+    // An unknown number is still recorded; the preview keeps the colours it had.
+    if (const StrataItem* item = strataItems_.FindStrata(n)) {
+        workingColours_.colours = item->record.colours;
+        workingColours_.first = item->record.first;
+        workingColours_.last = item->record.last;
+    }
+}
+
+void GeneratePatternDlg::SelectingEntry() {
+    const LRESULT current = system().SendMessage(Item(kList), LB_GETCURSEL, 0, 0);
+    if (current < 0 || current >= count_) {
+        return;
+    }
+    SetItemSelected(true);
+    selection_ = static_cast<std::int16_t>(current);
+    const PatternRec& entry = entries_[static_cast<std::size_t>(selection_)];
+    SetDlgItemText(system(), handle(), kSeedEdit, entry.seed.view());
+    // Set directly as well: an entry from a file may hold an empty seed.
+    workingSeed_ = entry.seed;
+    SetDlgItemText(system(), handle(), kStrataEdit, std::to_string(entry.strata));
+    // Applied whatever its range: an entry may hold a number that typing replaces.
+    ApplyStrata(entry.strata);
+    SetDlgItemText(system(), handle(), kCommentEdit, entry.comment.view());
+    ScheduleRestart();
+}
+
+void GeneratePatternDlg::ChoosingWave(WaveKind kind) {
+    // Drawn from the next restart on; the field on show stays.
+    waveKind_ = kind;
+    wave_ = WaveFunctionOf(kind);
+}
+
+void GeneratePatternDlg::StoreInto(int index) {
+    PatternRec& entry = entries_[static_cast<std::size_t>(index)];
+    entry.seed = workingSeed_;
+    entry.strata = strata_;
+    listText_ = EditText(kCommentEdit, kCommentLimit);
+    entry.comment.Set(listText_);
+}
+
+void GeneratePatternDlg::AddEntry() {
+    if (count_ >= kMaxPatternEntries) {
+        ShowMessage(kListFullDeleteString, kWarningString);
+        return;
+    }
+    StoreInto(count_);
+    system().SendMessage(Item(kList), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(listText_.c_str()));
+    ++count_;
+}
+
+void GeneratePatternDlg::DeleteEntry() {
+    if (count_ <= 0 || !itemSelected_) {
+        return;
+    }
+    for (int i = selection_ + 1; i < count_; ++i) {
+        entries_[static_cast<std::size_t>(i - 1)] = entries_[static_cast<std::size_t>(i)];
+    }
+    system().SendMessage(Item(kList), LB_DELETESTRING, static_cast<WPARAM>(selection_), 0);
+    --count_;
+    // The freed place holds no ghost of the last entry.
+    entries_[static_cast<std::size_t>(count_)] = PatternRec{};
+    SetItemSelected(false);
+}
+
+void GeneratePatternDlg::UpdateEntry() {
+    if (count_ <= 0 || !itemSelected_) {
+        return;
+    }
+    StoreInto(selection_);
+    system().SendMessage(Item(kList), LB_DELETESTRING, static_cast<WPARAM>(selection_), 0);
+    system().SendMessage(Item(kList), LB_INSERTSTRING, static_cast<WPARAM>(selection_),
+                         reinterpret_cast<LPARAM>(listText_.c_str()));
+    SetItemSelected(false);
+}
+
+void GeneratePatternDlg::ScheduleRestart() {
+    // One restart for a whole burst of changes.
+    if (previewRestartPending_) {
+        return;
+    }
+    previewRestartPending_ = true;
+    system().InvalidateRect(Item(kPreview), nullptr, false);
+    system().SetTimer(handle(), kRestartTimer, kTimerIntervalMs);
+}
+
+LRESULT GeneratePatternDlg::PaintPreview(LPARAM lParam) {
+    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (item.CtlType != ODT_BUTTON || item.CtlID != kPreview) {
+        return 0;
+    }
+    // Prepare and Run pump messages, so this paint may come while a generation or a drawing
+    // is on the stack: it then starts nothing, and a pending restart only stops it.
+    if (previewRestartPending_) {
+        preview_.RequestStop();
+    } else if (!preview_.IsRunning()) {
+        bool ok = true;
+        if (hasWaves()) {
+            preview_.Prepare(workingSeed_, workingColours_, wave_, ok);
+        } else {
+            preview_.Prepare(workingSeed_, workingColours_);
+        }
+        if (ok) {
+            preview_.Run();
+        }
+    }
+    return 1;
+}
+
+void GeneratePatternDlg::RestartPreview() {
+    system().InvalidateRect(Item(kPreview), nullptr, false);
+    system().KillTimer(handle(), kRestartTimer);
+    previewRestartPending_ = false;
+}
+
+void GeneratePatternDlg::Ok() {
+    currentSeed_ = workingSeed_;
+    currentColours_ = workingColours_;
+    closeCode_ = IDOK;
+    list_.entries = entries_;
+    list_.count = count_;
+    list_.strata = strata_;
+    list_.comment.Set(EditText(kCommentEdit, kCommentLimit));
+    if (hasWaves()) {
+        *currentWave_ = wave_;
+        waveList_->waveKind = waveKind_;
+    }
+    Closing();
+}
+
+void GeneratePatternDlg::Cancel() {
+    closeCode_ = IDCANCEL;
+    Closing();
+}
+
+void GeneratePatternDlg::Closing() {
+    // The records and the renderer must outlive the generation or drawing that uses them.
+    if (preview_.IsRunning()) {
+        preview_.RequestStop();
+        system().SetTimer(handle(), kCloseTimer, kTimerIntervalMs);
+        return;
+    }
+    system().KillTimer(handle(), kCloseTimer);
+    preview_.Close();
+    strataItems_.Dispose();
+    EndDialog(closeCode_);
+}
+
+void GeneratePatternDlg::SetItemSelected(bool selected) {
+    itemSelected_ = selected;
+    system().EnableWindow(Item(kDelete), selected);
+    system().EnableWindow(Item(kUpdate), selected);
+}
+
+std::string GeneratePatternDlg::EditText(int editId, int limit) {
+    std::string text(static_cast<std::size_t>(limit) + 1, '\0');
+    const UINT length = GetDlgItemText(system(), handle(), editId, text.data(), limit + 1);
+    text.resize(length);
+    return text;
+}
+
+void GeneratePatternDlg::ShowMessage(UINT textId, UINT captionId) {
+    char text[kMessageLength];
+    char caption[kMessageLength];
+    LoadString(strings_, textId, text, sizeof text);
+    LoadString(strings_, captionId, caption, sizeof caption);
+    system().MessageBox(handle(), text, caption, MB_OK | MB_ICONEXCLAMATION);
+}
+
+}  // namespace terrix::editors

@@ -1,0 +1,110 @@
+#pragma once
+// The pattern editor of the seeded programs: a seed text, a strata number and a comment, a
+// live preview of the field they make, and a list of up to 30 saved patterns. Terrix4's form
+// adds a choice of wave shape. It works on copies and hands them back only on OK; it writes
+// no file.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "editors/ItemCollection.h"
+#include "editors/PatternList.h"
+#include "editors/StreamTypeRegistry.h"
+#include "engine/core/PatternRecords.h"
+#include "engine/core/Settings.h"
+#include "engine/render/GridStrataRenderer.h"
+#include "generators/RandomSource.h"
+#include "generators/SeedText.h"
+#include "generators/WaveField.h"
+#include "platform/classlib/Dialog.h"
+#include "platform/system/StringTable.h"
+
+namespace terrix::editors {
+
+class GeneratePatternDlg : public platform::Dialog {
+  public:
+    // The seeded form. The records are the program's current ones; `random` is the program's
+    // one random source; `dataFolder` holds stracoll.dat (empty: the current folder). The
+    // template "PATTERNS" must be among the window system's resources.
+    GeneratePatternDlg(platform::Application& application, platform::Window* parent,
+                       PatternList3& list, SeedText& seed, ColourRec& colours,
+                       const Settings& settings, RandomSource& random,
+                       const platform::StringTable& strings, std::filesystem::path dataFolder);
+    // The wave form: the list also holds the wave kind, and OK makes the chosen wave current.
+    GeneratePatternDlg(platform::Application& application, platform::Window* parent,
+                       PatternList4& list, SeedText& seed, ColourRec& colours,
+                       WaveFunction& currentWave, const Settings& settings, RandomSource& random,
+                       const platform::StringTable& strings, std::filesystem::path dataFolder);
+
+    static constexpr int kPreview = 100;
+    static constexpr int kList = 110;
+    static constexpr int kSeedEdit = 120;
+    static constexpr int kStrataEdit = 122;
+    static constexpr int kCommentEdit = 130;
+    static constexpr int kSineRadio = 140;
+    static constexpr int kSquareRadio = 141;
+    static constexpr int kSawtoothRadio = 142;
+    static constexpr int kAdd = 200;
+    static constexpr int kDelete = 201;
+    static constexpr int kUpdate = 202;
+    static constexpr platform::UINT kRestartTimer = 2;
+    static constexpr platform::UINT kCloseTimer = 3;
+    static constexpr platform::UINT kTimerIntervalMs = 100;
+
+    bool hasWaves() const { return waveList_ != nullptr; }
+    // The renderer and the working records, for tests that watch the drawing.
+    GridStrataRenderer& preview() { return preview_; }
+    const SeedText& workingSeed() const { return workingSeed_; }
+    WaveKind waveKind() const { return waveKind_; }
+
+  protected:
+    void SetupWindow() override;
+    void Ok() override;
+    void Cancel() override;
+
+  private:
+    void TypingSeed();
+    void TypingStrata();
+    void ApplyStrata(int n);
+    void SelectingEntry();
+    void ChoosingWave(WaveKind kind);
+    void StoreInto(int index);
+    void AddEntry();
+    void DeleteEntry();
+    void UpdateEntry();
+    void ScheduleRestart();
+    platform::LRESULT PaintPreview(platform::LPARAM lParam);
+    void RestartPreview();
+    void Closing();
+    void SetItemSelected(bool selected);
+    std::string EditText(int editId, int limit);
+    void ShowMessage(platform::UINT textId, platform::UINT captionId);
+
+    PatternList3& list_;
+    PatternList4* waveList_ = nullptr;     // the wave form only
+    WaveFunction* currentWave_ = nullptr;  // the wave form only
+    SeedText& currentSeed_;
+    ColourRec& currentColours_;
+    const platform::StringTable& strings_;
+    std::filesystem::path dataFolder_;
+
+    std::int16_t selection_ = 0;
+    std::string listText_;
+    std::array<PatternRec, kMaxPatternEntries> entries_{};
+    std::int16_t count_ = 0;
+    std::int16_t strata_ = 0;
+    SeedText workingSeed_;
+    ColourRec workingColours_;
+    WaveKind waveKind_ = WaveKind::Sine;
+    WaveFunction wave_ = &SineWave;
+    StreamTypeRegistry types_;
+    ItemCollection strataItems_;
+    GridStrataRenderer preview_;
+    bool previewRestartPending_ = false;
+    int closeCode_ = platform::IDCANCEL;
+    bool itemSelected_ = false;
+};
+
+}  // namespace terrix::editors

@@ -1,0 +1,583 @@
+#include "editors/dialogs/GeneratePatternDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editors/PatternFile.h"
+#include "platform/classlib/Application.h"
+#include "platform/classlib/Window.h"
+#include "platform/controls/Controls.h"
+#include "platform/dialogs/DialogTemplate.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/fonts/TtfFontSource.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/system/PngFile.h"
+#include "platform/system/Resources.h"
+#include "platform/testing/DialogDriver.h"
+#include "platform/testing/ScratchFolder.h"
+#include "programs/terrix3/Terrix3Dialogs.h"
+#include "programs/terrix4/Terrix4Dialogs.h"
+
+namespace terrix::editors {
+namespace {
+
+using namespace platform;
+using platform::testing::DialogDriver;
+
+class NoMainWindow : public Application {
+  public:
+    using Application::Application;
+
+  protected:
+    std::unique_ptr<Window> InitMainWindow() override { return nullptr; }
+};
+
+// `colour` at height 0, darker with every step away from it, so that a snapshot shows the
+// field's shape and tells schemes apart.
+ColourRec Graded(COLORREF colour) {
+    ColourRec c;
+    for (int h = -30; h <= 30; ++h) {
+        const int keep = 100 - 2 * std::abs(h);
+        const auto part = [keep](int v) { return static_cast<std::uint8_t>(v * keep / 100); };
+        c.colour(h) = MakeColour(part(RedOf(colour)), part(GreenOf(colour)), part(BlueOf(colour)));
+    }
+    c.first = -30;
+    c.last = 30;
+    return c;
+}
+
+const StringTable kStrings = {
+    {1, "Invalid value, please try again."},
+    {2, "ERROR"},
+    {3, "WARNING"},
+    {6, "Maximum list size reached, delete some entries."},
+};
+
+PatternRec Entry(std::string_view seed, std::int16_t strata, std::string_view comment) {
+    PatternRec r;
+    r.seed = SeedText::FromBytes(seed);
+    r.strata = strata;
+    r.comment.Set(comment);
+    return r;
+}
+
+// The dialog over a plain owner window on a headless screen, with strata 1, 6, 7 and 12 in
+// a scratch folder; the seeded form on Terrix3's template, or the wave form on Terrix4's.
+class GeneratePatternDlgTest : public ::testing::Test {
+  protected:
+    explicit GeneratePatternDlgTest(bool waves = false)
+        : waves(waves), backend(800, 600), system(backend), application(system, "terrix") {
+        system.SetFontSource(&fonts);
+        resources.strings = &kStrings;
+        resources.dialogs = {{"PATTERNS", waves ? &programs::Terrix4PatternsTemplate()
+                                                : &programs::Terrix3PatternsTemplate()}};
+        system.SetResources(&resources);
+        owner.attributes().style = WS_POPUP;
+        owner.Create();
+        system.ShowWindow(owner.handle(), SW_SHOWNORMAL);
+        backend.EndAt(60'000);
+        WriteStrata();
+
+        list.strata = 12;
+        list.comment.Set("Selected sample 1");
+        list.count = 2;
+        list.entries[0] = Entry("abc123", 12, "Selected sample 1");
+        list.entries[1] = Entry("myname2468", 6, "Selected sample 2");
+        list.waveKind = WaveKind::Sine;
+        seed = SeedText::FromBytes("abc123");
+        colours = Graded(MakeColour(0, 0, 255));
+    }
+
+    void WriteStrata() {
+        StreamTypeRegistry types;
+        RegisterPatternTypes(types);
+        ItemCollection strata(4, 4);
+        strata.Add(std::make_unique<StrataItem>(1, Graded(MakeColour(10, 10, 10))));
+        strata.Add(std::make_unique<StrataItem>(6, Graded(MakeColour(200, 0, 0))));
+        strata.Add(std::make_unique<StrataItem>(7, Graded(MakeColour(0, 200, 0))));
+        strata.Add(std::make_unique<StrataItem>(12, Graded(MakeColour(200, 200, 0))));
+        const StreamErrorReporter fail = [](int code, int info) {
+            FAIL() << "stream error " << code << " " << info;
+        };
+        ASSERT_TRUE(WritePatternFile(types, kStrataFileName, strata, fail, folder.path().string()));
+    }
+
+    std::unique_ptr<GeneratePatternDlg> MakeDialog() {
+        if (waves) {
+            return std::make_unique<GeneratePatternDlg>(application, &owner, list, seed, colours,
+                                                        wave, settings, random, kStrings,
+                                                        folder.path());
+        }
+        return std::make_unique<GeneratePatternDlg>(application, &owner,
+                                                    static_cast<PatternList3&>(list), seed, colours,
+                                                    settings, random, kStrings, folder.path());
+    }
+
+    // Runs the dialog until it ends; its close code, or -1 when the script ran out first.
+    int Execute() {
+        dialog = MakeDialog();
+        return backend.Run([&] { return dialog->Execute(); }).value_or(-1);
+    }
+
+    // Replaces the text of an edit as a user does: a click into it, the whole text selected
+    // with Shift+Home from its end, then the keys (Delete for an empty text).
+    void Replace(std::int64_t atMs, int id, std::string_view text) {
+        driver.Click(atMs, id);
+        driver.Key(atMs + 10, VK_END);
+        driver.Key(atMs + 20, VK_HOME, KeyModifiers{.shift = true});
+        if (text.empty()) {
+            driver.Key(atMs + 30, VK_DELETE);
+        } else {
+            driver.Type(atMs + 30, text);
+        }
+    }
+
+    // Counts the drawings that start: the first row of the first scan.
+    void CountStarts(int& starts) {
+        backend.At(10, [&] {
+            dialog->preview().SetRowObserver([&](int scan, int rows) {
+                if (scan == 1 && rows == 1) {
+                    ++starts;
+                }
+            });
+        });
+    }
+
+    // Snapshots the dialog once its preview has drawn for five seconds: the preview is in
+    // the yellows of strata 12, and nothing else of the dialog is yellow.
+    void ExpectSnapshotWithYellowPreview(const std::string& name) {
+        platform::testing::ScratchFolder pictures;
+        const std::string path = (pictures.path() / name).string();
+        backend.At(5000, [&] {
+            std::string error;
+            ASSERT_TRUE(HeadlessBackend::SnapshotWindow(system, driver.Dialog(), path, error))
+                << error;
+        });
+        driver.Key(5100, VK_ESCAPE);
+        EXPECT_EQ(Execute(), IDCANCEL);
+        std::string error;
+        Framebuffer picture;
+        ASSERT_TRUE(ReadPng(path, picture, error)) << error;
+        EXPECT_GT(picture.width(), 300);
+        int yellow = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const COLORREF c = ColourOfPixel(picture.row(y)[x]);
+                if (RedOf(c) > 40 && GreenOf(c) > 40 && BlueOf(c) < 30) {
+                    ++yellow;
+                }
+            }
+        }
+        // The smaller preview, of the wave form, is about 97 x 72 pixels at 96 dpi.
+        EXPECT_GT(yellow, 97 * 72 * 9 / 10);
+        if (const char* keep = std::getenv("TERRIX_KEEP_SNAPSHOTS")) {
+            std::string copyError;
+            WritePng(std::string(keep) + "/" + name, picture,
+                     RECT{0, 0, picture.width(), picture.height()}, copyError);
+        }
+    }
+
+    bool waves;
+    HeadlessBackend backend;
+    WindowSystem system;
+    TtfFontSource fonts;
+    Resources resources;
+    NoMainWindow application;
+    Window owner{application, nullptr, "owner"};
+    DialogDriver driver{system, backend};
+    platform::testing::ScratchFolder folder{"generate-pattern"};
+    Settings settings;
+    RandomSource random;
+    PatternList4 list;
+    SeedText seed;
+    ColourRec colours;
+    WaveFunction wave = &SineWave;
+    std::unique_ptr<GeneratePatternDlg> dialog;
+};
+
+class WaveFormTest : public GeneratePatternDlgTest {
+  protected:
+    WaveFormTest() : GeneratePatternDlgTest(true) {}
+};
+
+TEST_F(GeneratePatternDlgTest, BothTemplatesAreSoundAndHoldEveryControlTheirFormHandles) {
+    struct Form {
+        const DialogTemplate* patterns;
+        bool waves;
+        std::size_t handled;  // 110, 120, 122, 200–202, and 140–142 for the waves
+    };
+    const Form forms[] = {{&programs::Terrix3PatternsTemplate(), false, 6},
+                          {&programs::Terrix4PatternsTemplate(), true, 9}};
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.waves ? "waves" : "seeded");
+        waves = form.waves;
+        const auto made = MakeDialog();
+        EXPECT_EQ(made->hasWaves(), form.waves);
+        EXPECT_EQ(made->templateName(), "patterns");
+        EXPECT_EQ(form.patterns->caption, "Generate Pattern");
+        EXPECT_EQ(form.patterns->className, "bordlg");
+        EXPECT_EQ(form.patterns->cx, 258);
+        EXPECT_EQ(form.patterns->cy, 106);
+        EXPECT_EQ(CheckTemplate(*form.patterns, kControlClasses), std::vector<std::string>{});
+        EXPECT_EQ(made->HandledIds().size(), form.handled);
+        EXPECT_EQ(MissingControlIds(*form.patterns, made->HandledIds()), std::vector<int>{});
+        const std::vector<int> alsoUsed = {100, 130, IDOK, IDCANCEL};
+        EXPECT_EQ(MissingControlIds(*form.patterns, alsoUsed), std::vector<int>{});
+    }
+}
+
+TEST_F(GeneratePatternDlgTest, OpeningShowsTheCurrentPatternAndTheCommentsOfTheList) {
+    list.strata = 7;
+    backend.At(50, [&] { EXPECT_FALSE(dialog->preview().IsRunning()); });
+    backend.At(300, [&] {
+        EXPECT_EQ(driver.Text(120), "abc123");
+        EXPECT_EQ(driver.Text(122), " 7");
+        EXPECT_EQ(driver.Text(130), "Selected sample 1");
+        EXPECT_EQ(driver.ListItems(110),
+                  (std::vector<std::string>{"Selected sample 1", "Selected sample 2"}));
+        EXPECT_EQ(driver.ListSelection(110), -1);
+        EXPECT_FALSE(driver.Enabled(201));
+        EXPECT_FALSE(driver.Enabled(202));
+        EXPECT_TRUE(dialog->preview().IsRunning());
+    });
+    driver.Click(400, 202);  // disabled: nothing happens
+    driver.Key(500, VK_ESCAPE);
+    EXPECT_EQ(Execute(), IDCANCEL);
+    EXPECT_TRUE(backend.messageBoxes().empty());
+}
+
+struct StrataCase {
+    const char* typed;
+    std::int16_t applied;
+    COLORREF colour;  // of the scheme OK hands back
+};
+
+class StrataTest : public GeneratePatternDlgTest,
+                   public ::testing::WithParamInterface<StrataCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Typed, StrataTest,
+                         ::testing::Values(StrataCase{"0", 1, MakeColour(10, 10, 10)},
+                                           StrataCase{"21", 1, MakeColour(10, 10, 10)},
+                                           StrataCase{"a", 1, MakeColour(10, 10, 10)},
+                                           StrataCase{"", 1, MakeColour(10, 10, 10)},
+                                           StrataCase{" 7", 7, MakeColour(0, 200, 0)},
+                                           StrataCase{"6", 6, MakeColour(200, 0, 0)}));
+
+TEST_P(StrataTest, TheStrataEditAppliesOneToTwentyAndSilentlyOneForAnythingElse) {
+    const StrataCase& c = GetParam();
+    Replace(100, 122, c.typed);
+    backend.At(250, [&] { EXPECT_EQ(driver.Text(122), c.typed); });
+    driver.Click(300, 1);
+    EXPECT_EQ(Execute(), IDOK);
+    EXPECT_TRUE(backend.messageBoxes().empty());
+    EXPECT_EQ(list.strata, c.applied);
+    EXPECT_EQ(colours.colour(0), c.colour);
+}
+
+TEST_F(GeneratePatternDlgTest, AnEmptySeedDrawsTheSeedXAndAddStoresIt) {
+    Replace(100, 120, "");
+    backend.At(400, [&] {
+        EXPECT_EQ(driver.Text(120), "");
+        EXPECT_EQ(dialog->workingSeed().view(), "x");
+        EXPECT_TRUE(dialog->preview().IsRunning());
+    });
+    driver.Click(500, 200);
+    backend.At(600, [&] {
+        EXPECT_EQ(driver.ListItems(110).back(), "Selected sample 1");
+        EXPECT_FALSE(driver.Enabled(201));  // Add leaves the selection state as it was
+    });
+    driver.Click(700, 1);
+    EXPECT_EQ(Execute(), IDOK);
+    EXPECT_EQ(list.count, 3);
+    EXPECT_EQ(list.entries[2].seed.view(), "x");
+    EXPECT_EQ(list.entries[2].strata, 12);
+    EXPECT_EQ(seed.view(), "x");
+}
+
+TEST_F(GeneratePatternDlgTest, SelectingAnEntryFillsTheEditsAndOkMakesItCurrent) {
+    driver.PickListItem(100, 110, 1);
+    backend.At(200, [&] {
+        EXPECT_EQ(driver.Text(120), "myname2468");
+        EXPECT_EQ(driver.Text(122), "6");
+        EXPECT_EQ(driver.Text(130), "Selected sample 2");
+        EXPECT_TRUE(driver.Enabled(201));
+        EXPECT_TRUE(driver.Enabled(202));
+    });
+    driver.Click(300, 1);
+    EXPECT_EQ(Execute(), IDOK);
+    EXPECT_EQ(seed.view(), "myname2468");
+    EXPECT_EQ(list.strata, 6);
+    EXPECT_EQ(list.comment.view(), "Selected sample 2");
+    EXPECT_EQ(colours.colour(0), MakeColour(200, 0, 0));
+}
+
+TEST_F(GeneratePatternDlgTest, AnEntryOutsideTheTypedRangeIsAppliedUnchanged) {
+    list.entries[1].strata = 33;  // only a hand-edited file holds this
+    driver.PickListItem(100, 110, 1);
+    driver.Click(300, 1);
+    EXPECT_EQ(Execute(), IDOK);
+    EXPECT_EQ(list.strata, 33);
+    // No scheme 33: the colours stay those of the scheme typing applied last (1, for "33").
+    EXPECT_EQ(colours.colour(0), MakeColour(10, 10, 10));
+}
+
+TEST_F(GeneratePatternDlgTest, UpdateAndDeleteWorkOnTheSelectedEntryAndLeaveNoSelection) {
+    driver.PickListItem(100, 110, 0);
+    Replace(200, 130, "Renamed");
+    driver.Click(300, 202);
+    backend.At(400, [&] {
+        EXPECT_EQ(driver.ListItems(110),
+                  (std::vector<std::string>{"Renamed", "Selected sample 2"}));
+        EXPECT_EQ(driver.ListSelection(110), -1);
+        EXPECT_FALSE(driver.Enabled(201));
+        EXPECT_FALSE(driver.Enabled(202));
+    });
+    driver.Click(450, 201);  // nothing selected: nothing happens
+    driver.PickListItem(500, 110, 0);
+    driver.Click(600, 201);
+    backend.At(700, [&] {
+        EXPECT_EQ(driver.ListItems(110), std::vector<std::string>{"Selected sample 2"});
+        EXPECT_FALSE(driver.Enabled(202));
+    });
+    driver.Click(800, 1);
+    EXPECT_EQ(Execute(), IDOK);
+    EXPECT_EQ(list.count, 1);
+    EXPECT_EQ(list.entries[0].comment.view(), "Selected sample 2");
+    EXPECT_EQ(list.entries[0].seed.view(), "myname2468");
+    EXPECT_EQ(list.entries[1], PatternRec{});
+}
+
+TEST_F(GeneratePatternDlgTest, TheThirtyFirstEntryShowsTheListFullWarning) {
+    list.count = 29;
+    for (int i = 0; i < 29; ++i) {
+        list.entries[static_cast<std::size_t>(i)] = Entry("s", 1, std::to_string(i));
+    }
+    driver.Click(100, 200);
+    driver.Click(200, 200);
+    driver.Click(300, 1);
+    EXPECT_EQ(Execute(), IDOK);
+    ASSERT_EQ(backend.messageBoxes().size(), 1u);
+    EXPECT_EQ(backend.messageBoxes()[0].request.text,
+              "Maximum list size reached, delete some entries.");
+    EXPECT_EQ(backend.messageBoxes()[0].request.caption, "WARNING");
+    EXPECT_EQ(backend.messageBoxes()[0].request.style, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(list.count, 30);
+    EXPECT_EQ(list.entries[29].seed.view(), "abc123");
+}
+
+TEST_F(GeneratePatternDlgTest, CancelLeavesTheListAndTheCurrentRecordsUntouched) {
+    const PatternList4 listBefore = list;
+    const ColourRec coloursBefore = colours;
+    Replace(100, 120, "other");
+    Replace(200, 122, "6");
+    driver.Click(300, 200);
+    driver.PickListItem(400, 110, 0);
+    driver.Click(500, 201);
+    driver.Click(600, 2);
+    EXPECT_EQ(Execute(), IDCANCEL);
+    EXPECT_EQ(list, listBefore);
+    EXPECT_EQ(seed.view(), "abc123");
+    EXPECT_EQ(colours.colours, coloursBefore.colours);
+}
+
+TEST_F(GeneratePatternDlgTest, OkDuringADrawingClosesOnTheFirstCloseTickThatFindsItStopped) {
+    bool runningAtOk = false;
+    std::vector<std::int64_t> closeTicks;
+    backend.At(1000, [&] {
+        runningAtOk = dialog->preview().IsRunning();
+        system.AddMessageFilter([&](const MSG& m) {
+            if (m.message == WM_TIMER && m.wParam == GeneratePatternDlg::kCloseTimer) {
+                closeTicks.push_back(backend.ClockMicros());
+            }
+            return false;
+        });
+    });
+    driver.Click(1000, 1);
+    std::int64_t endedMicros = 0;
+    const std::optional<int> code = backend.Run([&] {
+        dialog = MakeDialog();
+        const int result = dialog->Execute();
+        endedMicros = backend.ClockMicros();
+        return result;
+    });
+    EXPECT_EQ(code, IDOK);
+    ASSERT_TRUE(runningAtOk);
+    ASSERT_EQ(closeTicks.size(), 1u);
+    EXPECT_EQ(endedMicros, closeTicks[0]);
+    EXPECT_GE(endedMicros - 1'000'000, 100'000);
+    EXPECT_LE(endedMicros - 1'000'000, 100'000 + 34'000);  // the click waits up to two frames
+    EXPECT_FALSE(dialog->preview().IsRunning());
+    EXPECT_EQ(seed.view(), "abc123");
+}
+
+TEST_F(GeneratePatternDlgTest, ABurstOfChangesLeadsToOneRestart) {
+    int starts = 0;
+    CountStarts(starts);
+    int startsBeforeBurst = 0;
+    backend.At(1000, [&] { startsBeforeBurst = starts; });
+    driver.PickListItem(1010, 110, 1);
+    Replace(1030, 122, "7");
+    int startsAfterBurst = 0;
+    backend.At(1500, [&] { startsAfterBurst = starts; });
+    driver.Click(1600, 1);
+    EXPECT_EQ(Execute(), IDOK);
+    EXPECT_EQ(startsBeforeBurst, 1);
+    EXPECT_EQ(startsAfterBurst, 2);
+    EXPECT_EQ(list.strata, 7);
+}
+
+struct OpeningWaveCase {
+    std::uint8_t stored;
+    int radio;
+};
+
+class OpeningWaveTest : public WaveFormTest,
+                        public ::testing::WithParamInterface<OpeningWaveCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OpeningWaveTest,
+                         ::testing::Values(OpeningWaveCase{0, 140}, OpeningWaveCase{1, 141},
+                                           OpeningWaveCase{2, 142}, OpeningWaveCase{9, 142}));
+
+// A kind past the last shape comes only from a hand-edited file: it reads as a sawtooth.
+TEST_P(OpeningWaveTest, OpeningTurnsOnTheWaveOfTheListAndCancelKeepsIt) {
+    const OpeningWaveCase& c = GetParam();
+    list.waveKind = static_cast<WaveKind>(c.stored);
+    backend.At(200, [&] {
+        for (int id = 140; id <= 142; ++id) {
+            EXPECT_EQ(driver.Checked(id), id == c.radio) << id;
+        }
+    });
+    driver.Key(300, VK_ESCAPE);
+    EXPECT_EQ(Execute(), IDCANCEL);
+    EXPECT_EQ(static_cast<int>(list.waveKind), c.stored);
+    EXPECT_EQ(wave, &SineWave);
+}
+
+TEST_F(WaveFormTest, SquareWavesDoNotRestartThePreviewAndOkStoresThem) {
+    int starts = 0;
+    CountStarts(starts);
+    int startsAtClick = 0;
+    backend.At(2900, [&] { startsAtClick = starts; });
+    driver.Click(3000, 141);
+    int startsAfterClick = 0;
+    backend.At(3500, [&] {
+        startsAfterClick = starts;
+        EXPECT_TRUE(driver.Checked(141));
+        EXPECT_FALSE(driver.Checked(140));
+        EXPECT_EQ(dialog->waveKind(), WaveKind::Square);
+    });
+    driver.Click(3600, 1);
+    EXPECT_EQ(Execute(), IDOK);
+    EXPECT_EQ(startsAtClick, 1);
+    EXPECT_EQ(startsAfterClick, 1);
+    EXPECT_EQ(list.waveKind, WaveKind::Square);
+    EXPECT_EQ(wave, &SquareWave);
+}
+
+TEST_F(WaveFormTest, CancelAfterChoosingAWaveLeavesTheWaveAsItWas) {
+    driver.Click(200, 142);
+    driver.PickListItem(300, 110, 1);  // a selection keeps the chosen wave
+    backend.At(400, [&] { EXPECT_EQ(dialog->waveKind(), WaveKind::Sawtooth); });
+    driver.Click(500, 2);
+    EXPECT_EQ(Execute(), IDCANCEL);
+    EXPECT_EQ(list.waveKind, WaveKind::Sine);
+    EXPECT_EQ(wave, &SineWave);
+}
+
+TEST_F(WaveFormTest, TypingDuringAGenerationStopsItAfterItsRowAndGeneratesTheNewSeed) {
+    // The generation pumps after every row, and no scan is drawn until it ends. A key is
+    // posted to the seed edit as the paint that starts the first generation is taken from
+    // the queue, so that the pump after the first generated row delivers it; the restart it
+    // schedules brings the second paint, while that generation is still on the stack.
+    int rowsDrawn = 0;
+    std::int64_t firstRowMicros = 0;
+    int previewPaints = 0;
+    bool generatingAtSecondPaint = false;
+    backend.At(10, [&] {
+        dialog->preview().SetRowObserver([&](int, int) {
+            if (rowsDrawn++ == 0) {
+                firstRowMicros = backend.ClockMicros();
+            }
+        });
+        system.AddMessageFilter([&](const MSG& m) {
+            if (m.message != WM_PAINT || m.hwnd != driver.Item(GeneratePatternDlg::kPreview)) {
+                return false;
+            }
+            ++previewPaints;
+            if (previewPaints == 1) {
+                system.PostMessage(driver.Item(GeneratePatternDlg::kSeedEdit), WM_CHAR, 'Z', 0);
+            } else if (previewPaints == 2) {
+                generatingAtSecondPaint = dialog->preview().IsRunning() && rowsDrawn == 0;
+            }
+            return false;
+        });
+    });
+    driver.Click(30, 120);
+    driver.Key(40, VK_END);
+    // The typing's restart paint stopped the generation: nothing was drawn, and 100 ms on
+    // the new seed's field is generated and drawn.
+    backend.At(150, [&] {
+        EXPECT_FALSE(dialog->preview().IsRunning());
+        EXPECT_EQ(rowsDrawn, 0);
+        EXPECT_EQ(dialog->workingSeed().view(), "abc123Z");
+    });
+    driver.Click(3000, 1);
+    EXPECT_EQ(Execute(), IDOK);
+    EXPECT_TRUE(generatingAtSecondPaint);
+    EXPECT_GT(rowsDrawn, 0);
+    EXPECT_GE(firstRowMicros, 200'000);
+    EXPECT_EQ(seed.view(), "abc123Z");
+}
+
+TEST_F(WaveFormTest, OkDuringAGenerationEndsItAndClosesOnTheNextCloseTick) {
+    // OK arrives through the pump after the first generated row.
+    int rowsDrawn = 0;
+    bool okPosted = false;
+    std::vector<std::int64_t> closeTicks;
+    backend.At(10, [&] {
+        dialog->preview().SetRowObserver([&](int, int) { ++rowsDrawn; });
+        system.AddMessageFilter([&](const MSG& m) {
+            if (m.message == WM_PAINT && m.hwnd == driver.Item(GeneratePatternDlg::kPreview) &&
+                !okPosted) {
+                okPosted = true;
+                system.PostMessage(driver.Dialog(), WM_COMMAND, IDOK,
+                                   CommandParam(driver.Item(IDOK), BN_CLICKED));
+            }
+            if (m.message == WM_TIMER && m.wParam == GeneratePatternDlg::kCloseTimer) {
+                closeTicks.push_back(backend.ClockMicros());
+            }
+            return false;
+        });
+    });
+    driver.Click(30, 141);
+    std::int64_t endedMicros = 0;
+    const std::optional<int> code = backend.Run([&] {
+        dialog = MakeDialog();
+        const int result = dialog->Execute();
+        endedMicros = backend.ClockMicros();
+        return result;
+    });
+    EXPECT_EQ(code, IDOK);
+    ASSERT_TRUE(okPosted);
+    EXPECT_EQ(rowsDrawn, 0);
+    ASSERT_EQ(closeTicks.size(), 1u);
+    EXPECT_EQ(endedMicros, closeTicks[0]);
+    EXPECT_FALSE(dialog->preview().IsRunning());
+    EXPECT_EQ(list.waveKind, WaveKind::Square);
+    EXPECT_EQ(wave, &SquareWave);
+}
+
+TEST_F(GeneratePatternDlgTest, ASnapshotShowsTheDialogWithItsFieldDrawn) {
+    ExpectSnapshotWithYellowPreview("generate-pattern-seeded.png");
+}
+
+TEST_F(WaveFormTest, ASnapshotShowsTheDialogWithItsWavesDrawn) {
+    ExpectSnapshotWithYellowPreview("generate-pattern-waves.png");
+}
+
+}  // namespace
+}  // namespace terrix::editors
