@@ -7,9 +7,11 @@
 #include <optional>
 #include <variant>
 
+#include "editors/dialogs/GeneratePatternDlg.h"
 #include "editors/dialogs/SelectColoursDlg.h"
 #include "editors/dialogs/SelectPatternDlg.h"
 #include "generators/RandomSource.h"
+#include "generators/WaveField.h"
 #include "platform/classlib/Application.h"
 #include "platform/classlib/Window.h"
 #include "platform/controls/Controls.h"
@@ -57,6 +59,7 @@ struct Records {
     shell::ProgramConfig config;
     Settings settings;
     RandomSource random;  // the program's own, which New Pattern draws from
+    WaveFunction wave{};  // Terrix4's current wave
 };
 
 std::unique_ptr<Dialog> MakeDialog(const DialogArguments& a, Application& application,
@@ -79,7 +82,18 @@ std::unique_ptr<Dialog> MakeDialog(const DialogArguments& a, Application& applic
             application, &owner, terrix2->patterns, terrix2->xProfile, terrix2->yProfile,
             terrix2->colours, records.random, records.settings, *program.strings, a.data);
     }
-    return nullptr;  // refused before: the other programs have no patterns dialog so far
+    if (auto* terrix3 = std::get_if<shell::Terrix3Config>(&records.config)) {
+        return std::make_unique<editors::GeneratePatternDlg>(
+            application, &owner, terrix3->patterns, terrix3->seed, terrix3->colours,
+            records.settings, records.random, *program.strings, a.data);
+    }
+    if (auto* terrix4 = std::get_if<shell::Terrix4Config>(&records.config)) {
+        records.wave = WaveFunctionOf(terrix4->patterns.waveKind);
+        return std::make_unique<editors::GeneratePatternDlg>(
+            application, &owner, terrix4->patterns, terrix4->seed, terrix4->colours, records.wave,
+            records.settings, records.random, *program.strings, a.data);
+    }
+    return nullptr;  // a form without a patterns dialog
 }
 
 }  // namespace
@@ -105,7 +119,7 @@ int DrawDialogPicture(const DialogArguments& a, std::ostream& err) {
             return fail("--config: " + problem);
         }
     }
-    Records records{*config, shell::SettingsOf(*config), {}};
+    Records records{*config, shell::SettingsOf(*config), {}, {}};
 
     // A screen that holds the dialog at any density, so that it is placed as on a real one.
     const int scale = std::max(1, (a.dpi + 95) / 96);

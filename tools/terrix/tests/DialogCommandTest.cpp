@@ -18,9 +18,13 @@
 #include "platform/system/PngFile.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/ScratchFolder.h"
+#include "programs/Programs.h"
 #include "programs/SharedDialogs.h"
 #include "programs/terrix1/Terrix1Dialogs.h"
 #include "programs/terrix2/Terrix2Dialogs.h"
+#include "programs/terrix3/Terrix3Dialogs.h"
+#include "programs/terrix4/Terrix4Dialogs.h"
+#include "tools/terrix/DialogCommand.h"
 #include "tools/terrix/tests/RunTerrix.h"
 
 namespace terrix::tool {
@@ -133,7 +137,9 @@ TEST_F(DialogCommandTest, ThePatternsDialogsShowTheirPreviewsDrawnFromThePattern
         const platform::DialogTemplate& dialog;
     };
     const Case cases[] = {{"1", programs::Terrix1PatternsTemplate()},
-                          {"2", programs::Terrix2PatternsTemplate()}};
+                          {"2", programs::Terrix2PatternsTemplate()},
+                          {"3", programs::Terrix3PatternsTemplate()},
+                          {"4", programs::Terrix4PatternsTemplate()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("program ") + c.program);
         const std::string name = std::string("patterns-") + c.program;
@@ -183,12 +189,6 @@ TEST_F(DialogCommandTest, BadArgumentsAreRefusedWithOneLineAndNoPicture) {
         std::string message;  // a part of the one line on standard error
     };
     const std::vector<Case> cases = {
-        {{"--program", "3", "--name", "patterns", "--output", out},
-         1,
-         "terrix: program 3 has no patterns dialog yet"},
-        {{"--program", "4", "--name", "patterns", "--output", out},
-         1,
-         "terrix: program 4 has no patterns dialog yet"},
         {{"--program", "1", "--name", "colours", "--output", out}, 2, "--name"},
         {{"--program", "1", "--name", "options"}, 2, "--output"},
         {{"--program", "5", "--name", "options", "--output", out}, 2, "--program"},
@@ -208,6 +208,22 @@ TEST_F(DialogCommandTest, BadArgumentsAreRefusedWithOneLineAndNoPicture) {
         EXPECT_NE(lines[0].find(c.message), std::string::npos);
         EXPECT_TRUE(result.out.empty());
         EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
+TEST(DialogProblemTest, AProgramWithoutTheDialogAskedForIsNamed) {
+    // A program as the programs were before their dialogs: no templates at all.
+    const shell::ProgramDescriptor bare{.name = "Bare"};
+    const shell::ProgramDescriptor& full = *programs::ProgramNumbered(2);
+    for (const char* name : {"patterns", "options", "about"}) {
+        SCOPED_TRACE(name);
+        DialogArguments arguments;
+        arguments.name = name;
+        arguments.program = ProgramChoice{2, &bare};
+        EXPECT_EQ(DialogProblem(arguments),
+                  "program 2 has no " + std::string(name) + " dialog yet");
+        arguments.program = ProgramChoice{2, &full};
+        EXPECT_EQ(DialogProblem(arguments), "");
     }
 }
 
