@@ -69,12 +69,12 @@ PatternRec Entry(std::string_view seed, std::int16_t strata, std::string_view co
 // a scratch folder; the seeded form on Terrix3's template, or the wave form on Terrix4's.
 class GeneratePatternDlgTest : public ::testing::Test {
   protected:
-    explicit GeneratePatternDlgTest(bool waves = false)
-        : waves(waves), backend(800, 600), system(backend), application(system, "terrix") {
+    explicit GeneratePatternDlgTest(bool withWaves = false)
+        : waves(withWaves), backend(800, 600), system(backend), application(system, "terrix") {
         system.SetFontSource(&fonts);
         resources.strings = &kStrings;
-        resources.dialogs = {{"PATTERNS", waves ? &programs::Terrix4PatternsTemplate()
-                                                : &programs::Terrix3PatternsTemplate()}};
+        resources.dialogs = {{"PATTERNS", withWaves ? &programs::Terrix4PatternsTemplate()
+                                                    : &programs::Terrix3PatternsTemplate()}};
         system.SetResources(&resources);
         owner.attributes().style = WS_POPUP;
         owner.Create();
