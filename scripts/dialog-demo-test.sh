@@ -105,8 +105,12 @@ drive() {
     elif [ $((dialog_width * 10)) -lt $((width_96 * 18)) ]; then
         fail "at $dpi dpi the dialog is $dialog_width px wide, against $width_96 px at 96 dpi"
     fi
-    # The focus is on edit 120 when the dialog opens.
-    xdotool type --delay 40 'aé'
+    # The focus is on edit 120 when the dialog opens. É has a key of its own (the demo keeps
+    # the server from starting afresh meanwhile): xdotool would otherwise lend it a spare key
+    # for a moment, which a program reading the key a little later finds given back already.
+    xmodmap -e "keycode 96 = eacute Eacute"
+    xdotool type --delay 40 'a'
+    xdotool key eacute
     expect 'EN_UPDATE 120 "a"'
     expect 'EN_UPDATE 120 "aé"'
     xdotool key Tab
