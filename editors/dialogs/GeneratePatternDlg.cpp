@@ -87,7 +87,7 @@ GeneratePatternDlg::GeneratePatternDlg(Application& application, Window* parent,
         {kUpdate, &GeneratePatternDlg::UpdateEntry},
     };
     for (const auto& [id, action] : buttons) {
-        OnCommand(id, [this, action](WORD notification) {
+        OnCommand(id, [this, action = action](WORD notification) {
             if (notification == BN_CLICKED) {
                 (this->*action)();
             }
@@ -122,7 +122,7 @@ GeneratePatternDlg::GeneratePatternDlg(Application& application, Window* parent,
         {kSawtoothRadio, WaveKind::Sawtooth},
     };
     for (const auto& [id, kind] : radios) {
-        OnCommand(id, [this, kind](WORD notification) {
+        OnCommand(id, [this, kind = kind](WORD notification) {
             if (notification == BN_CLICKED) {
                 ChoosingWave(kind);
             }

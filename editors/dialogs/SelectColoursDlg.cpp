@@ -116,7 +116,7 @@ SelectColoursDlg::SelectColoursDlg(Application& application, Window* parent, Pat
         {kNewPattern, &SelectColoursDlg::NewPattern},
     };
     for (const auto& [id, action] : buttons) {
-        OnCommand(id, [this, action](WORD notification) {
+        OnCommand(id, [this, action = action](WORD notification) {
             if (notification == BN_CLICKED) {
                 (this->*action)();
             }

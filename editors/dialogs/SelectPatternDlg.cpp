@@ -84,7 +84,7 @@ SelectPatternDlg::SelectPatternDlg(Application& application, Window* parent, Pat
         {kUpdate, &SelectPatternDlg::UpdateEntry},
     };
     for (const auto& [id, action] : buttons) {
-        OnCommand(id, [this, action](WORD notification) {
+        OnCommand(id, [this, action = action](WORD notification) {
             if (notification == BN_CLICKED) {
                 (this->*action)();
             }
