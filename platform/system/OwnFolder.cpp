@@ -70,8 +70,8 @@ bool MakeOwnFolder(const std::string& given, std::string& why) {
     const uid_t user = ::geteuid();
     // A link that someone else put in the user's place could lead anywhere.
     if (S_ISLNK(link.st_mode) && link.st_uid != user) {
-        why = path + " is a link that belongs to another user (uid " +
-              std::to_string(link.st_uid) + ")";
+        why = path + " is a link that belongs to another user (uid " + std::to_string(link.st_uid) +
+              ")";
         return false;
     }
     struct stat info {};

@@ -56,8 +56,8 @@ TEST_F(OwnFolderTest, AFolderOfTheUsersIsTakenAsItIs) {
     fs::permissions(Path("config/terrix"), fs::perms(0755));
     fs::create_directory(Path("dotfiles"));
     fs::create_directory_symlink(Path("dotfiles"), Path("linked"));
-    for (const fs::path& path : {Path("config/terrix"), Path("config/terrix/"),
-                                 Path("config//terrix"), Path("linked")}) {
+    for (const fs::path& path :
+         {Path("config/terrix"), Path("config/terrix/"), Path("config//terrix"), Path("linked")}) {
         SCOPED_TRACE(path);
         std::string why;
         EXPECT_TRUE(MakeOwnFolder(path.string(), why)) << why;
