@@ -315,5 +315,26 @@ TEST_F(ProgramRunTest, TheIconsMenuHasTheProgramsCommandsAndNeverOpens) {
                                                "&Trigger Now", "&About Terrix..."}));
 }
 
+TEST_F(ProgramRunTest, BlankingOverTheAboutDialogLeavesItAsItWas) {
+    WriteDelay(Terrix1(), 1);
+    Menu(1'000, MainWnd::kAboutCommand);
+    HWND about;
+    backend.At(2'000, [&] { about = dialogs.Dialog(); });
+    backend.KeyPress(70'000, 'A', 'a');
+    backend.At(71'000, [&] {
+        EXPECT_EQ(dialogs.Dialog(), about);
+        EXPECT_TRUE(system.IsWindowVisible(about));
+        EXPECT_EQ(system.GetActiveWindow(), about);
+    });
+    dialogs.Key(72'000, VK_RETURN);
+    backend.At(73'000, [&] { EXPECT_FALSE(system.IsWindow(about)); });
+    Close(74'000);
+    ASSERT_EQ(Run(Terrix1()), 0);
+    EXPECT_TRUE(about);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_GT(starts[0], kMinute);
+    ASSERT_EQ(ends.size(), 1u);
+}
+
 }  // namespace
 }  // namespace terrix::programs
