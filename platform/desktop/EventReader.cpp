@@ -133,6 +133,9 @@ bool EventReader::Poll(InputEvent& event, std::int64_t nowMicros) {
                 return true;
             }
             case SDL_MOUSEMOTION:
+                if (windows_.MovesComeFromGrab(e.motion.windowID)) {
+                    break;
+                }
                 event = MouseEvent(InputKind::MouseMove, MouseButton::Left, e.motion.windowID,
                                    e.motion.x, e.motion.y, nowMicros);
                 return true;

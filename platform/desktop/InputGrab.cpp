@@ -2,7 +2,9 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <time.h>
 
+#include <algorithm>
 #include <array>
 
 #include "platform/desktop/DisplayLoss.h"
@@ -34,6 +36,32 @@ constexpr std::size_t kMostPending = 1024;
 constexpr int kNotch = 120;
 
 constexpr unsigned kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+constexpr unsigned kAnyButton = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+
+// The backend's clock: the one that `Take` is given.
+std::int64_t NowMicros() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
+}
+
+// Whether any key or button is down now, as the server sees it.
+bool SomethingDown(Display* display) {
+    std::array<char, 32> keys{};
+    XQueryKeymap(display, keys.data());
+    if (std::any_of(keys.begin(), keys.end(), [](char bits) { return bits != 0; })) {
+        return true;
+    }
+    Window root = None;
+    Window child = None;
+    int x = 0;
+    int y = 0;
+    int wx = 0;
+    int wy = 0;
+    unsigned state = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &state);
+    return (state & kAnyButton) != 0;
+}
 
 void SetModifiers(InputEvent& event, unsigned state) {
     event.shift = (state & ShiftMask) != 0;
@@ -70,15 +98,26 @@ std::unique_ptr<InputGrab> InputGrab::Open(const std::string& displayName, Displ
 InputGrab::InputGrab(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
 
 InputGrab::~InputGrab() {
-    Release();
+    if (window_ != 0 || holdingPressed_) {
+        Ungrab();
+    }
 }
 
-void InputGrab::Take(std::uint64_t window, std::int64_t nowMicros) {
+void InputGrab::Take(std::uint64_t window, std::int64_t nowMicros, Purpose purpose) {
     if (window == window_) {
         return;
     }
     Release();
+    if (holdingPressed_) {
+        // Still held for the blank window that went: taken over by the new window at once,
+        // with no moment between in which another program could get a key.
+        holdingPressed_ = false;
+        holdUntilMicros_ = -1;
+        keyboardHeld_ = false;
+        pointerHeld_ = false;
+    }
     window_ = window;
+    purpose_ = purpose;
     wantedSinceMicros_ = nowMicros;
     Try(nowMicros);
 }
@@ -87,6 +126,34 @@ void InputGrab::Release() {
     if (window_ == 0) {
         return;
     }
+    Display* display = connection_->display;
+    if (purpose_ == Purpose::Cover) {
+        XSelectInput(display, DefaultRootWindow(display), NoEventMask);
+    }
+    // The release of the key or button that ended blanking would go to the window that has the
+    // focus, or lies under the pointer, once the grabs are given back: they move to the root
+    // window, since hiding the blank window would end them, and are given back once nothing
+    // is down.
+    if (purpose_ == Purpose::Cover && held() && SomethingDown(display)) {
+        const Window root = DefaultRootWindow(display);
+        const bool keyboard = XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync,
+                                            CurrentTime) == GrabSuccess;
+        const bool pointer = XGrabPointer(display, root, False, kPointerEvents, GrabModeAsync,
+                                          GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+        if (keyboard && pointer) {
+            XFlush(display);
+            window_ = 0;
+            nextTryMicros_ = -1;
+            pending_.clear();
+            holdingPressed_ = true;
+            holdUntilMicros_ = NowMicros() + kMostHeldMicros;
+            return;
+        }
+    }
+    Ungrab();
+}
+
+void InputGrab::Ungrab() {
     Display* display = connection_->display;
     if (pointerHeld_) {
         XUngrabPointer(display, CurrentTime);
@@ -99,7 +166,27 @@ void InputGrab::Release() {
     keyboardHeld_ = false;
     pointerHeld_ = false;
     nextTryMicros_ = -1;
+    holdingPressed_ = false;
+    holdUntilMicros_ = -1;
     pending_.clear();
+}
+
+void InputGrab::EndHoldingWhenReleased(std::int64_t nowMicros) {
+    if (holdingPressed_ && (nowMicros >= holdUntilMicros_ || !SomethingDown(connection_->display))) {
+        Ungrab();
+    }
+}
+
+void InputGrab::KeepAbove(std::uint64_t other, bool otherOverrides) {
+    // Another window came up over the blank window, or was raised above it. Those that the
+    // window manager does not handle are left alone: a menu or another blank window would
+    // raise itself in turn, for ever.
+    if (window_ == 0 || purpose_ != Purpose::Cover || other == window_ || otherOverrides) {
+        return;
+    }
+    Display* display = connection_->display;
+    XRaiseWindow(display, window_);
+    XFlush(display);
 }
 
 void InputGrab::Try(std::int64_t nowMicros) {
@@ -108,7 +195,7 @@ void InputGrab::Try(std::int64_t nowMicros) {
     if (!pointerHeld_) {
         pointerHeld_ = XGrabPointer(display, window, False, kPointerEvents, GrabModeAsync,
                                     GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
-        if (pointerHeld_) {
+        if (pointerHeld_ && purpose_ == Purpose::Menu) {
             // Where the pointer rests, as a window that it enters learns it.
             Window root = None;
             Window child = None;
@@ -132,6 +219,11 @@ void InputGrab::Try(std::int64_t nowMicros) {
         keyboardHeld_ = XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync,
                                       CurrentTime) == GrabSuccess;
     }
+    if (purpose_ == Purpose::Cover) {
+        // What comes up or is raised over the blank window, it learns of here.
+        XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+        XRaiseWindow(display, window);
+    }
     XFlush(display);
     if (held()) {
         nextTryMicros_ = -1;
@@ -146,16 +238,32 @@ void InputGrab::Read(std::int64_t nowMicros) {
         Try(nowMicros);
     }
     Display* display = connection_->display;
+    bool read = false;
     while (XPending(display) > 0) {
         XEvent e;
         XNextEvent(display, &e);
+        read = true;
         if (e.type == MappingNotify) {
             // The keyboard's layout changed: the keys read from now on are looked up anew.
             XRefreshKeyboardMapping(&e.xmapping);
             continue;
         }
+        if (e.type == MapNotify) {
+            KeepAbove(e.xmap.window, e.xmap.override_redirect != 0);
+            continue;
+        }
+        if (e.type == ConfigureNotify) {
+            KeepAbove(e.xconfigure.window, e.xconfigure.override_redirect != 0);
+            continue;
+        }
+        if (e.type == CirculateNotify) {
+            if (e.xcirculate.place == PlaceOnTop) {
+                KeepAbove(e.xcirculate.window, false);
+            }
+            continue;
+        }
         if (window_ == 0) {
-            continue;  // what was on its way when the grab was given back
+            continue;  // what was on its way when the grab was given back, or is held back
         }
         InputEvent event;
         event.micros = nowMicros;
@@ -214,6 +322,9 @@ void InputGrab::Read(std::int64_t nowMicros) {
         }
         pending_.push_back(event);
     }
+    if (holdingPressed_ && (read || nowMicros >= holdUntilMicros_)) {
+        EndHoldingWhenReleased(nowMicros);
+    }
 }
 
 bool InputGrab::Poll(InputEvent& event, std::int64_t nowMicros) {
@@ -240,7 +351,7 @@ int InputGrab::Descriptor() const {
 }
 
 std::int64_t InputGrab::NextTryMicros() const {
-    return nextTryMicros_;
+    return holdingPressed_ ? holdUntilMicros_ : nextTryMicros_;
 }
 
 }  // namespace terrix::platform

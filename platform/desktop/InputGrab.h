@@ -19,6 +19,13 @@ class DisplayLoss;
 
 class InputGrab {
   public:
+    // What the grab is for. A menu first learns where the pointer rests, as a window the
+    // pointer enters does. The blank window does not, since its first move only records where
+    // the pointer is; it is kept above every window that comes up while it holds the grab, and
+    // the key or button that ends it is held until it is released, so that its release
+    // reaches no other program.
+    enum class Purpose { Menu, Cover };
+
     // Null when the display cannot be reached.
     static std::unique_ptr<InputGrab> Open(const std::string& displayName, DisplayLoss& loss);
     ~InputGrab();
@@ -28,8 +35,10 @@ class InputGrab {
     // Holds the keyboard and the pointer for the X window `window` from now on, replacing a
     // grab for another. While another program holds them (the button that opened a menu is
     // still down), it tries again at intervals.
-    void Take(std::uint64_t window, std::int64_t nowMicros);
-    // Gives them back.
+    void Take(std::uint64_t window, std::int64_t nowMicros, Purpose purpose);
+    // Gives them back; for the blank window, once no key or button is down any more (or after
+    // at most kMostHeldMicros). Must come before the window is hidden, which would end the
+    // grabs at once.
     void Release();
     // The window they are held or wanted for; 0 for none.
     std::uint64_t window() const { return window_; }
@@ -42,8 +51,12 @@ class InputGrab {
     bool Pending(std::int64_t nowMicros);
     // Readable when the server has sent something.
     int Descriptor() const;
-    // When the grab is to be tried again, on the clock of `Take`; -1 when it is not.
+    // When the grab is to be tried again or given back at last, on the clock of `Take`; -1
+    // when it is not.
     std::int64_t NextTryMicros() const;
+
+    // How long a key or button that ended blanking is held at most.
+    static constexpr std::int64_t kMostHeldMicros = 2'000'000;
 
     // The X connection; opaque outside the .cpp.
     struct Connection;
@@ -52,13 +65,23 @@ class InputGrab {
     explicit InputGrab(std::unique_ptr<Connection> connection);
     void Try(std::int64_t nowMicros);
     void Read(std::int64_t nowMicros);
+    // Gives back what is held at once.
+    void Ungrab();
+    // Ends holding the keys and buttons when none is down any more, or when it is time.
+    void EndHoldingWhenReleased(std::int64_t nowMicros);
+    void KeepAbove(std::uint64_t other, bool otherOverrides);
 
     std::unique_ptr<Connection> connection_;
     std::uint64_t window_ = 0;
+    Purpose purpose_ = Purpose::Menu;
     bool keyboardHeld_ = false;
     bool pointerHeld_ = false;
     std::int64_t wantedSinceMicros_ = 0;
     std::int64_t nextTryMicros_ = -1;
+    // The blank window has gone, but a key or button that ended it is still down: the grabs
+    // stay, on the root window, until it comes up or until then.
+    bool holdingPressed_ = false;
+    std::int64_t holdUntilMicros_ = -1;
     std::deque<InputEvent> pending_;
 };
 

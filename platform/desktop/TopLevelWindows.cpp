@@ -28,6 +28,9 @@ struct TopLevelWindows::Window {
     bool hasCursor = true;
     HWND owner;
     bool shown = false;
+    // The blank window's: where the keyboard's focus was before it came up, to go back there.
+    ::Window focusBefore = None;
+    int revertBefore = RevertToParent;
 };
 
 namespace {
@@ -35,6 +38,10 @@ namespace {
 // Above everything and out of the window manager's hands.
 bool IsOverride(WindowRole role) {
     return role == WindowRole::PopupMenu || role == WindowRole::Covering;
+}
+
+InputGrab::Purpose PurposeOf(WindowRole role) {
+    return role == WindowRole::Covering ? InputGrab::Purpose::Cover : InputGrab::Purpose::Menu;
 }
 
 Uint32 FlagsOf(WindowRole role, bool popup) {
@@ -245,6 +252,10 @@ void TopLevelWindows::Show(const TopLevelView& view, Framebuffer& pixels, std::i
         SetCursorOf(*w);
     }
     PrepareToShow(*w);
+    if (w->role == WindowRole::Covering && !w->shown) {
+        // Without a window manager SDL gives a window that it shows the focus.
+        XGetInputFocus(display_, &w->focusBefore, &w->revertBefore);
+    }
     if (!loss_.Guard([&] { SDL_ShowWindow(w->sdl); })) {
         return;
     }
@@ -269,11 +280,43 @@ void TopLevelWindows::Unmap(Window& w) {
     if (!loss_.Guard([&] { SDL_HideWindow(w.sdl); })) {
         return;
     }
+    if (w.role == WindowRole::Covering && GiveFocusBack(w)) {
+        return;
+    }
     // Without a window manager the focus goes nowhere when its window goes: keys would
     // reach no one.
     if (focused && !ManagerRuns()) {
         FocusTopmost();
     }
+}
+
+bool TopLevelWindows::GiveFocusBack(Window& w) {
+    const ::Window before = w.focusBefore;
+    const int revert = w.revertBefore;
+    w.focusBefore = None;
+    ::Window now = None;
+    int nowRevert = RevertToParent;
+    XGetInputFocus(display_, &now, &nowRevert);
+    if (now != None && now != PointerRoot && now != w.xwindow) {
+        return true;  // given to another window meanwhile: it stays there
+    }
+    if (before == PointerRoot) {
+        XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
+        XFlush(display_);
+        return true;
+    }
+    if (before == None || before == w.xwindow) {
+        return false;
+    }
+    // The window that had it may have gone meanwhile.
+    const XErrorTrap trap(display_);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, before, &attributes) == 0 ||
+        attributes.map_state != IsViewable) {
+        return false;
+    }
+    XSetInputFocus(display_, before, revert, CurrentTime);
+    return true;
 }
 
 void TopLevelWindows::Hide(HWND hwnd) {
@@ -372,7 +415,7 @@ void TopLevelWindows::Claim(HWND hwnd, std::int64_t nowMicros) {
     }
     std::erase(claims_, hwnd);
     claims_.push_back(hwnd);
-    grab_->Take(w->xwindow, nowMicros);
+    grab_->Take(w->xwindow, nowMicros, PurposeOf(w->role));
 }
 
 void TopLevelWindows::Unclaim(HWND hwnd) {
@@ -389,7 +432,7 @@ void TopLevelWindows::Unclaim(HWND hwnd) {
     if (!claims_.empty()) {
         const Window* next = Find(claims_.back());
         if (next != nullptr && next->xwindow != None) {
-            grab_->Take(next->xwindow, lastNowMicros_);
+            grab_->Take(next->xwindow, lastNowMicros_, PurposeOf(next->role));
         }
     }
 }
@@ -504,6 +547,11 @@ POINT TopLevelWindows::ScreenPoint(std::uint32_t windowId, int x, int y) const {
     int top = 0;
     SDL_GetWindowPosition(window, &left, &top);
     return POINT{left + x, top + y};
+}
+
+bool TopLevelWindows::MovesComeFromGrab(std::uint32_t windowId) {
+    const Window* w = FindById(windowId);
+    return grab_ != nullptr && w != nullptr && w->role == WindowRole::Covering;
 }
 
 bool TopLevelWindows::PollRequest(SystemRequest& request) {

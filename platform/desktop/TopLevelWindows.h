@@ -51,6 +51,10 @@ class TopLevelWindows {
     void HandleButtonDown(std::uint32_t windowId);
     // A point in SDL's window `windowId` on the screen.
     POINT ScreenPoint(std::uint32_t windowId, int x, int y) const;
+    // Whether the pointer's moves over SDL's window `windowId` come from the grab alone. The
+    // blank window's do: what SDL reports there is made up from the pointer's entering it,
+    // and the blank window would take that for the first move.
+    bool MovesComeFromGrab(std::uint32_t windowId);
     // What the window manager asked of our windows (to close one), oldest first.
     bool PollRequest(SystemRequest& request);
     // The X windows of ours, shown or not.
@@ -71,6 +75,9 @@ class TopLevelWindows {
     void Claim(HWND hwnd, std::int64_t nowMicros);
     void Unclaim(HWND hwnd);
     void FocusTopmost();
+    // The blank window has gone: the focus goes back where it was before, unless it has been
+    // given elsewhere meanwhile. False when that window has gone too.
+    bool GiveFocusBack(Window& w);
     void DefineCursors();
     bool ManagerRuns();
 

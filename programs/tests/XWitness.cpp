@@ -1,0 +1,270 @@
+// A plain Xlib client for the programs' desktop test: it stands for the other programs on the
+// display and tells, one flushed line at a time, what reached it. It uses nothing of ours, so
+// what it sees is what any program would see.
+//
+//   x-witness keys TITLE     a normal window that takes the focus and prints every key,
+//                            button and focus change it gets
+//   x-witness watch          prints every top-level window mapped and unmapped, with its class
+//   x-witness fullscreen     a red window in the full-screen state, over the whole root
+//   x-witness dock           a green panel along the top, a dock that reserves its strip
+//   x-witness grabs          whether another client holds the keyboard and the pointer
+//   x-witness saver          the server's idle time, its screen saver's state and timeout,
+//                            and the monitor's power state
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/dpms.h>
+#include <X11/extensions/scrnsaver.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+void Say(const char* format, auto... values) {
+    std::printf(format, values...);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+long NowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000 + ts.tv_nsec / 1'000'000;
+}
+
+Atom AtomOf(Display* display, const char* name) {
+    return XInternAtom(display, name, False);
+}
+
+void SetAtoms(Display* display, Window window, const char* property, const char* value) {
+    const Atom atom = AtomOf(display, value);
+    XChangeProperty(display, window, AtomOf(display, property), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&atom), 1);
+}
+
+std::string ClassOf(Display* display, Window window) {
+    XClassHint hint{};
+    if (XGetClassHint(display, window, &hint) == 0) {
+        return "-";
+    }
+    std::string name = hint.res_class != nullptr ? hint.res_class : "-";
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return name;
+}
+
+// A window of one colour that stays until the witness is killed.
+Window MakeWindow(Display* display, int x, int y, int width, int height, unsigned long colour,
+                  const char* title) {
+    const int screen = DefaultScreen(display);
+    const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), x, y,
+                                              static_cast<unsigned>(width),
+                                              static_cast<unsigned>(height), 0, colour, colour);
+    XStoreName(display, window, title);
+    XClassHint hint{};
+    hint.res_name = const_cast<char*>("xwitness");
+    hint.res_class = const_cast<char*>("XWitness");
+    XSetClassHint(display, window, &hint);
+    // Placed where we put it, also under a window manager.
+    XSizeHints size{};
+    size.flags = USPosition | USSize;
+    size.x = x;
+    size.y = y;
+    size.width = width;
+    size.height = height;
+    XSetWMNormalHints(display, window, &size);
+    return window;
+}
+
+// Waits until the window is shown.
+void MapAndWait(Display* display, Window window) {
+    XSelectInput(display, window, StructureNotifyMask | ExposureMask);
+    XMapRaised(display, window);
+    for (;;) {
+        XEvent e;
+        XNextEvent(display, &e);
+        if (e.type == MapNotify && e.xmap.window == window) {
+            return;
+        }
+    }
+}
+
+const char* KeyName(XKeyEvent& key) {
+    const KeySym sym = XLookupKeysym(&key, 0);
+    const char* name = XKeysymToString(sym);
+    return name != nullptr ? name : "?";
+}
+
+int Keys(Display* display, const char* title) {
+    const Window window = MakeWindow(display, 100, 60, 200, 100, 0x4060a0, title);
+    MapAndWait(display, window);
+    XSelectInput(display, window,
+                 KeyPressMask | KeyReleaseMask | ButtonPressMask | FocusChangeMask |
+                     StructureNotifyMask);
+    // With or without a window manager: the focus is ours to take, as a click would.
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    Say("keys window 0x%lx", window);
+    for (;;) {
+        XEvent e;
+        XNextEvent(display, &e);
+        switch (e.type) {
+            case KeyPress:
+                Say("%ld key press %s", NowMs(), KeyName(e.xkey));
+                break;
+            case KeyRelease:
+                Say("%ld key release %s", NowMs(), KeyName(e.xkey));
+                break;
+            case ButtonPress:
+                Say("%ld button press %u", NowMs(), e.xbutton.button);
+                break;
+            case FocusIn:
+                Say("%ld focus in", NowMs());
+                break;
+            case FocusOut:
+                Say("%ld focus out", NowMs());
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+int Watch(Display* display) {
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+    Say("watching");
+    std::map<Window, std::string> classes;
+    for (;;) {
+        XEvent e;
+        XNextEvent(display, &e);
+        if (e.type == MapNotify && e.xmap.event == root) {
+            const std::string name = ClassOf(display, e.xmap.window);
+            classes[e.xmap.window] = name;
+            XWindowAttributes a{};
+            XGetWindowAttributes(display, e.xmap.window, &a);
+            Say("%ld map %s 0x%lx %dx%d+%d+%d", NowMs(), name.c_str(), e.xmap.window, a.width,
+                a.height, a.x, a.y);
+        } else if (e.type == UnmapNotify && e.xunmap.event == root) {
+            const auto it = classes.find(e.xunmap.window);
+            Say("%ld unmap %s 0x%lx", NowMs(), it != classes.end() ? it->second.c_str() : "-",
+                e.xunmap.window);
+        }
+    }
+}
+
+int FullScreen(Display* display) {
+    const int screen = DefaultScreen(display);
+    const int width = DisplayWidth(display, screen);
+    const int height = DisplayHeight(display, screen);
+    const Window window = MakeWindow(display, 0, 0, width, height, 0xff0000, "Witness Full Screen");
+    SetAtoms(display, window, "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN");
+    MapAndWait(display, window);
+    Say("fullscreen shown");
+    for (;;) {
+        XEvent e;
+        XNextEvent(display, &e);
+    }
+}
+
+int Dock(Display* display) {
+    const int screen = DefaultScreen(display);
+    const int width = DisplayWidth(display, screen);
+    constexpr int kHeight = 24;
+    const Window window = MakeWindow(display, 0, 0, width, kHeight, 0x00ff00, "Witness Dock");
+    SetAtoms(display, window, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK");
+    const long strut[4] = {0, 0, kHeight, 0};
+    XChangeProperty(display, window, AtomOf(display, "_NET_WM_STRUT"), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 4);
+    SetAtoms(display, window, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE");
+    MapAndWait(display, window);
+    Say("dock shown");
+    for (;;) {
+        XEvent e;
+        XNextEvent(display, &e);
+    }
+}
+
+int Grabs(Display* display) {
+    const Window root = DefaultRootWindow(display);
+    const int keyboard =
+        XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    const int pointer = XGrabPointer(display, root, False, ButtonPressMask, GrabModeAsync,
+                                     GrabModeAsync, None, None, CurrentTime);
+    XUngrabKeyboard(display, CurrentTime);
+    XUngrabPointer(display, CurrentTime);
+    XSync(display, False);
+    Say("keyboard %s pointer %s", keyboard == AlreadyGrabbed ? "held" : "free",
+        pointer == AlreadyGrabbed ? "held" : "free");
+    return 0;
+}
+
+int Saver(Display* display) {
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!XScreenSaverQueryExtension(display, &eventBase, &errorBase)) {
+        Say("no screen saver extension");
+        return 1;
+    }
+    XScreenSaverInfo* info = XScreenSaverAllocInfo();
+    XScreenSaverQueryInfo(display, DefaultRootWindow(display), info);
+    const char* state = info->state == ScreenSaverOn    ? "on"
+                        : info->state == ScreenSaverOff ? "off"
+                                                        : "disabled";
+    int timeout = 0;
+    int interval = 0;
+    int blanking = 0;
+    int exposures = 0;
+    XGetScreenSaver(display, &timeout, &interval, &blanking, &exposures);
+    std::string power = "none";
+    if (DPMSQueryExtension(display, &eventBase, &errorBase) && DPMSCapable(display)) {
+        CARD16 level = 0;
+        BOOL on = False;
+        DPMSInfo(display, &level, &on);
+        power = std::string(on ? "enabled " : "disabled ") +
+                (level == DPMSModeOn        ? "on"
+                 : level == DPMSModeStandby ? "standby"
+                 : level == DPMSModeSuspend ? "suspend"
+                                            : "off");
+    }
+    Say("idle %lu saver %s timeout %d power %s", info->idle, state, timeout, power.c_str());
+    XFree(info);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "x-witness: no display\n");
+        return 1;
+    }
+    if (mode == "keys" && argc > 2) {
+        return Keys(display, argv[2]);
+    }
+    if (mode == "watch") {
+        return Watch(display);
+    }
+    if (mode == "fullscreen") {
+        return FullScreen(display);
+    }
+    if (mode == "dock") {
+        return Dock(display);
+    }
+    if (mode == "grabs") {
+        return Grabs(display);
+    }
+    if (mode == "saver") {
+        return Saver(display);
+    }
+    std::fprintf(stderr, "usage: x-witness keys TITLE | watch | fullscreen | dock | grabs | saver\n");
+    return 2;
+}
