@@ -15,6 +15,8 @@ TERRIX_PACKAGES=(cmake ninja-build g++ clang-format libgtest-dev libgmock-dev li
     xvfb xdotool x11-utils x11-apps imagemagick
     # The window roles test: a window manager, X resources, the clipboard from outside.
     openbox x11-xserver-utils xclip
+    # The programs' desktop test: two monitors side by side, in a nested X server.
+    xserver-xephyr
     # The peak memory of a render (scripts/render-memory.sh).
     time
     # The fuzz targets: clang with libFuzzer and its sanitizers.
@@ -55,24 +57,26 @@ terrix_build_release() {
     TERRIX_DATA="$TERRIX_ROOT/build-release/data"
 }
 
-# terrix_start_xvfb FIRST LOG: starts Xvfb on the first display number from FIRST that has no
-# lock, waits until it answers, and exports DISPLAY; its process id is in xvfb_pid. Another
-# test may take the same number between the check and the start, so a server that dies at
-# once means: try the next. Returns 1, with the server's log on stderr, when none would start.
-terrix_start_xvfb() {
+# terrix_start_server FIRST LOG COMMAND ARGS...: starts the X server COMMAND on the first
+# display number from FIRST that has no lock, waits until it answers, and exports DISPLAY; its
+# process id is in server_pid. Another test may take the same number between the check and the
+# start, so a server that dies at once means: try the next. Returns 1, with the server's log on
+# stderr, when none would start.
+terrix_start_server() {
     local n=$1 log=$2 tries waited
+    shift 2
     for ((tries = 0; tries < 20; tries++, n++)); do
         [ -e "/tmp/.X$n-lock" ] && continue
         # No reset when the last client leaves: what a test sets on the root (the density) stays.
-        Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp -noreset >"$log" 2>&1 &
-        xvfb_pid=$!
+        "$@" ":$n" -nolisten tcp -noreset >"$log" 2>&1 &
+        server_pid=$!
         for ((waited = 0; waited < 100; waited++)); do
-            if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+            if ! kill -0 "$server_pid" 2>/dev/null; then
                 break
             fi
             # The server that answers must be ours: the lock names the one that won.
             if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-                if [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb_pid" ]; then
+                if [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$server_pid" ]; then
                     export DISPLAY=":$n"
                     return 0
                 fi
@@ -80,12 +84,34 @@ terrix_start_xvfb() {
             fi
             sleep 0.1
         done
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=
+        kill "$server_pid" 2>/dev/null || true
+        wait "$server_pid" 2>/dev/null || true
+        server_pid=
     done
     cat "$log" >&2 || true
     return 1
+}
+
+# terrix_start_xvfb FIRST LOG [WxH]: an Xvfb of one screen (1280x720 unless given), as
+# terrix_start_server starts it; its process id is in xvfb_pid.
+terrix_start_xvfb() {
+    local status=0
+    terrix_start_server "$1" "$2" Xvfb -screen 0 "${3:-1280x720}x24" || status=$?
+    xvfb_pid=$server_pid
+    return "$status"
+}
+
+# terrix_start_xephyr FIRST LOG WxH: two monitors of WxH side by side, one Xinerama screen,
+# in a Xephyr nested in the X server of DISPLAY (which must be at least twice as wide); as
+# terrix_start_server starts it, with DISPLAY naming it afterwards. Its process id is in
+# xephyr_pid. (Xvfb's own +xinerama puts every screen at 0,0.)
+terrix_start_xephyr() {
+    local size=$3 width status=0
+    width=${size%x*}
+    terrix_start_server "$1" "$2" Xephyr -screen "$size+0+0" -screen "$size+$width+0" +xinerama ||
+        status=$?
+    xephyr_pid=$server_pid
+    return "$status"
 }
 
 # terrix_wait_exit PID SECONDS: waits for a background process of this shell to end; 0 with

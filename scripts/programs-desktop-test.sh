@@ -1,0 +1,568 @@
+#!/usr/bin/env bash
+# The four programs on virtual X servers of their own, driven from outside with xdotool, in
+# four settings at once: one monitor and two side by side (a Xephyr of two Xinerama heads
+# nested in an Xvfb), each with no window manager and under openbox. All four programs run in
+# the first, Terrix1 and Terrix4 in the others. For each program, in a folder of its own with
+# the pattern files:
+#
+# - a first start: the program shows its icon at the bottom of the screen and does not blank;
+#   a click on the icon opens its menu, whose Options (and, with one monitor and no window
+#   manager, the pattern dialog and About) open their dialogs; a second start ends at once
+#   with 0, touching neither the configuration nor the hook, and the first goes on; Close
+#   from the menu removes the hook, writes the configuration file and ends with 0;
+# - with that file's delay set to 0, a second run: it blanks at once over the whole root
+#   window, above a full-screen window and a panel (openbox), holding the keyboard and the
+#   pointer; once a scan is done the screen (and, with two monitors, each monitor's window in
+#   the outer server) is pixel for pixel what `terrix render` draws of the pattern at that
+#   size, rows of the next scan above rows of the one before; the desktop's idle counter goes
+#   on counting; the first mouse move only records, a move elsewhere ends blanking; a key ends
+#   it and neither its press nor its release reaches the program that has the focus, which
+#   keeps it; SIGTERM while blanking removes the hook, writes the file back unchanged and ends
+#   with 0, giving back the grabs.
+# And with one monitor: the server's own screen saver still comes on at its timeout while a
+# program blanks, and the screen saver's and power settings are as they were.
+#
+#   scripts/programs-desktop-test.sh [--pictures] [PROGRAMS TERRIX X-WITNESS HOOK-WITNESS DATA]
+#
+# PROGRAMS is the build's programs folder (terrix1/terrix1 …), TERRIX the terrix tool,
+# X-WITNESS and HOOK-WITNESS the test's witnesses (programs/tests), DATA the folder of the
+# pattern files; all default to the build in build/. With --pictures only the first setting
+# runs, at 800x450, and writes docs/blank-terrix1.png … docs/blank-terrix4.png (each blanked
+# screen after its first scan) and docs/icon-menu.png (Terrix1's icon with its menu open).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+pictures=
+if [ "${1:-}" = --pictures ]; then
+    pictures=$TERRIX_ROOT/docs
+    shift
+fi
+programs=${1:-$TERRIX_ROOT/build/programs}
+terrix=${2:-$TERRIX_ROOT/build/tools/terrix/terrix}
+witness=${3:-$TERRIX_ROOT/build/programs/x-witness}
+hook_witness=${4:-$TERRIX_ROOT/build/programs/libhook-witness.so}
+data=${5:-$TERRIX_ROOT/build/data}
+
+fail() {
+    echo "programs desktop test: FAILED: $*" >&2
+    # Within a setting: what the display and the programs said last.
+    if [ -n "${dir:-}" ] && [ -f "$dir/watch.log" ]; then
+        echo "--- the last windows shown and hidden:" >&2
+        tail -n 8 "$dir/watch.log" >&2
+        for log in "$dir"/terrix*/*.log; do
+            if [ -s "$log" ]; then
+                echo "--- ${log#"$dir/"}:" >&2
+                cat "$log" >&2
+            fi
+        done
+    fi
+    exit 1
+}
+
+terrix_require_packages
+for file in "$programs"/terrix1/terrix1 "$programs"/terrix2/terrix2 "$programs"/terrix3/terrix3 \
+    "$programs"/terrix4/terrix4 "$terrix" "$witness"; do
+    [ -x "$file" ] || fail "no $file (build first)"
+done
+[ -f "$hook_witness" ] || fail "no $hook_witness (build first)"
+[ -f "$data/profcoll.dat" ] && [ -f "$data/stracoll.dat" ] || fail "no pattern files in $data"
+
+work=$(mktemp -d)
+trap '[ -n "${TERRIX_KEEP:-}" ] || rm -rf "$work"' EXIT
+
+# ---------------------------------------------------------------------------------------------
+# One setting, run in a subshell of its own: its servers, window manager, witnesses and
+# programs, all ended by their process ids when it ends.
+
+# The pattern each program's first start blanks with, as `terrix render` names it.
+pattern_of() {
+    case $1 in
+        1) echo --x-profile 3 --y-profile 3 --strata 12 ;;
+        3) echo --seed abc123 --strata 12 ;;
+        4) echo --seed ab23 --strata 12 --wave sine ;;
+        # Terrix2's first pattern is not in the pattern files: only its file names it.
+        2) echo ;;
+    esac
+}
+
+# The mnemonic of the first item of each program's menu, which opens its pattern dialog.
+patterns_key() {
+    case $1 in
+        1 | 2) echo s ;;
+        *) echo g ;;
+    esac
+}
+
+setting() {
+    local name=$1 monitors=$2 manager=$3
+    shift 3
+    dir=$work/$name
+    mkdir -p "$dir"
+    # The programs' files and locks, and the hook's segment, apart from any real session.
+    export XDG_RUNTIME_DIR="$dir/runtime" XDG_CONFIG_HOME="$dir/config" HOME="$dir"
+    mkdir -m 0700 "$XDG_RUNTIME_DIR"
+    export TERRIX_IDLEHOOK_SEGMENT="/terrix-programs-desktop-test-$$-$name"
+    pids=()
+    trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+          rm -f "/dev/shm$TERRIX_IDLEHOOK_SEGMENT"' EXIT
+    trap 'exit 143' TERM
+
+    local first
+    case $name in
+        plain) first=200 ;;
+        twin) first=210 ;;
+        plain-openbox) first=220 ;;
+        *) first=230 ;;
+    esac
+    outer=
+    if [ "$monitors" = 1 ]; then
+        terrix_start_xvfb "$first" "$dir/xvfb.log" "$size" || fail "could not start Xvfb"
+        pids+=("$xvfb_pid")
+    else
+        terrix_start_xvfb "$first" "$dir/xvfb.log" "$((2 * ${size%x*} + 100))x$((${size#*x} + 100))" ||
+            fail "could not start the outer Xvfb"
+        pids+=("$xvfb_pid")
+        outer=$DISPLAY
+        terrix_start_xephyr "$((first + 5))" "$dir/xephyr.log" "$size" || fail "could not start Xephyr"
+        pids+=("$xephyr_pid")
+    fi
+    read -r width height < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
+    echo "$name: $DISPLAY, root ${width}x$height, $monitors monitor(s), ${manager:-no window manager}"
+    if [ "$monitors" = 2 ]; then
+        [ "$(xdpyinfo -ext XINERAMA | grep -c 'head #')" -eq 2 ] || fail "($name) Xinerama shows no two heads"
+    fi
+
+    if [ -n "$manager" ]; then
+        openbox >"$dir/openbox.log" 2>&1 &
+        pids+=($!)
+        local i
+        for ((i = 0; i < 50; i++)); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+            sleep 0.1
+        done
+    fi
+    # What comes and goes on the display, and a program that has the focus.
+    watch=$dir/watch.log
+    "$witness" watch >"$watch" 2>&1 &
+    pids+=($!)
+    await "$watch" 0 watching 5 >/dev/null || fail "($name) the watch did not start"
+    keys=$dir/keys.log
+    "$witness" keys Witness >"$keys" 2>&1 &
+    pids+=($!)
+    keys_window=$(await "$keys" 0 "keys window" 5 | awk '{print $3}') || fail "($name) no witness window"
+    settings_before=$(xset q | sed -n '/^Screen Saver:/,/^Colors:/p; /^DPMS/,$p')
+
+    local n
+    for n in "$@"; do
+        first_start "$n"
+        blanking_run "$n"
+    done
+    if [ "$name" = plain ]; then
+        desktop_saver "${@: -1}"
+    fi
+    [ "$(xset q | sed -n '/^Screen Saver:/,/^Colors:/p; /^DPMS/,$p')" = "$settings_before" ] ||
+        fail "($name) the screen saver's or power settings changed"
+    echo "$name: passed"
+}
+
+# lines FILE: how many lines FILE holds now.
+lines() {
+    wc -l <"$1"
+}
+
+# await FILE FROM REGEX SECONDS: prints the first line after the first FROM lines of FILE that
+# matches REGEX, waiting up to SECONDS for it; 1 when none comes.
+await() {
+    local line
+    line=$(await_line "$@") || return 1
+    sed -n "${line}p" "$1"
+}
+
+# await_line FILE FROM REGEX SECONDS: as await, but prints the line's number.
+await_line() {
+    local i found
+    for ((i = 0; i < $4 * 20; i++)); do
+        found=$(tail -n +"$(($2 + 1))" "$1" 2>/dev/null | grep -n -E -m1 -- "$3") || true
+        if [ -n "$found" ]; then
+            echo $(($2 + ${found%%:*}))
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
+# start_program N FOLDER LOG: runs program N in FOLDER with the hook's witness, its output in
+# LOG; its process id in program_pid.
+start_program() {
+    (cd "$2" && exec env LD_PRELOAD="$hook_witness" TERRIX_HOOK_LOG="$2/hook.log" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+        "$programs/terrix$1/terrix$1") >"$3" 2>&1 &
+    program_pid=$!
+    pids+=("$program_pid")
+}
+
+# finish PID SECONDS WHAT: waits for the program to end and fails unless it ends with 0.
+finish() {
+    terrix_wait_exit "$1" "$2" || fail "($name) $3: the program did not end within $2 s"
+    [ "$terrix_exit_code" -eq 0 ] || fail "($name) $3: the program ended with $terrix_exit_code"
+}
+
+grabs() {
+    "$witness" grabs
+}
+
+# geometry ID: "WIDTH HEIGHT X Y" on the screen.
+geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+        /Width:/ {w = $NF} /Height:/ {h = $NF} END {print w, h, x, y}'
+}
+
+# visible_window CLASS: the id of a shown window of that class, waiting up to 3 s for it.
+visible_window() {
+    local i id
+    for ((i = 0; i < 30; i++)); do
+        id=$(xdotool search --onlyvisible --classname "^$1\$" 2>/dev/null | head -1) || true
+        [ -n "$id" ] && echo "$id" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# gone CLASS: whether no window of that class is shown, waiting up to 3 s.
+gone() {
+    local i
+    for ((i = 0; i < 30; i++)); do
+        [ -z "$(xdotool search --onlyvisible --classname "^$1\$" 2>/dev/null)" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# open_menu ICON: clicks the icon and waits for its menu; prints the menu's map line. A click
+# while a dialog is still closing finds the icon disabled, as the user's would: it clicks
+# again.
+open_menu() {
+    local from w h x y tries
+    from=$(lines "$watch")
+    read -r w h x y < <(geometry "$1")
+    for ((tries = 0; ; tries++)); do
+        xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+        await "$watch" "$from" ' map #MenuPopup ' 1 && break
+        [ "$tries" -lt 3 ] || fail "($name) a click on the icon opened no menu"
+    done
+    # The menu takes the keyboard once it holds the grab.
+    for ((i = 0; i < 30; i++)); do
+        [ "$(grabs)" = "keyboard held pointer held" ] && return 0
+        sleep 0.1
+    done
+    fail "($name) the menu holds no grab"
+}
+
+# dialog_from_menu ICON KEY WHAT: opens the dialog that KEY chooses in the icon's menu, checks
+# that it shows, keeps its picture in the setting's folder, and closes it with Escape.
+dialog_from_menu() {
+    local icon=$1 key=$2 what=$3 dialog
+    open_menu "$icon" >/dev/null
+    xdotool key "$key"
+    dialog=$(visible_window bordlg) || fail "($name) Terrix$n's menu did not open its $what dialog"
+    sleep 0.3
+    import -window root "$dir/terrix$n-$what.png"
+    echo "$name: Terrix$n: $what dialog \"$(xdotool getwindowname "$dialog")\" shown"
+    [ "$manager" = openbox ] && xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+    xdotool key Escape
+    gone bordlg || fail "($name) Terrix$n's $what dialog did not close on Escape"
+}
+
+# The first start, in an empty folder but for the pattern files.
+first_start() {
+    local n=$1
+    local folder=$dir/terrix$n
+    mkdir -p "$folder"
+    cp "$data/profcoll.dat" "$data/stracoll.dat" "$folder/"
+    local ini=$folder/terrix$n.ini
+    local from
+    from=$(lines "$watch")
+    start_program "$n" "$folder" "$folder/first.log"
+    local first=$program_pid icon w h x y
+    icon=$(visible_window "Terrix$n") || fail "($name) Terrix$n shows no icon: $(cat "$folder/first.log")"
+    read -r w h x y < <(geometry "$icon")
+    [ $((y + h)) -eq "$height" ] && [ "$x" -ge 0 ] && [ $((x + w)) -le "$width" ] ||
+        fail "($name) Terrix$n's icon lies at ${w}x$h+$x+$y, not at the bottom of the screen"
+    sleep 0.6
+    tail -n +"$((from + 1))" "$watch" | grep -q ' map BlankWnd ' && fail "($name) Terrix$n blanked at once with a delay of 5"
+
+    # The menu and its dialogs.
+    if [ -n "$pictures" ] && [ "$n" = 1 ]; then
+        local menu mw mh mx my
+        menu=$(open_menu "$icon")
+        [[ "$menu" =~ ([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]
+        mw=${BASH_REMATCH[1]} mh=${BASH_REMATCH[2]} mx=${BASH_REMATCH[3]} my=${BASH_REMATCH[4]}
+        sleep 0.3
+        import -window root "$dir/menu.png"
+        local right=$((mx + mw > x + w ? mx + mw : x + w))
+        convert "$dir/menu.png" -crop "$((right + 24))x$((height - my + 16))+0+$((my - 16))" +repage \
+            "$pictures/icon-menu.png"
+        echo "$name: wrote $pictures/icon-menu.png"
+        xdotool key Escape
+        gone '#MenuPopup' || fail "($name) the menu did not close on Escape"
+    fi
+    dialog_from_menu "$icon" o options
+    if [ "$name" = plain ]; then
+        dialog_from_menu "$icon" "$(patterns_key "$n")" patterns
+        dialog_from_menu "$icon" a about
+    fi
+
+    # A second start finds the first and ends, touching nothing.
+    start_program "$n" "$folder" "$folder/second.log"
+    finish "$program_pid" 3 "a second start"
+    kill -0 "$first" 2>/dev/null || fail "($name) Terrix$n ended when a second one started"
+    [ ! -e "$ini" ] || fail "($name) a second Terrix$n wrote the configuration file"
+    [ "$(cat "$folder/hook.log")" = INSTALLHOOK ] ||
+        fail "($name) the hook's calls after a second start: $(cat "$folder/hook.log")"
+
+    # Close from the menu.
+    open_menu "$icon" >/dev/null
+    xdotool key c
+    finish "$first" 5 "Close from the menu"
+    [ "$(tr '\n' ' ' <"$folder/hook.log")" = "INSTALLHOOK REMOVEHOOK " ] ||
+        fail "($name) the hook's calls after Close: $(cat "$folder/hook.log")"
+    [ -f "$ini" ] || fail "($name) Terrix$n wrote no configuration file"
+    "$terrix" config check --program "$n" "$ini" >/dev/null ||
+        fail "($name) Terrix$n wrote a file it cannot read: $("$terrix" config check --program "$n" "$ini")"
+    if [ "$n" = 2 ]; then
+        # Its first pattern is its defaults' own.
+        cmp -s "$ini" <("$terrix" config defaults --program 2) || fail "($name) Terrix2 did not write its defaults"
+    fi
+    [ "$(grabs)" = "keyboard free pointer free" ] || fail "($name) the grabs after Close: $(grabs)"
+    echo "$name: Terrix$n: icon ${w}x$h+$x+$y, menu, dialogs, second start, Close: passed"
+}
+
+# rows_differing A B: the first row in which pictures A and B differ and the row after the
+# last, "0 0" when they are the same, "bad" when they cannot be compared.
+rows_differing() {
+    local box
+    box=$(compare "$1" "$2" -compose src -highlight-color white -lowlight-color black png:- 2>/dev/null |
+        convert png:- -format '%@' info: 2>/dev/null) || true
+    if [[ ! "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
+        echo bad
+    elif [ "${BASH_REMATCH[1]}" -eq 0 ]; then
+        echo 0 0
+    else
+        echo "${BASH_REMATCH[4]}" $((BASH_REMATCH[4] + BASH_REMATCH[2]))
+    fi
+}
+
+# between SHOT BEFORE AFTER: whether each row of SHOT is the same row of BEFORE or of AFTER,
+# those of AFTER above those of BEFORE: what the screen shows once the scan that BEFORE shows
+# has been drawn, while the next one (AFTER) is being drawn row by row.
+between() {
+    local top1 end1 top2 end2
+    read -r top1 end1 <<<"$(rows_differing "$1" "$2")"
+    read -r top2 end2 <<<"$(rows_differing "$1" "$3")"
+    [ "$top1" != bad ] && [ "$top2" != bad ] || return 1
+    [ "$end1" -eq 0 ] || [ "$end2" -eq 0 ] || [ "$end1" -le "$top2" ]
+}
+
+# shows_pattern SHOT RENDERS...: whether the shot lies between two renders that follow each
+# other (scans 1 and 2, 2 and 3, …).
+shows_pattern() {
+    local shot=$1
+    shift
+    while [ $# -ge 2 ]; do
+        between "$shot" "$1" "$2" && return 0
+        shift
+    done
+    return 1
+}
+
+# The second run, with a delay of 0.
+blanking_run() {
+    local n=$1
+    local folder=$dir/terrix$n
+    local ini=$folder/terrix$n.ini
+    sed -i '1s/^5\r$/0\r/' "$ini"
+    [ "$(head -n 1 "$ini")" = $'0\r' ] || fail "($name) the delay is not the first line of $ini"
+    cp "$ini" "$folder/before.ini"
+    # So that the file written at the end is told from the one before.
+    touch -d '2001-01-01' "$ini"
+    : >"$folder/hook.log"
+
+    # The renders it must match: scans 1 to 3 of the first start's pattern, as its numbers name
+    # it and as the file holds it.
+    local s renders=()
+    for s in 1 2 3; do
+        if [ -n "$(pattern_of "$n")" ]; then
+            # shellcheck disable=SC2046
+            "$terrix" render --program "$n" $(pattern_of "$n") --shadowing --data "$data" \
+                --size "${width}x$height" --scans "$s" --output "$folder/render$s.png" >/dev/null
+            "$terrix" render --program "$n" --config "$ini" --size "${width}x$height" --scans "$s" \
+                --output "$folder/file$s.png" >/dev/null
+            [ "$(rows_differing "$folder/render$s.png" "$folder/file$s.png")" = "0 0" ] ||
+                fail "($name) Terrix$n's file does not hold its first pattern"
+        else
+            "$terrix" render --program "$n" --config "$ini" --size "${width}x$height" --scans "$s" \
+                --output "$folder/render$s.png" >/dev/null
+        fi
+        renders+=("$folder/render$s.png")
+    done
+
+    # Other programs' windows that the blank window must cover: one in the full-screen state
+    # before it, and a panel, which a window manager keeps above the others, after it.
+    "$witness" fullscreen >"$folder/fullscreen.log" 2>&1 &
+    local covered=($!)
+    pids+=("${covered[0]}")
+    await "$folder/fullscreen.log" 0 "fullscreen shown" 5 >/dev/null || fail "($name) no full-screen window"
+
+    local from
+    from=$(lines "$watch")
+    start_program "$n" "$folder" "$folder/blank.log"
+    local pid=$program_pid
+    local shown
+    shown=$(await "$watch" "$from" ' map BlankWnd ' 3) || fail "($name) Terrix$n did not blank with a delay of 0"
+    [[ "$shown" == *" ${width}x$height+0+0" ]] || fail "($name) Terrix$n's blank window is not the root's size: $shown"
+    "$witness" dock >"$folder/dock.log" 2>&1 &
+    covered+=($!)
+    pids+=("${covered[1]}")
+    await "$folder/dock.log" 0 "dock shown" 5 >/dev/null || fail "($name) no panel"
+    local i
+    for ((i = 0; i < 30; i++)); do
+        [ "$(grabs)" = "keyboard held pointer held" ] && break
+        sleep 0.1
+    done
+    [ "$(grabs)" = "keyboard held pointer held" ] || fail "($name) the blank window holds no grab: $(grabs)"
+    local idle0 start=$EPOCHREALTIME
+    idle0=$("$witness" saver | awk '{print $2}')
+
+    # The first scan, row by row at the display's pace, then the next.
+    local shot=$folder/shot.png matched=0
+    sleep "$(awk -v h="$height" 'BEGIN {print h / 60}')"
+    for ((i = 0; i < 40; i++)); do
+        import -window root "$shot"
+        if shows_pattern "$shot" "${renders[@]}"; then
+            matched=1
+            break
+        fi
+        sleep 0.25
+    done
+    [ "$matched" -eq 1 ] || fail "($name) Terrix$n's blanked screen is not its pattern (kept in $shot)"
+    if [ -n "$outer" ]; then
+        # Each monitor shows its half: the Xephyr windows in the outer server, side by side.
+        DISPLAY=$outer import -window root "$folder/outer.png"
+        convert "$folder/outer.png" -crop "${width}x$height+0+0" +repage "$folder/monitors.png"
+        shows_pattern "$folder/monitors.png" "${renders[@]}" ||
+            fail "($name) the two monitors do not show Terrix$n's pattern (kept in $folder/outer.png)"
+    fi
+    if [ -n "$pictures" ]; then
+        cp "$shot" "$pictures/blank-terrix$n.png"
+        echo "$name: wrote $pictures/blank-terrix$n.png"
+    fi
+    # Nothing we do counts as input to the desktop.
+    local idle1
+    idle1=$("$witness" saver | awk '{print $2}')
+    awk -v a="$idle0" -v b="$idle1" -v t0="$start" -v t1="$EPOCHREALTIME" \
+        'BEGIN { exit !(b - a >= (t1 - t0) * 1000 - 300) }' ||
+        fail "($name) the desktop's idle time went from $idle0 to $idle1 ms while Terrix$n blanked"
+
+    # The other program takes the focus meanwhile, as the user's click would have before.
+    if [ -n "$manager" ]; then
+        xdotool windowactivate "$keys_window"
+    else
+        xdotool windowfocus "$keys_window"
+    fi
+    for ((i = 0; i < 30; i++)); do
+        [ "$(xdotool getwindowfocus)" = "$((keys_window))" ] && break
+        sleep 0.1
+    done
+    [ "$(xdotool getwindowfocus)" = "$((keys_window))" ] || fail "($name) the witness has not got the focus"
+
+    # The mouse: the first move records, the next elsewhere ends blanking.
+    from=$(lines "$watch")
+    xdotool mousemove $((width / 2 + 7)) $((height / 2 + 3))
+    sleep 0.8
+    tail -n +"$((from + 1))" "$watch" | grep -q ' unmap BlankWnd ' && fail "($name) Terrix$n's first mouse move ended blanking"
+    xdotool mousemove $((width / 2 + 60)) $((height / 2 + 30))
+    from=$(await_line "$watch" "$from" ' unmap BlankWnd ' 2) ||
+        fail "($name) a second mouse move did not end Terrix$n's blanking"
+    await "$watch" "$from" ' map BlankWnd ' 2 >/dev/null || fail "($name) Terrix$n did not blank again after the mouse"
+
+    # A key ends it, and reaches no one else.
+    local keys_from
+    keys_from=$(lines "$keys")
+    from=$(lines "$watch")
+    xdotool key x
+    from=$(await_line "$watch" "$from" ' unmap BlankWnd ' 2) || fail "($name) a key did not end Terrix$n's blanking"
+    await "$watch" "$from" ' map BlankWnd ' 2 >/dev/null || fail "($name) Terrix$n did not blank again after the key"
+    sleep 0.3
+    tail -n +"$((keys_from + 1))" "$keys" | grep -E ' key (press|release) ' &&
+        fail "($name) the key that ended Terrix$n's blanking reached the program that has the focus"
+
+    # The session ends while it blanks.
+    sleep 0.3
+    kill -TERM "$pid"
+    finish "$pid" 3 "SIGTERM while blanking"
+    [ "$(tr '\n' ' ' <"$folder/hook.log")" = "INSTALLHOOK REMOVEHOOK " ] ||
+        fail "($name) the hook's calls after SIGTERM: $(cat "$folder/hook.log")"
+    [ "$ini" -nt "$folder/before.ini" ] || fail "($name) Terrix$n did not write its file at SIGTERM"
+    cmp -s "$ini" "$folder/before.ini" || fail "($name) Terrix$n wrote back another file than it read"
+    [ "$(grabs)" = "keyboard free pointer free" ] || fail "($name) the grabs after Terrix$n ended: $(grabs)"
+    [ "$(xdotool getwindowfocus)" = "$((keys_window))" ] ||
+        fail "($name) the focus is on $(xdotool getwindowfocus), not on the program that had it"
+    kill "${covered[@]}"
+    echo "$name: Terrix$n: blanking over ${width}x$height, the pattern, mouse, key, SIGTERM: passed"
+}
+
+# The desktop's own screen saver comes on at its timeout while a program blanks.
+desktop_saver() {
+    local n=$1
+    local folder=$dir/terrix$n
+    local from
+    from=$(lines "$watch")
+    start_program "$n" "$folder" "$folder/saver.log"
+    local pid=$program_pid
+    await "$watch" "$from" ' map BlankWnd ' 3 >/dev/null || fail "($name) Terrix$n did not blank"
+    xset s 1 1
+    sleep 2
+    local state
+    state=$("$witness" saver)
+    xset s reset
+    xset s 600 600
+    [[ "$state" == *" saver on "* ]] || fail "($name) the desktop's screen saver did not come on: $state"
+    kill -TERM "$pid"
+    finish "$pid" 3 "SIGTERM"
+    echo "$name: the desktop's screen saver comes on while Terrix$n blanks: passed"
+}
+
+# ---------------------------------------------------------------------------------------------
+
+status=0
+if [ -n "$pictures" ]; then
+    size=800x450
+    setting plain 1 "" 1 2 3 4 &
+    wait $! || fail "see above"
+    exit 0
+fi
+
+# The settings run side by side, each on its own servers; their reports come in order.
+# TERRIX_SETTINGS names some of them (plain twin plain-openbox twin-openbox) to run only those;
+# TERRIX_KEEP keeps the test's folder.
+runs=()
+for run in "plain 1 - 640x240 1 2 3 4" "twin 2 - 320x240 1 4" "plain-openbox 1 openbox 640x240 1 4" \
+    "twin-openbox 2 openbox 320x240 1 4"; do
+    read -r name monitors manager size list <<<"$run"
+    [[ " ${TERRIX_SETTINGS:-$name} " == *" $name "* ]] || continue
+    [ "$manager" = - ] && manager=
+    # shellcheck disable=SC2086
+    setting "$name" "$monitors" "$manager" $list >"$work/$name.out" 2>&1 &
+    runs+=("$name $!")
+done
+[ ${#runs[@]} -gt 0 ] || fail "no setting named in TERRIX_SETTINGS=$TERRIX_SETTINGS"
+for run in "${runs[@]}"; do
+    read -r name pid <<<"$run"
+    rc=0
+    wait "$pid" || rc=$?
+    cat "$work/$name.out"
+    [ "$rc" -eq 0 ] || status=1
+done
+[ "$status" -eq 0 ] || fail "see above"
+echo "programs desktop test: passed"
