@@ -104,6 +104,8 @@ for ((i = 0; i < 100; i++)); do
     sleep 0.2
 done
 xdotool mousemove 600 400
+sleep 0.3
+xdotool mousemove 640 420
 wait_exit 10
 [ "$demo_rc" -eq 0 ] || fail "after a mouse move the demo exited with $demo_rc: $(cat "$work/demo.log")"
 echo "desktop test: mouse move: $(cat "$work/demo.log")"

@@ -7,9 +7,11 @@
 #
 # - a first start: the program shows its icon at the bottom of the screen and does not blank;
 #   a click on the icon opens its menu, whose Options (and, with one monitor and no window
-#   manager, the pattern dialog and About) open their dialogs; a second start ends at once
-#   with 0, touching neither the configuration nor the hook, and the first goes on; Close
-#   from the menu removes the hook, writes the configuration file and ends with 0;
+#   manager, the pattern dialog and About) open their dialogs; its Trigger Now blanks at the
+#   next tick, holding the keyboard and the pointer, the first mouse move clears the request
+#   and only records, the next ends blanking and the grabs are given back; a second start ends
+#   at once with 0, touching neither the configuration nor the hook, and the first goes on;
+#   Close from the menu removes the hook, writes the configuration file and ends with 0;
 # - with that file's delay set to 0, a second run: it blanks at once over the whole root
 #   window, above a full-screen window and a panel (openbox), holding the keyboard and the
 #   pointer; once a scan is done the screen (and, with two monitors, each monitor's window in
@@ -19,8 +21,10 @@
 #   it and neither its press nor its release reaches the program that has the focus, which
 #   keeps it; SIGTERM while blanking removes the hook, writes the file back unchanged and ends
 #   with 0, giving back the grabs.
-# And with one monitor: the server's own screen saver still comes on at its timeout while a
-# program blanks, and the screen saver's and power settings are as they were.
+# And in the first setting a last run: the server's own screen saver still comes on at its
+# timeout while a program blanks, and the icon closed meanwhile (as a window manager's close
+# button does) ends the program as Close does. The screen saver's and power settings are as
+# they were in every setting.
 #
 #   scripts/programs-desktop-test.sh [--pictures] [PROGRAMS TERRIX X-WITNESS HOOK-WITNESS DATA]
 #
@@ -68,7 +72,16 @@ done
 [ -f "$data/profcoll.dat" ] && [ -f "$data/stracoll.dat" ] || fail "no pattern files in $data"
 
 work=$(mktemp -d)
-trap '[ -n "${TERRIX_KEEP:-}" ] || rm -rf "$work"' EXIT
+runs=()
+cleanup() {
+    local run
+    for run in "${runs[@]}"; do
+        kill "${run#* }" 2>/dev/null || true
+    done
+    [ -n "${TERRIX_KEEP:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
 
 # ---------------------------------------------------------------------------------------------
 # One setting, run in a subshell of its own: its servers, window manager, witnesses and
@@ -102,8 +115,9 @@ setting() {
     export XDG_RUNTIME_DIR="$dir/runtime" XDG_CONFIG_HOME="$dir/config" HOME="$dir"
     mkdir -m 0700 "$XDG_RUNTIME_DIR"
     export TERRIX_IDLEHOOK_SEGMENT="/terrix-programs-desktop-test-$$-$name"
+    # Ended last first: the programs before their servers, the nested server before the outer.
     pids=()
-    trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    trap 'for ((p = ${#pids[@]} - 1; p >= 0; p--)); do kill "${pids[p]}" 2>/dev/null || true; done
           rm -f "/dev/shm$TERRIX_IDLEHOOK_SEGMENT"' EXIT
     trap 'exit 143' TERM
 
@@ -158,7 +172,7 @@ setting() {
         blanking_run "$n"
     done
     if [ "$name" = plain ]; then
-        desktop_saver "${@: -1}"
+        last_run "${@: -1}"
     fi
     [ "$(xset q | sed -n '/^Screen Saver:/,/^Colors:/p; /^DPMS/,$p')" = "$settings_before" ] ||
         fail "($name) the screen saver's or power settings changed"
@@ -284,7 +298,7 @@ first_start() {
     local from
     from=$(lines "$watch")
     start_program "$n" "$folder" "$folder/first.log"
-    local first=$program_pid icon w h x y
+    local first=$program_pid icon w h x y i
     icon=$(visible_window "Terrix$n") || fail "($name) Terrix$n shows no icon: $(cat "$folder/first.log")"
     read -r w h x y < <(geometry "$icon")
     [ $((y + h)) -eq "$height" ] && [ "$x" -ge 0 ] && [ $((x + w)) -le "$width" ] ||
@@ -313,6 +327,27 @@ first_start() {
         dialog_from_menu "$icon" a about
     fi
 
+    # Trigger Now blanks at the next tick; the first move clears the request and only records
+    # where the pointer is, the next ends blanking, and the grabs are given back.
+    open_menu "$icon" >/dev/null
+    from=$(lines "$watch")
+    xdotool key t
+    await "$watch" "$from" ' map BlankWnd ' 2 >/dev/null || fail "($name) Trigger Now did not blank Terrix$n"
+    for ((i = 0; i < 30; i++)); do
+        [ "$(grabs)" = "keyboard held pointer held" ] && break
+        sleep 0.1
+    done
+    [ "$(grabs)" = "keyboard held pointer held" ] || fail "($name) the blank window holds no grab: $(grabs)"
+    from=$(lines "$watch")
+    xdotool mousemove $((width / 2)) $((height / 2))
+    sleep 0.6
+    tail -n +"$((from + 1))" "$watch" | grep -q ' unmap BlankWnd ' && fail "($name) the first move after Trigger Now ended blanking"
+    xdotool mousemove $((width / 2 + 40)) $((height / 2 + 20))
+    from=$(await_line "$watch" "$from" ' unmap BlankWnd ' 2) || fail "($name) a second move did not end blanking"
+    sleep 0.7
+    tail -n +"$((from + 1))" "$watch" | grep -q ' map BlankWnd ' && fail "($name) Terrix$n blanked again after Trigger Now"
+    [ "$(grabs)" = "keyboard free pointer free" ] || fail "($name) the hidden blank window kept the grabs: $(grabs)"
+
     # A second start finds the first and ends, touching nothing.
     start_program "$n" "$folder" "$folder/second.log"
     finish "$program_pid" 3 "a second start"
@@ -335,7 +370,7 @@ first_start() {
         cmp -s "$ini" <("$terrix" config defaults --program 2) || fail "($name) Terrix2 did not write its defaults"
     fi
     [ "$(grabs)" = "keyboard free pointer free" ] || fail "($name) the grabs after Close: $(grabs)"
-    echo "$name: Terrix$n: icon ${w}x$h+$x+$y, menu, dialogs, second start, Close: passed"
+    echo "$name: Terrix$n: icon ${w}x$h+$x+$y, menu, dialogs, Trigger Now, second start, Close: passed"
 }
 
 # rows_differing A B: the first row in which pictures A and B differ and the row after the
@@ -445,13 +480,13 @@ blanking_run() {
         fi
         sleep 0.25
     done
-    [ "$matched" -eq 1 ] || fail "($name) Terrix$n's blanked screen is not its pattern (kept in $shot)"
+    [ "$matched" -eq 1 ] || fail "($name) Terrix$n's blanked screen is not its pattern ($shot; TERRIX_KEEP=1 keeps it)"
     if [ -n "$outer" ]; then
         # Each monitor shows its half: the Xephyr windows in the outer server, side by side.
         DISPLAY=$outer import -window root "$folder/outer.png"
         convert "$folder/outer.png" -crop "${width}x$height+0+0" +repage "$folder/monitors.png"
         shows_pattern "$folder/monitors.png" "${renders[@]}" ||
-            fail "($name) the two monitors do not show Terrix$n's pattern (kept in $folder/outer.png)"
+            fail "($name) the two monitors do not show Terrix$n's pattern ($folder/outer.png; TERRIX_KEEP=1 keeps it)"
     fi
     if [ -n "$pictures" ]; then
         cp "$shot" "$pictures/blank-terrix$n.png"
@@ -490,7 +525,11 @@ blanking_run() {
     local keys_from
     keys_from=$(lines "$keys")
     from=$(lines "$watch")
-    xdotool key x
+    # Held as long as a typist holds a key, so that the program has hidden the blank window
+    # well before the key comes up.
+    xdotool keydown x
+    sleep 0.15
+    xdotool keyup x
     from=$(await_line "$watch" "$from" ' unmap BlankWnd ' 2) || fail "($name) a key did not end Terrix$n's blanking"
     await "$watch" "$from" ' map BlankWnd ' 2 >/dev/null || fail "($name) Terrix$n did not blank again after the key"
     sleep 0.3
@@ -512,25 +551,36 @@ blanking_run() {
     echo "$name: Terrix$n: blanking over ${width}x$height, the pattern, mouse, key, SIGTERM: passed"
 }
 
-# The desktop's own screen saver comes on at its timeout while a program blanks.
-desktop_saver() {
+# The desktop's own screen saver comes on at its timeout while a program blanks; the icon
+# closed meanwhile, as a window manager's close button would, ends the program as Close does.
+last_run() {
     local n=$1
     local folder=$dir/terrix$n
+    local ini=$folder/terrix$n.ini
     local from
     from=$(lines "$watch")
-    start_program "$n" "$folder" "$folder/saver.log"
+    touch -d '2001-01-01' "$ini"
+    : >"$folder/hook.log"
+    start_program "$n" "$folder" "$folder/last.log"
     local pid=$program_pid
     await "$watch" "$from" ' map BlankWnd ' 3 >/dev/null || fail "($name) Terrix$n did not blank"
+    local timeout cycle
+    read -r timeout cycle < <(xset q | awk '/timeout:/ {print $2, $4}')
     xset s 1 1
     sleep 2
     local state
     state=$("$witness" saver)
     xset s reset
-    xset s 600 600
+    xset s "$timeout" "$cycle"
     [[ "$state" == *" saver on "* ]] || fail "($name) the desktop's screen saver did not come on: $state"
-    kill -TERM "$pid"
-    finish "$pid" 3 "SIGTERM"
-    echo "$name: the desktop's screen saver comes on while Terrix$n blanks: passed"
+
+    "$witness" close "$(visible_window "Terrix$n")" >/dev/null
+    finish "$pid" 3 "the icon closed while blanking"
+    [ "$(tr '\n' ' ' <"$folder/hook.log")" = "INSTALLHOOK REMOVEHOOK " ] ||
+        fail "($name) the hook's calls after the icon was closed: $(cat "$folder/hook.log")"
+    [ "$ini" -nt "$folder/before.ini" ] && cmp -s "$ini" "$folder/before.ini" ||
+        fail "($name) Terrix$n did not write its file back when its icon was closed"
+    echo "$name: Terrix$n: the desktop's screen saver comes on while it blanks; its icon closed meanwhile: passed"
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -539,14 +589,16 @@ status=0
 if [ -n "$pictures" ]; then
     size=800x450
     setting plain 1 "" 1 2 3 4 &
-    wait $! || fail "see above"
+    runs=("plain $!")
+    wait $! || status=$?
+    runs=()
+    [ "$status" -eq 0 ] || fail "see above"
     exit 0
 fi
 
 # The settings run side by side, each on its own servers; their reports come in order.
 # TERRIX_SETTINGS names some of them (plain twin plain-openbox twin-openbox) to run only those;
 # TERRIX_KEEP keeps the test's folder.
-runs=()
 for run in "plain 1 - 640x240 1 2 3 4" "twin 2 - 320x240 1 4" "plain-openbox 1 openbox 640x240 1 4" \
     "twin-openbox 2 openbox 320x240 1 4"; do
     read -r name monitors manager size list <<<"$run"
@@ -564,5 +616,6 @@ for run in "${runs[@]}"; do
     cat "$work/$name.out"
     [ "$rc" -eq 0 ] || status=1
 done
+runs=()
 [ "$status" -eq 0 ] || fail "see above"
 echo "programs desktop test: passed"

@@ -133,7 +133,7 @@ bool EventReader::Poll(InputEvent& event, std::int64_t nowMicros) {
                 return true;
             }
             case SDL_MOUSEMOTION:
-                if (windows_.MovesComeFromGrab(e.motion.windowID)) {
+                if (windows_.MovesComeFromGrab()) {
                     break;
                 }
                 event = MouseEvent(InputKind::MouseMove, MouseButton::Left, e.motion.windowID,

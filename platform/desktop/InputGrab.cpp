@@ -172,7 +172,8 @@ void InputGrab::Ungrab() {
 }
 
 void InputGrab::EndHoldingWhenReleased(std::int64_t nowMicros) {
-    if (holdingPressed_ && (nowMicros >= holdUntilMicros_ || !SomethingDown(connection_->display))) {
+    if (holdingPressed_ &&
+        (nowMicros >= holdUntilMicros_ || !SomethingDown(connection_->display))) {
         Ungrab();
     }
 }

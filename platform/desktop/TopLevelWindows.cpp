@@ -549,9 +549,8 @@ POINT TopLevelWindows::ScreenPoint(std::uint32_t windowId, int x, int y) const {
     return POINT{left + x, top + y};
 }
 
-bool TopLevelWindows::MovesComeFromGrab(std::uint32_t windowId) {
-    const Window* w = FindById(windowId);
-    return grab_ != nullptr && w != nullptr && w->role == WindowRole::Covering;
+bool TopLevelWindows::MovesComeFromGrab() const {
+    return grab_ != nullptr && covering_;
 }
 
 bool TopLevelWindows::PollRequest(SystemRequest& request) {

@@ -51,10 +51,11 @@ class TopLevelWindows {
     void HandleButtonDown(std::uint32_t windowId);
     // A point in SDL's window `windowId` on the screen.
     POINT ScreenPoint(std::uint32_t windowId, int x, int y) const;
-    // Whether the pointer's moves over SDL's window `windowId` come from the grab alone. The
-    // blank window's do: what SDL reports there is made up from the pointer's entering it,
-    // and the blank window would take that for the first move.
-    bool MovesComeFromGrab(std::uint32_t windowId);
+    // Whether the pointer's moves come from the grab alone, as they do while the blank window
+    // holds it: what SDL reports meanwhile, over any window of ours, is made up from the
+    // pointer's entering or leaving one as windows come and go, and the blank window, which
+    // has the capture, would take it for the first move.
+    bool MovesComeFromGrab() const;
     // What the window manager asked of our windows (to close one), oldest first.
     bool PollRequest(SystemRequest& request);
     // The X windows of ours, shown or not.

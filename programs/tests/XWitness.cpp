@@ -8,6 +8,8 @@
 //   x-witness fullscreen     a red window in the full-screen state, over the whole root
 //   x-witness dock           a green panel along the top, a dock that reserves its strip
 //   x-witness grabs          whether another client holds the keyboard and the pointer
+//   x-witness close WINDOW   asks the window (an id) to close, as a window manager's close
+//                            button does
 //   x-witness saver          the server's idle time, its screen saver's state and timeout,
 //                            and the monitor's power state
 
@@ -19,6 +21,7 @@
 #include <time.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -103,9 +106,9 @@ const char* KeyName(XKeyEvent& key) {
 int Keys(Display* display, const char* title) {
     const Window window = MakeWindow(display, 100, 60, 200, 100, 0x4060a0, title);
     MapAndWait(display, window);
-    XSelectInput(display, window,
-                 KeyPressMask | KeyReleaseMask | ButtonPressMask | FocusChangeMask |
-                     StructureNotifyMask);
+    XSelectInput(
+        display, window,
+        KeyPressMask | KeyReleaseMask | ButtonPressMask | FocusChangeMask | StructureNotifyMask);
     // With or without a window manager: the focus is ours to take, as a click would.
     XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
     XSync(display, False);
@@ -205,6 +208,20 @@ int Grabs(Display* display) {
     return 0;
 }
 
+int Close(Display* display, Window window) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = AtomOf(display, "WM_PROTOCOLS");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(AtomOf(display, "WM_DELETE_WINDOW"));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &e);
+    XSync(display, False);
+    Say("close asked");
+    return 0;
+}
+
 int Saver(Display* display) {
     int eventBase = 0;
     int errorBase = 0;
@@ -227,11 +244,10 @@ int Saver(Display* display) {
         CARD16 level = 0;
         BOOL on = False;
         DPMSInfo(display, &level, &on);
-        power = std::string(on ? "enabled " : "disabled ") +
-                (level == DPMSModeOn        ? "on"
-                 : level == DPMSModeStandby ? "standby"
-                 : level == DPMSModeSuspend ? "suspend"
-                                            : "off");
+        power = std::string(on ? "enabled " : "disabled ") + (level == DPMSModeOn        ? "on"
+                                                              : level == DPMSModeStandby ? "standby"
+                                                              : level == DPMSModeSuspend ? "suspend"
+                                                                                         : "off");
     }
     Say("idle %lu saver %s timeout %d power %s", info->idle, state, timeout, power.c_str());
     XFree(info);
@@ -265,6 +281,11 @@ int main(int argc, char** argv) {
     if (mode == "saver") {
         return Saver(display);
     }
-    std::fprintf(stderr, "usage: x-witness keys TITLE | watch | fullscreen | dock | grabs | saver\n");
+    if (mode == "close" && argc > 2) {
+        return Close(display, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
+    }
+    std::fprintf(stderr,
+                 "usage: x-witness keys TITLE | watch | fullscreen | dock | grabs | saver |"
+                 " close WINDOW\n");
     return 2;
 }

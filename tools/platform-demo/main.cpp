@@ -61,7 +61,8 @@ int main() {
                 done = true;
                 return 0;
             case WM_MOUSEMOVE:
-                // The first move only tells where the pointer rests.
+                // The first move only records where the pointer is: a window over the
+                // whole screen is told of no move before the pointer's own.
                 done = done || (moved && lParam != lastMove);
                 moved = true;
                 lastMove = lParam;
