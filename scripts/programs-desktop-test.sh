@@ -13,7 +13,7 @@
 #   at once with 0, touching neither the configuration nor the hook, and the first goes on;
 #   Close from the menu removes the hook, writes the configuration file and ends with 0;
 # - with that file's delay set to 0, a second run: it blanks at once over the whole root
-#   window, above a full-screen window and a panel (openbox), holding the keyboard and the
+#   window, above a full-screen window, a panel and a pop-up, holding the keyboard and the
 #   pointer; once a scan is done the screen (and, with two monitors, each monitor's window in
 #   the outer server) is pixel for pixel what `terrix render` draws of the pattern at that
 #   size, rows of the next scan above rows of the one before; the desktop's idle counter goes
@@ -443,7 +443,8 @@ blanking_run() {
     done
 
     # Other programs' windows that the blank window must cover: one in the full-screen state
-    # before it, and a panel, which a window manager keeps above the others, after it.
+    # before it, and after it a panel, which a window manager keeps above the others, and one
+    # that no window manager handles.
     "$witness" fullscreen >"$folder/fullscreen.log" 2>&1 &
     local covered=($!)
     pids+=("${covered[0]}")
@@ -460,6 +461,10 @@ blanking_run() {
     covered+=($!)
     pids+=("${covered[1]}")
     await "$folder/dock.log" 0 "dock shown" 5 >/dev/null || fail "($name) no panel"
+    "$witness" popup >"$folder/popup.log" 2>&1 &
+    covered+=($!)
+    pids+=("${covered[2]}")
+    await "$folder/popup.log" 0 "popup shown" 5 >/dev/null || fail "($name) no pop-up window"
     local i
     for ((i = 0; i < 30; i++)); do
         [ "$(grabs)" = "keyboard held pointer held" ] && break

@@ -179,9 +179,9 @@ void InputGrab::EndHoldingWhenReleased(std::int64_t nowMicros) {
 }
 
 void InputGrab::KeepAbove(std::uint64_t other, bool otherOverrides) {
-    // Another window came up over the blank window, or was raised above it. Those that the
-    // window manager does not handle are left alone: a menu or another blank window would
-    // raise itself in turn, for ever.
+    // Another window came up over the blank window, or was raised above it. Those raised that
+    // the window manager does not handle are left alone: another blank window would raise
+    // itself in turn, for ever.
     if (window_ == 0 || purpose_ != Purpose::Cover || other == window_ || otherOverrides) {
         return;
     }
@@ -250,7 +250,8 @@ void InputGrab::Read(std::int64_t nowMicros) {
             continue;
         }
         if (e.type == MapNotify) {
-            KeepAbove(e.xmap.window, e.xmap.override_redirect != 0);
+            // A window comes up only once: even one that raises itself in turn is no match.
+            KeepAbove(e.xmap.window, false);
             continue;
         }
         if (e.type == ConfigureNotify) {

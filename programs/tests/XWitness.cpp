@@ -7,6 +7,7 @@
 //   x-witness watch          prints every top-level window mapped and unmapped, with its class
 //   x-witness fullscreen     a red window in the full-screen state, over the whole root
 //   x-witness dock           a green panel along the top, a dock that reserves its strip
+//   x-witness popup          a magenta window that no window manager handles, as a tooltip
 //   x-witness grabs          whether another client holds the keyboard and the pointer
 //   x-witness close WINDOW   asks the window (an id) to close, as a window manager's close
 //                            button does
@@ -194,6 +195,19 @@ int Dock(Display* display) {
     }
 }
 
+int Popup(Display* display) {
+    const Window window = MakeWindow(display, 40, 40, 160, 80, 0xff00ff, "Witness Popup");
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    XChangeWindowAttributes(display, window, CWOverrideRedirect, &attributes);
+    MapAndWait(display, window);
+    Say("popup shown");
+    for (;;) {
+        XEvent e;
+        XNextEvent(display, &e);
+    }
+}
+
 int Grabs(Display* display) {
     const Window root = DefaultRootWindow(display);
     const int keyboard =
@@ -275,6 +289,9 @@ int main(int argc, char** argv) {
     if (mode == "dock") {
         return Dock(display);
     }
+    if (mode == "popup") {
+        return Popup(display);
+    }
     if (mode == "grabs") {
         return Grabs(display);
     }
@@ -285,7 +302,7 @@ int main(int argc, char** argv) {
         return Close(display, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
     }
     std::fprintf(stderr,
-                 "usage: x-witness keys TITLE | watch | fullscreen | dock | grabs | saver |"
+                 "usage: x-witness keys TITLE | watch | fullscreen | dock | popup | grabs | saver |"
                  " close WINDOW\n");
     return 2;
 }
