@@ -120,6 +120,9 @@ setting() {
     trap 'for ((p = ${#pids[@]} - 1; p >= 0; p--)); do kill "${pids[p]}" 2>/dev/null || true; done
           rm -f "/dev/shm$TERRIX_IDLEHOOK_SEGMENT"' EXIT
     trap 'exit 143' TERM
+    # A command that fails unchecked ends the setting: it says which.
+    set -E
+    trap 'echo "programs desktop test: FAILED: ($name) line $LINENO: $BASH_COMMAND" >&2' ERR
 
     local first
     case $name in

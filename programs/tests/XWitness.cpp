@@ -277,6 +277,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "x-witness: no display\n");
         return 1;
     }
+    // These stay until they are killed.
     if (mode == "keys" && argc > 2) {
         return Keys(display, argv[2]);
     }
@@ -292,17 +293,18 @@ int main(int argc, char** argv) {
     if (mode == "popup") {
         return Popup(display);
     }
+    int code = 2;
     if (mode == "grabs") {
-        return Grabs(display);
+        code = Grabs(display);
+    } else if (mode == "saver") {
+        code = Saver(display);
+    } else if (mode == "close" && argc > 2) {
+        code = Close(display, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
+    } else {
+        std::fprintf(stderr,
+                     "usage: x-witness keys TITLE | watch | fullscreen | dock | popup | grabs |"
+                     " saver | close WINDOW\n");
     }
-    if (mode == "saver") {
-        return Saver(display);
-    }
-    if (mode == "close" && argc > 2) {
-        return Close(display, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
-    }
-    std::fprintf(stderr,
-                 "usage: x-witness keys TITLE | watch | fullscreen | dock | popup | grabs | saver |"
-                 " close WINDOW\n");
-    return 2;
+    XCloseDisplay(display);
+    return code;
 }
