@@ -19,8 +19,8 @@ WaveFunction ListedWave(const ProgramConfig& config) {
 
 }  // namespace
 
-BlankWnd::BlankWnd(Application& application, const ProgramDescriptor& program,
-                   ProgramState& state, Observer observer)
+BlankWnd::BlankWnd(Application& application, const ProgramDescriptor& program, ProgramState& state,
+                   Observer observer)
     : Window(application, nullptr, ""),
       state_(state),
       observer_(std::move(observer)),
@@ -38,8 +38,8 @@ BlankWnd::BlankWnd(Application& application, const ProgramDescriptor& program,
         return 0;
     });
     OnMessage(WM_MOUSEMOVE, [this](WPARAM, LPARAM lParam) { return OnMouseMove(lParam); });
-    for (const UINT ending : {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN, WM_KEYDOWN,
-                              WM_SYSKEYDOWN}) {
+    for (const UINT ending :
+         {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN, WM_KEYDOWN, WM_SYSKEYDOWN}) {
         OnMessage(ending, [this](WPARAM, LPARAM) -> LRESULT {
             StopBlanking();
             return 0;
@@ -65,8 +65,8 @@ Window::ClassInfo BlankWnd::GetClassInfo() const {
 void BlankWnd::SetupWindow() {
     timerOk_ = system().SetTimer(handle(), kTimerId, kTimerPeriodMs) != 0;
     if (!timerOk_) {
-        system().MessageBox(handle(), "No more timers available. Blanking will not occur.",
-                            "ERROR", MB_ICONSTOP | MB_OK);
+        system().MessageBox(handle(), "No more timers available. Blanking will not occur.", "ERROR",
+                            MB_ICONSTOP | MB_OK);
     }
 }
 

@@ -9,8 +9,8 @@ namespace terrix::shell {
 
 using namespace platform;
 
-MainWnd::MainWnd(Application& application, const ProgramDescriptor& program,
-                 ProgramState& state, const ProgramPlaces& places, const ProgramEvents& events,
+MainWnd::MainWnd(Application& application, const ProgramDescriptor& program, ProgramState& state,
+                 const ProgramPlaces& places, const ProgramEvents& events,
                  std::unique_ptr<BlankWnd>& blankHome)
     : Window(application, nullptr, std::string(program.name)),
       program_(program),
@@ -62,8 +62,9 @@ void MainWnd::SetupWindow() {
         blankHome_ = std::move(blank);
         blankWindow_ = blankHome_.get();
     } else {
-        system().MessageBox(handle(), "The blank window could not be made. Blanking will not occur.",
-                            "ERROR", MB_ICONSTOP | MB_OK);
+        system().MessageBox(handle(),
+                            "The blank window could not be made. Blanking will not occur.", "ERROR",
+                            MB_ICONSTOP | MB_OK);
     }
     SetDelay(SettingsOf(state_.config).delay);
     if (events_.started) {
