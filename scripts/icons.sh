@@ -37,10 +37,7 @@ for n in 1 2 3 4; do
             exit 1
         fi
     done
-    echo "  $dir/terrix$n-{$(
-        IFS=,
-        echo "${sizes[*]}"
-    )}.png"
+    echo "  $dir/terrix$n-SIZE.png for SIZE in ${sizes[*]}"
 done
 
 # One row per program, largest first; one panel per background.
