@@ -58,7 +58,7 @@ GeneratePatternDlg::GeneratePatternDlg(Application& application, Window* parent,
                                        SeedText& seed, ColourRec& colours, const Settings& settings,
                                        RandomSource& random, const StringTable& strings,
                                        std::filesystem::path dataFolder)
-    : Dialog(application, parent, "patterns"),
+    : PreviewDialog(application, parent, "patterns"),
       list_(list),
       currentSeed_(seed),
       currentColours_(colours),
@@ -66,45 +66,12 @@ GeneratePatternDlg::GeneratePatternDlg(Application& application, Window* parent,
       dataFolder_(std::move(dataFolder)),
       preview_(system(), settings, random) {
     RegisterPatternTypes(types_);
-    OnCommand(kSeedEdit, [this](WORD notification) {
-        if (notification == EN_UPDATE) {
-            TypingSeed();
-        }
-    });
-    OnCommand(kStrataEdit, [this](WORD notification) {
-        if (notification == EN_UPDATE) {
-            TypingStrata();
-        }
-    });
-    OnCommand(kList, [this](WORD notification) {
-        if (notification == LBN_SELCHANGE) {
-            SelectingEntry();
-        }
-    });
-    const std::pair<int, void (GeneratePatternDlg::*)()> buttons[] = {
-        {kAdd, &GeneratePatternDlg::AddEntry},
-        {kDelete, &GeneratePatternDlg::DeleteEntry},
-        {kUpdate, &GeneratePatternDlg::UpdateEntry},
-    };
-    for (const auto& [id, action] : buttons) {
-        OnCommand(id, [this, action = action](WORD notification) {
-            if (notification == BN_CLICKED) {
-                (this->*action)();
-            }
-        });
-    }
-    OnMessage(WM_DRAWITEM, [this](WPARAM, LPARAM lParam) { return PaintPreview(lParam); });
-    OnMessage(WM_TIMER, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        if (wParam == kRestartTimer) {
-            RestartPreview();
-            return 1;
-        }
-        if (wParam == kCloseTimer) {
-            Closing();
-            return 1;
-        }
-        return 0;
-    });
+    OnNotification(kSeedEdit, EN_UPDATE, [this] { TypingSeed(); });
+    OnNotification(kStrataEdit, EN_UPDATE, [this] { TypingStrata(); });
+    OnNotification(kList, LBN_SELCHANGE, [this] { SelectingEntry(); });
+    OnClick(kAdd, [this] { AddEntry(); });
+    OnClick(kDelete, [this] { DeleteEntry(); });
+    OnClick(kUpdate, [this] { UpdateEntry(); });
 }
 
 GeneratePatternDlg::GeneratePatternDlg(Application& application, Window* parent, PatternList4& list,
@@ -116,29 +83,19 @@ GeneratePatternDlg::GeneratePatternDlg(Application& application, Window* parent,
                          settings, random, strings, std::move(dataFolder)) {
     waveList_ = &list;
     currentWave_ = &currentWave;
-    const std::pair<int, WaveKind> radios[] = {
-        {kSineRadio, WaveKind::Sine},
-        {kSquareRadio, WaveKind::Square},
-        {kSawtoothRadio, WaveKind::Sawtooth},
-    };
-    for (const auto& [id, kind] : radios) {
-        OnCommand(id, [this, kind = kind](WORD notification) {
-            if (notification == BN_CLICKED) {
-                ChoosingWave(kind);
-            }
-        });
-    }
+    OnClick(kSineRadio, [this] { ChoosingWave(WaveKind::Sine); });
+    OnClick(kSquareRadio, [this] { ChoosingWave(WaveKind::Square); });
+    OnClick(kSawtoothRadio, [this] { ChoosingWave(WaveKind::Sawtooth); });
 }
 
 void GeneratePatternDlg::SetupWindow() {
-    Dialog::SetupWindow();
-    previewRestartPending_ = false;
+    PreviewDialog::SetupWindow();
     SetItemSelected(false);
     workingColours_ = currentColours_;
     const StreamErrorReporter report = StreamErrorBoxReporter(system());
     strataItems_ = ReadPatternFile(types_, kStrataFileName, report, dataFolder_.string());
     selection_ = 0;
-    preview_.Open(Item(kPreview));
+    OpenPreview();
 
     entries_ = list_.entries;
     // A hand-edited file may hold any count; the list holds what fits.
@@ -255,49 +212,23 @@ void GeneratePatternDlg::UpdateEntry() {
     SetItemSelected(false);
 }
 
-void GeneratePatternDlg::ScheduleRestart() {
-    // One restart for a whole burst of changes.
-    if (previewRestartPending_) {
-        return;
+void GeneratePatternDlg::DrawPreview() {
+    // A restart asked for while the wave field is generated ends the generation: nothing is
+    // drawn, and the restart generates the new field.
+    bool ok = true;
+    if (hasWaves()) {
+        preview_.Prepare(workingSeed_, workingColours_, wave_, ok);
+    } else {
+        preview_.Prepare(workingSeed_, workingColours_);
     }
-    previewRestartPending_ = true;
-    system().InvalidateRect(Item(kPreview), nullptr, false);
-    system().SetTimer(handle(), kRestartTimer, kTimerIntervalMs);
+    if (ok) {
+        preview_.Run();
+    }
 }
 
-LRESULT GeneratePatternDlg::PaintPreview(LPARAM lParam) {
-    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-    if (item.CtlType != ODT_BUTTON || item.CtlID != kPreview) {
-        return 0;
-    }
-    // Prepare and Run pump messages, so this paint may come while a generation or a drawing
-    // is on the stack: it then starts nothing, and a pending restart only stops it.
-    if (previewRestartPending_) {
-        preview_.RequestStop();
-    } else if (!preview_.IsRunning()) {
-        bool ok = true;
-        if (hasWaves()) {
-            preview_.Prepare(workingSeed_, workingColours_, wave_, ok);
-        } else {
-            preview_.Prepare(workingSeed_, workingColours_);
-        }
-        if (ok) {
-            preview_.Run();
-        }
-    }
-    return 1;
-}
-
-void GeneratePatternDlg::RestartPreview() {
-    system().InvalidateRect(Item(kPreview), nullptr, false);
-    system().KillTimer(handle(), kRestartTimer);
-    previewRestartPending_ = false;
-}
-
-void GeneratePatternDlg::Ok() {
+void GeneratePatternDlg::HandBack() {
     currentSeed_ = workingSeed_;
     currentColours_ = workingColours_;
-    closeCode_ = IDOK;
     list_.entries = entries_;
     list_.count = count_;
     list_.strata = strata_;
@@ -306,25 +237,10 @@ void GeneratePatternDlg::Ok() {
         *currentWave_ = wave_;
         waveList_->waveKind = waveKind_;
     }
-    Closing();
 }
 
-void GeneratePatternDlg::Cancel() {
-    closeCode_ = IDCANCEL;
-    Closing();
-}
-
-void GeneratePatternDlg::Closing() {
-    // The records and the renderer must outlive the generation or drawing that uses them.
-    if (preview_.IsRunning()) {
-        preview_.RequestStop();
-        system().SetTimer(handle(), kCloseTimer, kTimerIntervalMs);
-        return;
-    }
-    system().KillTimer(handle(), kCloseTimer);
-    preview_.Close();
+void GeneratePatternDlg::PreviewClosed() {
     strataItems_.Dispose();
-    EndDialog(closeCode_);
 }
 
 void GeneratePatternDlg::SetItemSelected(bool selected) {

@@ -72,7 +72,7 @@ SelectColoursDlg::SelectColoursDlg(Application& application, Window* parent, Pat
                                    ProfileRec& xProfile, ProfileRec& yProfile, ColourRec& colours,
                                    RandomSource& random, const Settings& settings,
                                    const StringTable& strings, std::filesystem::path dataFolder)
-    : Dialog(application, parent, "patterns"),
+    : PreviewDialog(application, parent, "patterns"),
       list_(list),
       currentX_(xProfile),
       currentY_(yProfile),
@@ -83,22 +83,11 @@ SelectColoursDlg::SelectColoursDlg(Application& application, Window* parent, Pat
       preview_(system(), settings) {
     RegisterPatternTypes(types_);
     for (int id = kFromRedEdit; id < kFromRedEdit + kValueEdits; ++id) {
-        OnCommand(id, [this, id](WORD notification) {
-            if (notification == EN_UPDATE) {
-                TypingValue(id);
-            }
-        });
+        OnNotification(id, EN_UPDATE, [this, id] { TypingValue(id); });
     }
-    OnCommand(kNameEdit, [this](WORD notification) {
-        if (notification == EN_UPDATE) {
-            ramp_.name.Set(EditText(kNameEdit, kNameLimit));
-        }
-    });
-    OnCommand(kList, [this](WORD notification) {
-        if (notification == LBN_SELCHANGE) {
-            SelectingEntry();
-        }
-    });
+    OnNotification(kNameEdit, EN_UPDATE,
+                   [this] { ramp_.name.Set(EditText(kNameEdit, kNameLimit)); });
+    OnNotification(kList, LBN_SELCHANGE, [this] { SelectingEntry(); });
     for (const int first : {kTopSwatch, kBottomSwatch}) {
         for (int id = first; id < first + kSwatchCount; ++id) {
             // Notification 1 is not a click of the swatch.
@@ -109,35 +98,10 @@ SelectColoursDlg::SelectColoursDlg(Application& application, Window* parent, Pat
             });
         }
     }
-    const std::pair<int, void (SelectColoursDlg::*)()> buttons[] = {
-        {kAdd, &SelectColoursDlg::AddEntry},
-        {kDelete, &SelectColoursDlg::DeleteEntry},
-        {kUpdate, &SelectColoursDlg::UpdateEntry},
-        {kNewPattern, &SelectColoursDlg::NewPattern},
-    };
-    for (const auto& [id, action] : buttons) {
-        OnCommand(id, [this, action = action](WORD notification) {
-            if (notification == BN_CLICKED) {
-                (this->*action)();
-            }
-        });
-    }
-    OnMessage(WM_DRAWITEM, [this](WPARAM, LPARAM lParam) { return Paint(lParam); });
-    OnMessage(WM_TIMER, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        if (wParam == kRebuildTimer) {
-            Rebuild();
-            return 1;
-        }
-        if (wParam == kRestartTimer) {
-            RestartPreview();
-            return 1;
-        }
-        if (wParam == kCloseTimer) {
-            Closing();
-            return 1;
-        }
-        return 0;
-    });
+    OnClick(kAdd, [this] { AddEntry(); });
+    OnClick(kDelete, [this] { DeleteEntry(); });
+    OnClick(kUpdate, [this] { UpdateEntry(); });
+    OnClick(kNewPattern, [this] { NewPattern(); });
     OnMessage(WM_DESTROY, [this](WPARAM, LPARAM) -> LRESULT {
         system().KillTimer(handle(), kRebuildTimer);
         return 0;
@@ -170,7 +134,7 @@ void SelectColoursDlg::BuildRamp(const ProfileRec& xProfile, const ProfileRec& y
 }
 
 void SelectColoursDlg::SetupWindow() {
-    Dialog::SetupWindow();
+    PreviewDialog::SetupWindow();
     workingX_ = currentX_;
     workingY_ = currentY_;
 
@@ -204,9 +168,8 @@ void SelectColoursDlg::SetupWindow() {
             Item(kList), LB_ADDSTRING, 0,
             reinterpret_cast<LPARAM>(entries_[static_cast<std::size_t>(i)].name.text.data()));
     }
-    previewRestartPending_ = false;
     SetItemSelected(false);
-    preview_.Open(Item(kPreview));
+    OpenPreview();
 }
 
 std::int16_t& SelectColoursDlg::Value(int editId) {
@@ -321,49 +284,34 @@ void SelectColoursDlg::NewPattern() {
     ScheduleRestart();
 }
 
-void SelectColoursDlg::ScheduleRestart() {
-    // One restart for a whole burst of changes.
-    if (previewRestartPending_) {
-        return;
+void SelectColoursDlg::OtherTimer(UINT id) {
+    if (id == kRebuildTimer) {
+        Rebuild();
     }
-    previewRestartPending_ = true;
-    system().InvalidateRect(Item(kPreview), nullptr, false);
-    system().InvalidateRect(Item(kFromBar), nullptr, false);
-    system().InvalidateRect(Item(kToBar), nullptr, false);
-    system().SetTimer(handle(), kRestartTimer, kTimerIntervalMs);
 }
 
-LRESULT SelectColoursDlg::Paint(LPARAM lParam) {
-    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+void SelectColoursDlg::RestartScheduled() {
+    // The bars show the ends of the ramp that the preview draws.
+    system().InvalidateRect(Item(kFromBar), nullptr, false);
+    system().InvalidateRect(Item(kToBar), nullptr, false);
+}
+
+void SelectColoursDlg::DrawPreview() {
+    preview_.Prepare(workingX_, workingY_, workingColours_);
+    preview_.Run();
+}
+
+void SelectColoursDlg::DrawOtherItem(const DRAWITEMSTRUCT& item) {
     const int id = static_cast<int>(item.CtlID);
-    if (id == kPreview) {
-        // Run pumps messages, so this paint may come while a drawing is on the stack: it then
-        // starts nothing, and a pending restart only stops the drawing.
-        if (previewRestartPending_) {
-            preview_.RequestStop();
-        } else if (!preview_.IsRunning()) {
-            preview_.Prepare(workingX_, workingY_, workingColours_);
-            preview_.Run();
-        }
-        return 1;
-    }
     if (id == kFromBar) {
         PaintBar(item, Colour(ramp_.fromRed, ramp_.fromGreen, ramp_.fromBlue));
-        return 1;
-    }
-    if (id == kToBar) {
+    } else if (id == kToBar) {
         PaintBar(item, Colour(ramp_.toRed, ramp_.toGreen, ramp_.toBlue));
-        return 1;
-    }
-    if (id >= kTopSwatch && id < kTopSwatch + kSwatchCount) {
+    } else if (id >= kTopSwatch && id < kTopSwatch + kSwatchCount) {
         PaintSwatch(item, id - kTopSwatch, topMarker_);
-        return 1;
-    }
-    if (id >= kBottomSwatch && id < kBottomSwatch + kSwatchCount) {
+    } else if (id >= kBottomSwatch && id < kBottomSwatch + kSwatchCount) {
         PaintSwatch(item, id - kBottomSwatch, bottomMarker_);
-        return 1;
     }
-    return 0;
 }
 
 void SelectColoursDlg::PaintBar(const DRAWITEMSTRUCT& item, COLORREF colour) {
@@ -405,40 +353,18 @@ void SelectColoursDlg::PaintSwatch(const DRAWITEMSTRUCT& item, int index, int& m
     system().DeleteObject(brush);
 }
 
-void SelectColoursDlg::RestartPreview() {
-    system().InvalidateRect(Item(kPreview), nullptr, false);
-    system().KillTimer(handle(), kRestartTimer);
-    previewRestartPending_ = false;
-}
-
-void SelectColoursDlg::Ok() {
+void SelectColoursDlg::HandBack() {
     list_.entries = entries_;
     list_.count = count_;
     list_.current = ramp_;
     currentX_ = workingX_;
     currentY_ = workingY_;
     currentColours_ = workingColours_;
-    closeCode_ = IDOK;
-    Closing();
 }
 
-void SelectColoursDlg::Cancel() {
-    closeCode_ = IDCANCEL;
-    Closing();
-}
-
-void SelectColoursDlg::Closing() {
-    // The records and the renderer must outlive the drawing that uses them.
-    if (preview_.IsRunning()) {
-        preview_.RequestStop();
-        system().SetTimer(handle(), kCloseTimer, kTimerIntervalMs);
-        return;
-    }
-    system().KillTimer(handle(), kCloseTimer);
+void SelectColoursDlg::PreviewClosed() {
     system().KillTimer(handle(), kRebuildTimer);
-    preview_.Close();
     profiles_.Dispose();
-    EndDialog(closeCode_);
 }
 
 void SelectColoursDlg::SetItemSelected(bool selected) {

@@ -57,7 +57,7 @@ SelectPatternDlg::SelectPatternDlg(Application& application, Window* parent, Pat
                                    ProfileRec& xProfile, ProfileRec& yProfile, ColourRec& colours,
                                    const Settings& settings, const StringTable& strings,
                                    std::filesystem::path dataFolder)
-    : Dialog(application, parent, "patterns"),
+    : PreviewDialog(application, parent, "patterns"),
       list_(list),
       currentX_(xProfile),
       currentY_(yProfile),
@@ -67,48 +67,18 @@ SelectPatternDlg::SelectPatternDlg(Application& application, Window* parent, Pat
       preview_(system(), settings) {
     RegisterPatternTypes(types_);
     for (int id : {kXEdit, kYEdit, kStrataEdit}) {
-        OnCommand(id, [this, id](WORD notification) {
-            if (notification == EN_UPDATE) {
-                TypingNumber(id);
-            }
-        });
+        OnNotification(id, EN_UPDATE, [this, id] { TypingNumber(id); });
     }
-    OnCommand(kList, [this](WORD notification) {
-        if (notification == LBN_SELCHANGE) {
-            SelectingEntry();
-        }
-    });
-    const std::pair<int, void (SelectPatternDlg::*)()> buttons[] = {
-        {kAdd, &SelectPatternDlg::AddEntry},
-        {kDelete, &SelectPatternDlg::DeleteEntry},
-        {kUpdate, &SelectPatternDlg::UpdateEntry},
-    };
-    for (const auto& [id, action] : buttons) {
-        OnCommand(id, [this, action = action](WORD notification) {
-            if (notification == BN_CLICKED) {
-                (this->*action)();
-            }
-        });
-    }
-    OnMessage(WM_DRAWITEM, [this](WPARAM, LPARAM lParam) { return PaintPreview(lParam); });
-    OnMessage(WM_TIMER, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        if (wParam == kRestartTimer) {
-            RestartPreview();
-            return 1;
-        }
-        if (wParam == kCloseTimer) {
-            Closing();
-            return 1;
-        }
-        return 0;
-    });
+    OnNotification(kList, LBN_SELCHANGE, [this] { SelectingEntry(); });
+    OnClick(kAdd, [this] { AddEntry(); });
+    OnClick(kDelete, [this] { DeleteEntry(); });
+    OnClick(kUpdate, [this] { UpdateEntry(); });
 }
 
 void SelectPatternDlg::SetupWindow() {
-    Dialog::SetupWindow();
-    previewRestartPending_ = false;
+    PreviewDialog::SetupWindow();
     SetItemSelected(false);
-    preview_.Open(Item(kPreview));
+    OpenPreview();
     workingX_ = currentX_;
     workingY_ = currentY_;
     workingColours_ = currentColours_;
@@ -263,39 +233,12 @@ void SelectPatternDlg::UpdateEntry() {
     SetItemSelected(false);
 }
 
-void SelectPatternDlg::ScheduleRestart() {
-    // One restart for a whole burst of changes.
-    if (previewRestartPending_) {
-        return;
-    }
-    previewRestartPending_ = true;
-    system().InvalidateRect(Item(kPreview), nullptr, false);
-    system().SetTimer(handle(), kRestartTimer, kTimerIntervalMs);
+void SelectPatternDlg::DrawPreview() {
+    preview_.Prepare(workingX_, workingY_, workingColours_);
+    preview_.Run();
 }
 
-LRESULT SelectPatternDlg::PaintPreview(LPARAM lParam) {
-    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-    if (item.CtlID != kPreview) {
-        return 0;
-    }
-    // Run pumps messages, so this paint may come while a drawing is on the stack: it then
-    // starts nothing, and a pending restart only stops the drawing.
-    if (previewRestartPending_) {
-        preview_.RequestStop();
-    } else if (!preview_.IsRunning()) {
-        preview_.Prepare(workingX_, workingY_, workingColours_);
-        preview_.Run();
-    }
-    return 1;
-}
-
-void SelectPatternDlg::RestartPreview() {
-    system().InvalidateRect(Item(kPreview), nullptr, false);
-    system().KillTimer(handle(), kRestartTimer);
-    previewRestartPending_ = false;
-}
-
-void SelectPatternDlg::Ok() {
+void SelectPatternDlg::HandBack() {
     list_.entries = entries_;
     list_.count = count_;
     list_.xProfile = xNumber_;
@@ -305,27 +248,11 @@ void SelectPatternDlg::Ok() {
     currentX_ = workingX_;
     currentY_ = workingY_;
     currentColours_ = workingColours_;
-    closeCode_ = IDOK;
-    Closing();
 }
 
-void SelectPatternDlg::Cancel() {
-    closeCode_ = IDCANCEL;
-    Closing();
-}
-
-void SelectPatternDlg::Closing() {
-    // The records and the renderer must outlive the drawing that uses them.
-    if (preview_.IsRunning()) {
-        preview_.RequestStop();
-        system().SetTimer(handle(), kCloseTimer, kTimerIntervalMs);
-        return;
-    }
-    system().KillTimer(handle(), kCloseTimer);
-    preview_.Close();
+void SelectPatternDlg::PreviewClosed() {
     profiles_.Dispose();
     strata_.Dispose();
-    EndDialog(closeCode_);
 }
 
 void SelectPatternDlg::SetItemSelected(bool selected) {
