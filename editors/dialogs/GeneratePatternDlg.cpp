@@ -1,7 +1,6 @@
 #include "editors/dialogs/GeneratePatternDlg.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -9,6 +8,7 @@
 #include "editors/PatternFile.h"
 #include "editors/ProgramStrings.h"
 #include "editors/StreamErrorBox.h"
+#include "editors/dialogs/DialogText.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace terrix::editors {
@@ -23,26 +23,6 @@ constexpr int kStrataTypedLimit = 4;
 constexpr int kCommentLimit = 80;
 constexpr int kMessageLength = 81;
 constexpr const char* kEmptySeed = "x";
-
-// A signed decimal integer after any leading spaces, with nothing after its digits.
-std::optional<int> ReadNumber(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') {
-        text.remove_prefix(1);
-    }
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') {
-            return std::nullopt;
-        }
-    }
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc{} || stop != end) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 // A hand-edited file may hold any byte: every value past the last shape is a sawtooth, as
 // the blank window reads it.
@@ -122,14 +102,16 @@ void GeneratePatternDlg::SetupWindow() {
 }
 
 void GeneratePatternDlg::TypingSeed() {
-    const std::string text = EditText(kSeedEdit, static_cast<int>(SeedText::kMaxLength));
+    const std::string text =
+        EditText(system(), handle(), kSeedEdit, static_cast<int>(SeedText::kMaxLength));
     // The field needs a seed; the edit itself stays as the user left it.
     workingSeed_ = SeedText::FromBytes(text.empty() ? std::string_view(kEmptySeed) : text);
     ScheduleRestart();
 }
 
 void GeneratePatternDlg::TypingStrata() {
-    const std::optional<int> n = ReadNumber(EditText(kStrataEdit, kStrataTypedLimit));
+    const std::optional<int> n =
+        ReadNumber(EditText(system(), handle(), kStrataEdit, kStrataTypedLimit));
     const bool usable = n && *n >= kLowestStrata && *n <= kHighestStrata;
     ApplyStrata(usable ? *n : kLowestStrata);
     ScheduleRestart();
@@ -173,13 +155,14 @@ void GeneratePatternDlg::StoreInto(int index) {
     PatternRec& entry = entries_[static_cast<std::size_t>(index)];
     entry.seed = workingSeed_;
     entry.strata = strata_;
-    listText_ = EditText(kCommentEdit, kCommentLimit);
+    listText_ = EditText(system(), handle(), kCommentEdit, kCommentLimit);
     entry.comment.Set(listText_);
 }
 
 void GeneratePatternDlg::AddEntry() {
     if (count_ >= kMaxPatternEntries) {
-        ShowMessage(kListFullDeleteString, kWarningString);
+        ShowProgramMessage(system(), strings_, handle(), kListFullDeleteString, kWarningString,
+                           kMessageLength);
         return;
     }
     StoreInto(count_);
@@ -232,7 +215,7 @@ void GeneratePatternDlg::HandBack() {
     list_.entries = entries_;
     list_.count = count_;
     list_.strata = strata_;
-    list_.comment.Set(EditText(kCommentEdit, kCommentLimit));
+    list_.comment.Set(EditText(system(), handle(), kCommentEdit, kCommentLimit));
     if (hasWaves()) {
         *currentWave_ = wave_;
         waveList_->waveKind = waveKind_;
@@ -247,21 +230,6 @@ void GeneratePatternDlg::SetItemSelected(bool selected) {
     itemSelected_ = selected;
     system().EnableWindow(Item(kDelete), selected);
     system().EnableWindow(Item(kUpdate), selected);
-}
-
-std::string GeneratePatternDlg::EditText(int editId, int limit) {
-    std::string text(static_cast<std::size_t>(limit) + 1, '\0');
-    const UINT length = GetDlgItemText(system(), handle(), editId, text.data(), limit + 1);
-    text.resize(length);
-    return text;
-}
-
-void GeneratePatternDlg::ShowMessage(UINT textId, UINT captionId) {
-    char text[kMessageLength];
-    char caption[kMessageLength];
-    LoadString(strings_, textId, text, sizeof text);
-    LoadString(strings_, captionId, caption, sizeof caption);
-    system().MessageBox(handle(), text, caption, MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace terrix::editors

@@ -72,8 +72,6 @@ class GeneratePatternDlg : public PreviewDialog {
     void DeleteEntry();
     void UpdateEntry();
     void SetItemSelected(bool selected);
-    std::string EditText(int editId, int limit);
-    void ShowMessage(platform::UINT textId, platform::UINT captionId);
 
     PatternList3& list_;
     PatternList4* waveList_ = nullptr;     // the wave form only

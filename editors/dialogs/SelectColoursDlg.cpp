@@ -1,7 +1,6 @@
 #include "editors/dialogs/SelectColoursDlg.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -10,6 +9,7 @@
 #include "editors/PatternFile.h"
 #include "editors/ProgramStrings.h"
 #include "editors/StreamErrorBox.h"
+#include "editors/dialogs/DialogText.h"
 #include "editors/dialogs/ShowInvalidValue.h"
 #include "engine/core/PatternHelpers.h"
 #include "platform/dialogs/Dialogs.h"
@@ -29,26 +29,6 @@ constexpr int kProfileIds = 20;
 constexpr int kKinds = 3;
 constexpr int kLongestMirroredProfile = 170;
 constexpr std::uint8_t kRepeated = 2;
-
-// A signed decimal integer after any leading spaces, with nothing after its digits.
-std::optional<int> ReadNumber(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') {
-        text.remove_prefix(1);
-    }
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') {
-            return std::nullopt;
-        }
-    }
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc{} || stop != end) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 // The heights a profile's expanded period reaches: mirrored kinds add the negatives.
 std::pair<int, int> Range(const ProfileRec& p) {
@@ -86,7 +66,7 @@ SelectColoursDlg::SelectColoursDlg(Application& application, Window* parent, Pat
         OnNotification(id, EN_UPDATE, [this, id] { TypingValue(id); });
     }
     OnNotification(kNameEdit, EN_UPDATE,
-                   [this] { ramp_.name.Set(EditText(kNameEdit, kNameLimit)); });
+                   [this] { ramp_.name.Set(EditText(system(), handle(), kNameEdit, kNameLimit)); });
     OnNotification(kList, LBN_SELCHANGE, [this] { SelectingEntry(); });
     for (const int first : {kTopSwatch, kBottomSwatch}) {
         for (int id = first; id < first + kSwatchCount; ++id) {
@@ -179,7 +159,7 @@ std::int16_t& SelectColoursDlg::Value(int editId) {
 }
 
 void SelectColoursDlg::TypingValue(int editId) {
-    const std::string text = EditText(editId, kTypedLimit);
+    const std::string text = EditText(system(), handle(), editId, kTypedLimit);
     if (text.empty()) {
         return;
     }
@@ -231,7 +211,8 @@ void SelectColoursDlg::StoreEntry(int index) {
 
 void SelectColoursDlg::AddEntry() {
     if (count_ >= kMaxPatternEntries) {
-        ShowMessage(kListFullString, kWarningString);
+        ShowProgramMessage(system(), strings_, handle(), kListFullString, kWarningString,
+                           kMessageLength);
         return;
     }
     StoreEntry(count_);
@@ -386,21 +367,6 @@ void SelectColoursDlg::SetEditNumber(int editId, int n) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", n);
     SetDlgItemText(system(), handle(), editId, text);
-}
-
-std::string SelectColoursDlg::EditText(int editId, int limit) {
-    std::string text(static_cast<std::size_t>(limit) + 1, '\0');
-    const UINT length = GetDlgItemText(system(), handle(), editId, text.data(), limit + 1);
-    text.resize(length);
-    return text;
-}
-
-void SelectColoursDlg::ShowMessage(UINT textId, UINT captionId) {
-    char text[kMessageLength];
-    char caption[kMessageLength];
-    LoadString(strings_, textId, text, sizeof text);
-    LoadString(strings_, captionId, caption, sizeof caption);
-    system().MessageBox(handle(), text, caption, MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace terrix::editors

@@ -80,8 +80,6 @@ class SelectColoursDlg : public PreviewDialog {
     void SetItemSelected(bool selected);
     void SetValues(const RampRec& ramp);
     void SetEditNumber(int editId, int n);
-    std::string EditText(int editId, int limit);
-    void ShowMessage(platform::UINT textId, platform::UINT captionId);
     std::int16_t& Value(int editId);
 
     PatternList2& list_;

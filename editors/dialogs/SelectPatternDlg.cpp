@@ -1,6 +1,5 @@
 #include "editors/dialogs/SelectPatternDlg.h"
 
-#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -8,6 +7,7 @@
 #include "editors/PatternFile.h"
 #include "editors/ProgramStrings.h"
 #include "editors/StreamErrorBox.h"
+#include "editors/dialogs/DialogText.h"
 #include "editors/dialogs/ShowInvalidValue.h"
 #include "platform/dialogs/Dialogs.h"
 
@@ -26,26 +26,6 @@ constexpr std::size_t kCommentAt = 11;
 constexpr int kTypedLimit = 4;
 constexpr int kComposeLimit = 80;
 constexpr int kMessageLength = 150;
-
-// A signed decimal integer after any leading spaces, with nothing after its digits.
-std::optional<int> ReadNumber(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') {
-        text.remove_prefix(1);
-    }
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') {
-            return std::nullopt;
-        }
-    }
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc{} || stop != end) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 std::string_view Slice(std::string_view text, std::size_t at, std::size_t length) {
     return at < text.size() ? text.substr(at, length) : std::string_view{};
@@ -110,7 +90,7 @@ void SelectPatternDlg::SetupWindow() {
 }
 
 void SelectPatternDlg::TypingNumber(int editId) {
-    const std::string text = EditText(editId, kTypedLimit);
+    const std::string text = EditText(system(), handle(), editId, kTypedLimit);
     if (text.empty()) {
         return;
     }
@@ -167,7 +147,7 @@ void SelectPatternDlg::SelectingEntry() {
 }
 
 bool SelectPatternDlg::ComposeNumber(int editId, char letter) {
-    const std::optional<int> n = ReadNumber(EditText(editId, kComposeLimit));
+    const std::optional<int> n = ReadNumber(EditText(system(), handle(), editId, kComposeLimit));
     if (!n || *n < 0) {
         ShowInvalidNumber(editId);
         return false;
@@ -186,7 +166,7 @@ bool SelectPatternDlg::ComposeEntry() {
         return false;
     }
     compose_ += ": ";
-    compose_ += EditText(kCommentEdit, kComposeLimit);
+    compose_ += EditText(system(), handle(), kCommentEdit, kComposeLimit);
     // An entry holds 79 characters: a long comment loses its end, the numbers stay whole.
     compose_.resize(std::min(compose_.size(), PatternEntry{}.text.kMaxLength));
     return true;
@@ -194,7 +174,8 @@ bool SelectPatternDlg::ComposeEntry() {
 
 void SelectPatternDlg::AddEntry() {
     if (count_ >= kMaxPatternEntries) {
-        ShowMessage(kListFullString, kWarningString);
+        ShowProgramMessage(system(), strings_, handle(), kListFullString, kWarningString,
+                           kMessageLength);
         return;
     }
     if (!ComposeEntry()) {
@@ -244,7 +225,7 @@ void SelectPatternDlg::HandBack() {
     list_.xProfile = xNumber_;
     list_.yProfile = yNumber_;
     list_.strata = strataNumber_;
-    list_.comment.Set(EditText(kCommentEdit, kComposeLimit));
+    list_.comment.Set(EditText(system(), handle(), kCommentEdit, kComposeLimit));
     currentX_ = workingX_;
     currentY_ = workingY_;
     currentColours_ = workingColours_;
@@ -265,21 +246,6 @@ void SelectPatternDlg::SetEditNumber(int editId, int n) {
     char text[16];
     std::snprintf(text, sizeof text, "%2d", n);
     SetDlgItemText(system(), handle(), editId, text);
-}
-
-std::string SelectPatternDlg::EditText(int editId, int limit) {
-    std::string text(static_cast<std::size_t>(limit) + 1, '\0');
-    const UINT length = GetDlgItemText(system(), handle(), editId, text.data(), limit + 1);
-    text.resize(length);
-    return text;
-}
-
-void SelectPatternDlg::ShowMessage(UINT textId, UINT captionId) {
-    char text[kMessageLength];
-    char caption[kMessageLength];
-    LoadString(strings_, textId, text, sizeof text);
-    LoadString(strings_, captionId, caption, sizeof caption);
-    system().MessageBox(handle(), text, caption, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void SelectPatternDlg::ShowInvalidNumber(int editId) {

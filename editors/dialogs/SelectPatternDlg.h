@@ -60,8 +60,6 @@ class SelectPatternDlg : public PreviewDialog {
     void UpdateEntry();
     void SetItemSelected(bool selected);
     void SetEditNumber(int editId, int n);
-    std::string EditText(int editId, int limit);
-    void ShowMessage(platform::UINT textId, platform::UINT captionId);
     void ShowInvalidNumber(int editId);
 
     PatternList1& list_;

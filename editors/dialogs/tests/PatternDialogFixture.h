@@ -94,7 +94,9 @@ class PatternDialogTest : public ::testing::Test {
   protected:
     PatternDialogTest(const char* programName, const platform::DialogTemplate& patterns,
                       std::string_view folderLabel)
-        : backend(800, 600), system(backend), application(system, programName),
+        : backend(800, 600),
+          system(backend),
+          application(system, programName),
           folder(folderLabel) {
         system.SetFontSource(&fonts);
         resources.strings = &kDialogStrings;
@@ -202,8 +204,8 @@ class PatternDialogTest : public ::testing::Test {
         const std::string path = (pictures.path() / name).string();
         backend.At(atMs, [&] {
             std::string error;
-            ASSERT_TRUE(platform::HeadlessBackend::SnapshotWindow(system, driver.Dialog(), path,
-                                                                  error))
+            ASSERT_TRUE(
+                platform::HeadlessBackend::SnapshotWindow(system, driver.Dialog(), path, error))
                 << error;
         });
         driver.Key(atMs + 100, platform::VK_ESCAPE);
@@ -213,8 +215,7 @@ class PatternDialogTest : public ::testing::Test {
         if (const char* keep = std::getenv("TERRIX_KEEP_SNAPSHOTS")) {
             std::string copyError;
             platform::WritePng(std::string(keep) + "/" + name, picture,
-                               platform::RECT{0, 0, picture.width(), picture.height()},
-                               copyError);
+                               platform::RECT{0, 0, picture.width(), picture.height()}, copyError);
         }
     }
 
