@@ -34,13 +34,7 @@
 
 namespace terrix::editors::testing {
 
-class NoMainWindow : public platform::Application {
-  public:
-    using Application::Application;
-
-  protected:
-    std::unique_ptr<platform::Window> InitMainWindow() override { return nullptr; }
-};
+using platform::NoMainWindow;
 
 // The strings of the programs that the dialogs show.
 inline const platform::StringTable kDialogStrings = {

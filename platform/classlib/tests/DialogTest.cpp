@@ -64,14 +64,6 @@ struct Log {
     int ticks = 0;
 };
 
-class NoMainWindow : public Application {
-  public:
-    using Application::Application;
-
-  protected:
-    std::unique_ptr<Window> InitMainWindow() override { return nullptr; }
-};
-
 // An options dialog as the programs have one: set up from its settings, OK refusing a value
 // that is no number.
 class OptionsDialog : public Dialog {
