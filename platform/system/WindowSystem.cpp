@@ -27,8 +27,7 @@ WindowSystem* CurrentWindowSystem() {
     return gCurrentWindowSystem;
 }
 
-WindowSystem::WindowSystem(Backend& backend)
-    : backend_(backend), enclosing_(gCurrentWindowSystem) {
+WindowSystem::WindowSystem(Backend& backend) : backend_(backend), enclosing_(gCurrentWindowSystem) {
     windows_.resize(1);  // index 0 is no window
     windowGenerations_.resize(1, 1);
     gCurrentWindowSystem = this;

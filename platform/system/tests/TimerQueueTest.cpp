@@ -201,9 +201,9 @@ TEST_F(TimerTest, TimeOfDayFollowsTheClock) {
         SCOPED_TRACE(ms);
         backend.SetClockMs(ms);
         const TimeOfDay held = system.GetTimeOfDay();
-        EXPECT_EQ(held.hours * 1'000'000 + held.minutes * 10'000 + held.seconds * 100 +
-                      held.hundredths,
-                  8'301'542);
+        EXPECT_EQ(
+            held.hours * 1'000'000 + held.minutes * 10'000 + held.seconds * 100 + held.hundredths,
+            8'301'542);
     }
     backend.SetTimeOfDay(TimeOfDay{0, 0, 0, 0});
     EXPECT_EQ(system.GetTimeOfDay().minutes, 6);  // 4000 s after its start
