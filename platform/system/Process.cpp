@@ -1,8 +1,10 @@
 #include "platform/system/Process.h"
 
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <cstdint>
 #include <fstream>
@@ -47,6 +49,15 @@ std::optional<std::uint64_t> StartTicks(std::int32_t pid) {
 
 std::uint32_t ThisUserId() {
     return static_cast<std::uint32_t>(::getuid());
+}
+
+int ThisProcessId() {
+    return static_cast<int>(::getpid());
+}
+
+void SetEnvironmentVariable(const std::string& name, const std::string& value) {
+    [[maybe_unused]] const int set = ::setenv(name.c_str(), value.c_str(), 1);
+    assert(set == 0 && "an environment variable's name holds no '=' and is not empty");
 }
 
 std::uint64_t ThisProcessStamp() {
