@@ -3,15 +3,25 @@
 // descriptor; each program's folder fills one in and hands it over, so nothing shared asks
 // which program it is running.
 
+#include <filesystem>
+#include <memory>
 #include <string_view>
 #include <utility>
 
+#include "platform/classlib/Dialog.h"
 #include "platform/system/Resources.h"
 #include "platform/system/StringTable.h"
 #include "shell/PatternForm.h"
 #include "shell/ProgramConfig.h"
+#include "shell/ProgramState.h"
 
 namespace terrix::shell {
+
+// Makes the program's PATTERNS dialog over `owner`, on the program's records, reading the
+// pattern files from `dataFolder`.
+using PatternsDialogMaker = std::unique_ptr<platform::Dialog> (*)(
+    platform::Application& application, platform::Window* owner, ProgramState& state,
+    const platform::StringTable& strings, const std::filesystem::path& dataFolder);
 
 struct ProgramDescriptor {
     // "Terrix1": the program's name, from which its configuration file takes its own.
@@ -29,6 +39,10 @@ struct ProgramDescriptor {
     const platform::DialogTemplate* patternsDialog = nullptr;
     const platform::DialogTemplate* optionsDialog = nullptr;
     const platform::DialogTemplate* aboutDialog = nullptr;
+    // The first command of the icon's menu ("&Select Pattern..."), which opens the PATTERNS
+    // dialog that `patternsDialogMaker` makes.
+    std::string_view patternsCommand{};
+    PatternsDialogMaker patternsDialogMaker = nullptr;
 };
 
 // The program's resources as its window system finds them by name: the string table and the

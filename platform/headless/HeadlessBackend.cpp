@@ -13,7 +13,11 @@
 namespace terrix::platform {
 
 HeadlessBackend::HeadlessBackend(int screenWidth, int screenHeight)
-    : width_(screenWidth), height_(screenHeight) {}
+    : width_(screenWidth), height_(screenHeight) {
+    static int made = 0;
+    displayName_ =
+        "headless-" + std::to_string(static_cast<long>(getpid())) + "-" + std::to_string(++made);
+}
 
 void HeadlessBackend::Insert(std::deque<Scripted>& script, std::int64_t micros,
                              const InputEvent& event) {
@@ -188,11 +192,6 @@ bool HeadlessBackend::PollRequest(SystemRequest& request) {
     request = requests_.front();
     requests_.pop_front();
     return true;
-}
-
-std::string HeadlessBackend::DisplayName() {
-    // Each headless run is a display of its own, so runs side by side never meet.
-    return "headless-" + std::to_string(static_cast<long>(getpid()));
 }
 
 POINT HeadlessBackend::IconPlace(SIZE size, const std::vector<RECT>& ours) {

@@ -132,7 +132,11 @@ class HeadlessBackend final : public Backend {
     std::string ForeignInputSource() override { return "the script"; }
     bool PollRequest(SystemRequest& request) override;
     int Dpi() override { return dpi_; }
-    std::string DisplayName() override;
+    // Each backend is a display of its own ("headless-<pid>-<n>"), so runs side by side, in
+    // one process or in several, never meet; backends given one name share a display, as
+    // two programs on one screen do.
+    std::string DisplayName() override { return displayName_; }
+    void SetDisplayName(std::string name) { displayName_ = std::move(name); }
     std::string ClipboardText() override { return clipboard_; }
     void SetClipboardText(const std::string& utf8) override { clipboard_ = utf8; }
     void Beep() override { ++beeps_; }
@@ -202,6 +206,7 @@ class HeadlessBackend final : public Backend {
     int presents_ = 0;
     std::vector<std::pair<HWND, RECT>> presented_;
     int dpi_ = 96;
+    std::string displayName_;
     std::string clipboard_;
     int beeps_ = 0;
     std::deque<Timed> timed_;             // in time order

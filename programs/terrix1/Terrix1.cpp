@@ -1,5 +1,6 @@
 #include "programs/terrix1/Terrix1.h"
 
+#include "editors/dialogs/SelectPatternDlg.h"
 #include "programs/SharedDialogs.h"
 #include "programs/terrix1/Terrix1Dialogs.h"
 #include "shell/ConfigDefaults.h"
@@ -31,6 +32,17 @@ shell::ProgramConfig Defaults(const platform::StringTable& /*strings*/) {
     return c;
 }
 
+std::unique_ptr<platform::Dialog> PatternsDialog(platform::Application& application,
+                                                 platform::Window* owner,
+                                                 shell::ProgramState& state,
+                                                 const platform::StringTable& strings,
+                                                 const std::filesystem::path& dataFolder) {
+    auto& c = std::get<shell::Terrix1Config>(state.config);
+    return std::make_unique<editors::SelectPatternDlg>(application, owner, c.patterns, c.xProfile,
+                                                       c.yProfile, c.colours, c.settings, strings,
+                                                       dataFolder);
+}
+
 }  // namespace
 
 const shell::ProgramDescriptor& Terrix1() {
@@ -49,6 +61,8 @@ const shell::ProgramDescriptor& Terrix1() {
         .patternsDialog = &Terrix1PatternsTemplate(),
         .optionsDialog = &OptionsTemplate(),
         .aboutDialog = &AboutTemplate(),
+        .patternsCommand = "&Select Pattern...",
+        .patternsDialogMaker = &PatternsDialog,
     };
     return kProgram;
 }

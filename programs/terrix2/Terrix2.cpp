@@ -1,5 +1,6 @@
 #include "programs/terrix2/Terrix2.h"
 
+#include "editors/dialogs/SelectColoursDlg.h"
 #include "programs/SharedDialogs.h"
 #include "programs/terrix2/Terrix2Dialogs.h"
 #include "shell/ConfigDefaults.h"
@@ -50,6 +51,17 @@ shell::ProgramConfig Defaults(const platform::StringTable& strings) {
     return c;
 }
 
+std::unique_ptr<platform::Dialog> PatternsDialog(platform::Application& application,
+                                                 platform::Window* owner,
+                                                 shell::ProgramState& state,
+                                                 const platform::StringTable& strings,
+                                                 const std::filesystem::path& dataFolder) {
+    auto& c = std::get<shell::Terrix2Config>(state.config);
+    return std::make_unique<editors::SelectColoursDlg>(application, owner, c.patterns, c.xProfile,
+                                                       c.yProfile, c.colours, state.random,
+                                                       c.settings, strings, dataFolder);
+}
+
 }  // namespace
 
 const shell::ProgramDescriptor& Terrix2() {
@@ -76,6 +88,8 @@ const shell::ProgramDescriptor& Terrix2() {
         .patternsDialog = &Terrix2PatternsTemplate(),
         .optionsDialog = &OptionsTemplate(),
         .aboutDialog = &AboutTemplate(),
+        .patternsCommand = "&Select Colours...",
+        .patternsDialogMaker = &PatternsDialog,
     };
     return kProgram;
 }

@@ -1,5 +1,6 @@
 #include "programs/terrix3/Terrix3.h"
 
+#include "editors/dialogs/GeneratePatternDlg.h"
 #include "programs/SharedDialogs.h"
 #include "programs/terrix3/Terrix3Dialogs.h"
 #include "shell/ConfigDefaults.h"
@@ -17,6 +18,17 @@ shell::ProgramConfig Defaults(const platform::StringTable& /*strings*/) {
     c.settings = shell::DefaultSettings();
     shell::FillSeededSamples(c.patterns, c.seed, c.colours, kSamples);
     return c;
+}
+
+std::unique_ptr<platform::Dialog> PatternsDialog(platform::Application& application,
+                                                 platform::Window* owner,
+                                                 shell::ProgramState& state,
+                                                 const platform::StringTable& strings,
+                                                 const std::filesystem::path& dataFolder) {
+    auto& c = std::get<shell::Terrix3Config>(state.config);
+    return std::make_unique<editors::GeneratePatternDlg>(application, owner, c.patterns, c.seed,
+                                                         c.colours, c.settings, state.random,
+                                                         strings, dataFolder);
 }
 
 }  // namespace
@@ -37,6 +49,8 @@ const shell::ProgramDescriptor& Terrix3() {
         .patternsDialog = &Terrix3PatternsTemplate(),
         .optionsDialog = &OptionsTemplate(),
         .aboutDialog = &AboutTemplate(),
+        .patternsCommand = "&Generate Pattern...",
+        .patternsDialogMaker = &PatternsDialog,
     };
     return kProgram;
 }

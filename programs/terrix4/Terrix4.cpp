@@ -1,5 +1,6 @@
 #include "programs/terrix4/Terrix4.h"
 
+#include "editors/dialogs/GeneratePatternDlg.h"
 #include "programs/SharedDialogs.h"
 #include "programs/terrix4/Terrix4Dialogs.h"
 #include "shell/ConfigDefaults.h"
@@ -20,6 +21,17 @@ shell::ProgramConfig Defaults(const platform::StringTable& /*strings*/) {
     return c;
 }
 
+std::unique_ptr<platform::Dialog> PatternsDialog(platform::Application& application,
+                                                 platform::Window* owner,
+                                                 shell::ProgramState& state,
+                                                 const platform::StringTable& strings,
+                                                 const std::filesystem::path& dataFolder) {
+    auto& c = std::get<shell::Terrix4Config>(state.config);
+    return std::make_unique<editors::GeneratePatternDlg>(application, owner, c.patterns, c.seed,
+                                                         c.colours, state.currentWave, c.settings,
+                                                         state.random, strings, dataFolder);
+}
+
 }  // namespace
 
 const shell::ProgramDescriptor& Terrix4() {
@@ -38,6 +50,8 @@ const shell::ProgramDescriptor& Terrix4() {
         .patternsDialog = &Terrix4PatternsTemplate(),
         .optionsDialog = &OptionsTemplate(),
         .aboutDialog = &AboutTemplate(),
+        .patternsCommand = "&Generate Patterns...",
+        .patternsDialogMaker = &PatternsDialog,
     };
     return kProgram;
 }

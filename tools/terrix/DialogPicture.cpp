@@ -7,11 +7,6 @@
 #include <optional>
 #include <variant>
 
-#include "editors/dialogs/GeneratePatternDlg.h"
-#include "editors/dialogs/SelectColoursDlg.h"
-#include "editors/dialogs/SelectPatternDlg.h"
-#include "generators/RandomSource.h"
-#include "generators/WaveField.h"
 #include "platform/classlib/Application.h"
 #include "platform/classlib/Window.h"
 #include "platform/controls/Controls.h"
@@ -19,6 +14,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "shell/AboutDlg.h"
 #include "shell/OptionsDlg.h"
+#include "shell/ProgramState.h"
 #include "tools/terrix/ConfigCommand.h"
 
 namespace terrix::tool {
@@ -54,46 +50,24 @@ class OwnerWindow : public Window {
     }
 };
 
-// The configuration's records that the dialog edits, kept alive while it runs.
-struct Records {
-    shell::ProgramConfig config;
-    Settings settings;
-    RandomSource random;  // the program's own, which New Pattern draws from
-    WaveFunction wave{};  // Terrix4's current wave
-};
-
 std::unique_ptr<Dialog> MakeDialog(const DialogArguments& a, Application& application,
-                                   Window& owner, Records& records) {
+                                   Window& owner, shell::ProgramState& state) {
     const shell::ProgramDescriptor& program = *a.program.descriptor;
     if (a.name == "options") {
-        return std::make_unique<shell::OptionsDlg>(application, &owner, records.settings,
-                                                   *program.strings);
+        return std::make_unique<shell::OptionsDlg>(
+            application, &owner, shell::SettingsOf(state.config), *program.strings);
     }
     if (a.name == "about") {
         return std::make_unique<shell::AboutDlg>(application, &owner);
     }
-    if (auto* terrix1 = std::get_if<shell::Terrix1Config>(&records.config)) {
-        return std::make_unique<editors::SelectPatternDlg>(
-            application, &owner, terrix1->patterns, terrix1->xProfile, terrix1->yProfile,
-            terrix1->colours, records.settings, *program.strings, a.data);
+    if (program.patternsDialogMaker == nullptr) {
+        return nullptr;
     }
-    if (auto* terrix2 = std::get_if<shell::Terrix2Config>(&records.config)) {
-        return std::make_unique<editors::SelectColoursDlg>(
-            application, &owner, terrix2->patterns, terrix2->xProfile, terrix2->yProfile,
-            terrix2->colours, records.random, records.settings, *program.strings, a.data);
+    // The wave is current as the program's blank window makes it at start.
+    if (const auto* waves = std::get_if<shell::Terrix4Config>(&state.config)) {
+        state.currentWave = shell::CurrentWaveOf(waves->patterns.waveKind);
     }
-    if (auto* terrix3 = std::get_if<shell::Terrix3Config>(&records.config)) {
-        return std::make_unique<editors::GeneratePatternDlg>(
-            application, &owner, terrix3->patterns, terrix3->seed, terrix3->colours,
-            records.settings, records.random, *program.strings, a.data);
-    }
-    if (auto* terrix4 = std::get_if<shell::Terrix4Config>(&records.config)) {
-        records.wave = WaveFunctionOf(terrix4->patterns.waveKind);
-        return std::make_unique<editors::GeneratePatternDlg>(
-            application, &owner, terrix4->patterns, terrix4->seed, terrix4->colours, records.wave,
-            records.settings, records.random, *program.strings, a.data);
-    }
-    return nullptr;  // a form without a patterns dialog
+    return program.patternsDialogMaker(application, &owner, state, *program.strings, a.data);
 }
 
 }  // namespace
@@ -119,7 +93,7 @@ int DrawDialogPicture(const DialogArguments& a, std::ostream& err) {
             return fail("--config: " + problem);
         }
     }
-    Records records{*config, shell::SettingsOf(*config), {}, {}};
+    shell::ProgramState state{*config, {}, nullptr};
 
     // A screen that holds the dialog at any density, so that it is placed as on a real one.
     const int scale = std::max(1, (a.dpi + 95) / 96);
@@ -154,7 +128,7 @@ int DrawDialogPicture(const DialogArguments& a, std::ostream& err) {
     });
     owner.Create();
     system.ShowWindow(owner.handle(), SW_SHOWNORMAL);
-    dialog = MakeDialog(a, application, owner, records);
+    dialog = MakeDialog(a, application, owner, state);
     if (dialog == nullptr) {
         system.SetFontSource(nullptr);
         return fail("program " + std::to_string(a.program.number) + " cannot open its " + a.name +

@@ -2,9 +2,8 @@
 
 #include <cassert>
 
-#include "engine/render/GridStrataRenderer.h"
-#include "engine/render/ProfileStrataRenderer.h"
 #include "platform/classlib/PlainWindow.h"
+#include "shell/PatternDrawer.h"
 
 namespace terrix::tool {
 
@@ -21,11 +20,8 @@ PatternRender::PatternRender(const RenderFrame& frame)
 const Framebuffer& PatternRender::Draw(const shell::BlankPattern& pattern,
                                        const RenderProgress& progress) {
     RandomSource random;
-    ProfileStrataRenderer profileRenderer(system_, frame_.settings);
-    GridStrataRenderer gridRenderer(system_, frame_.settings, random);
-    const bool profiles = pattern.form == shell::PatternForm::Profiles;
-    StrataRenderer& renderer =
-        profiles ? static_cast<StrataRenderer&>(profileRenderer) : gridRenderer;
+    shell::PatternDrawer drawer(system_, frame_.settings, random, pattern.form);
+    StrataRenderer& renderer = drawer.renderer();
     renderer.SetScanObserver([&](int scan) {
         if (scan >= frame_.scans) {
             renderer.RequestStop();
@@ -34,21 +30,9 @@ const Framebuffer& PatternRender::Draw(const shell::BlankPattern& pattern,
     if (progress) {
         renderer.SetRowObserver(progress);
     }
-    bool ok = true;
-    if (profiles) {
-        profileRenderer.Open(canvas_);
-        profileRenderer.Prepare(pattern.xProfile, pattern.yProfile, pattern.colours);
-        profileRenderer.Run();
-    } else {
-        gridRenderer.Open(canvas_);
-        if (pattern.form == shell::PatternForm::SeededField) {
-            gridRenderer.Prepare(pattern.seed, pattern.colours);
-        } else {
-            gridRenderer.Prepare(pattern.seed, pattern.colours, WaveFunctionOf(pattern.wave), ok);
-        }
-        if (ok) {
-            gridRenderer.Run();
-        }
+    renderer.Open(canvas_);
+    if (drawer.Prepare(pattern, WaveFunctionOf(pattern.wave))) {
+        renderer.Run();
     }
     renderer.Close();
     return *system_.PixelsOf(canvas_);

@@ -1,0 +1,8 @@
+// Terrix1 on the user's display.
+
+#include "programs/terrix1/Terrix1.h"
+#include "shell/DesktopProgram.h"
+
+int main() {
+    return terrix::shell::RunOnDesktop(terrix::programs::Terrix1());
+}

@@ -1,0 +1,8 @@
+// Terrix2 on the user's display.
+
+#include "programs/terrix2/Terrix2.h"
+#include "shell/DesktopProgram.h"
+
+int main() {
+    return terrix::shell::RunOnDesktop(terrix::programs::Terrix2());
+}

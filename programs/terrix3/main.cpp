@@ -1,0 +1,8 @@
+// Terrix3 on the user's display.
+
+#include "programs/terrix3/Terrix3.h"
+#include "shell/DesktopProgram.h"
+
+int main() {
+    return terrix::shell::RunOnDesktop(terrix::programs::Terrix3());
+}

@@ -1,0 +1,8 @@
+// Terrix4 on the user's display.
+
+#include "programs/terrix4/Terrix4.h"
+#include "shell/DesktopProgram.h"
+
+int main() {
+    return terrix::shell::RunOnDesktop(terrix::programs::Terrix4());
+}

@@ -1,0 +1,150 @@
+#include "shell/BlankWnd.h"
+
+#include "idlehook/IdleHook.h"
+#include "platform/classlib/Application.h"
+
+namespace terrix::shell {
+
+using namespace platform;
+
+namespace {
+
+// The wave the list read from the file names; other programs have none.
+WaveFunction ListedWave(const ProgramConfig& config) {
+    if (const auto* waves = std::get_if<Terrix4Config>(&config)) {
+        return CurrentWaveOf(waves->patterns.waveKind);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+BlankWnd::BlankWnd(Application& application, const ProgramDescriptor& program, ProgramState& state,
+                   Observer observer)
+    : Window(application, nullptr, ""),
+      state_(state),
+      observer_(std::move(observer)),
+      drawer_(application.system(), SettingsOf(state.config), state.random, program.form) {
+    attributes().style = WS_POPUP;
+    nullBrush_ = HBRUSH{system().GetStockObject(NULL_BRUSH)};
+    if (program.form == PatternForm::WaveField) {
+        state_.currentWave = ListedWave(state_.config);
+    }
+    OnMessage(WM_TIMER, [this](WPARAM, LPARAM) -> LRESULT {
+        CheckIdle();
+        if (shouldBlank_) {
+            StartBlanking();
+        }
+        return 0;
+    });
+    OnMessage(WM_MOUSEMOVE, [this](WPARAM, LPARAM lParam) { return OnMouseMove(lParam); });
+    for (const UINT ending :
+         {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN, WM_KEYDOWN, WM_SYSKEYDOWN}) {
+        OnMessage(ending, [this](WPARAM, LPARAM) -> LRESULT {
+            StopBlanking();
+            return 0;
+        });
+    }
+}
+
+BlankWnd::~BlankWnd() {
+    StopBlanking();
+    if (timerOk_ && handle()) {
+        system().KillTimer(handle(), kTimerId);
+    }
+}
+
+Window::ClassInfo BlankWnd::GetClassInfo() const {
+    ClassInfo info;
+    info.name = std::string(kClassName);
+    info.cursor = HCURSOR{};
+    info.background = nullBrush_;
+    return info;
+}
+
+void BlankWnd::SetupWindow() {
+    timerOk_ = system().SetTimer(handle(), kTimerId, kTimerPeriodMs) != 0;
+    if (!timerOk_) {
+        system().MessageBox(handle(), "No more timers available. Blanking will not occur.", "ERROR",
+                            MB_ICONSTOP | MB_OK);
+    }
+}
+
+void BlankWnd::CheckIdle() {
+    if (active_) {
+        shouldBlank_ = false;
+    } else if (triggerRequested_) {
+        shouldBlank_ = true;
+    } else {
+        // The product and the difference wrap as 32-bit values do, and compare signed: a
+        // negative delay blanks at once, and the tick count's wrap gives a small elapsed time.
+        const auto limit = static_cast<std::int32_t>(static_cast<std::uint32_t>(delayMinutes_) *
+                                                     std::uint32_t{60000});
+        const std::uint32_t last = GETLASTEVENTTIME();
+        const std::uint32_t now = system().GetTickCount();
+        const auto elapsed = static_cast<std::int32_t>(now - last);
+        shouldBlank_ = elapsed > limit;
+    }
+}
+
+void BlankWnd::StartBlanking() {
+    if (active_ || drawing_) {
+        return;
+    }
+    ShowBlank();
+    StrataRenderer& renderer = drawer_.renderer();
+    renderer.Open(handle());
+    drawing_ = true;
+    const BlankPattern pattern = BlankPatternOf(state_.config);
+    // A wave field's generation pumps the queue, and input meanwhile hides the window.
+    if (drawer_.Prepare(pattern, state_.currentWave)) {
+        renderer.Run();
+    }
+    drawing_ = false;
+}
+
+void BlankWnd::StopBlanking() {
+    if (!active_) {
+        return;
+    }
+    StrataRenderer& renderer = drawer_.renderer();
+    renderer.RequestStop();
+    renderer.Close();
+    HideBlank();
+}
+
+void BlankWnd::ShowBlank() {
+    lastMouseX_ = 0;
+    lastMouseY_ = 0;
+    active_ = true;
+    system().ShowWindow(handle(), SW_SHOWMAXIMIZED);
+    system().SetCapture(handle());
+    if (observer_.shown) {
+        observer_.shown();
+    }
+}
+
+void BlankWnd::HideBlank() {
+    active_ = false;
+    system().ReleaseCapture(handle());
+    system().ShowWindow(handle(), SW_HIDE);
+    if (observer_.hidden) {
+        observer_.hidden();
+    }
+}
+
+LRESULT BlankWnd::OnMouseMove(LPARAM lParam) {
+    const auto x = static_cast<std::int16_t>(LOWORD(lParam));
+    const auto y = static_cast<std::int16_t>(HIWORD(lParam));
+    if (triggerRequested_) {
+        triggerRequested_ = false;
+    } else if (active_ && (lastMouseX_ != 0 || lastMouseY_ != 0) &&
+               (lastMouseX_ != x || lastMouseY_ != y)) {
+        StopBlanking();
+    }
+    lastMouseX_ = x;
+    lastMouseY_ = y;
+    return 0;
+}
+
+}  // namespace terrix::shell

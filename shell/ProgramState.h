@@ -1,0 +1,37 @@
+#pragma once
+// Everything one running program holds: its configuration's records (the options and the
+// current pattern with the list), its one random source, and for a wave field the wave that
+// is current. The program entry owns it for the whole run and hands it to the main window,
+// the blank window and the dialogs.
+
+#include "generators/RandomSource.h"
+#include "generators/WaveField.h"
+#include "shell/ProgramConfig.h"
+
+namespace terrix::shell {
+
+struct ProgramState {
+    ProgramConfig config;
+    RandomSource random;
+    // The wave a wave field is generated with; set when the blank window is made.
+    WaveFunction currentWave = nullptr;
+};
+
+inline Settings& SettingsOf(ProgramConfig& config) {
+    return std::visit([](auto& c) -> Settings& { return c.settings; }, config);
+}
+
+// The wave of a wave kind as a list read from a file may hold it: 0 is the sine, 1 the
+// square, and any other value the sawtooth.
+inline WaveFunction CurrentWaveOf(WaveKind kind) {
+    switch (static_cast<int>(kind)) {
+        case 0:
+            return WaveFunctionOf(WaveKind::Sine);
+        case 1:
+            return WaveFunctionOf(WaveKind::Square);
+        default:
+            return WaveFunctionOf(WaveKind::Sawtooth);
+    }
+}
+
+}  // namespace terrix::shell
