@@ -47,15 +47,15 @@ class SessionRunner {
         if (setup_.timerLimit >= 0) {
             system_.SetTimerLimit(setup_.timerLimit);
         }
-        backend_.WatchMessageBoxes([this](const HeadlessBackend::ShownMessageBox& box) {
-            TellBox(box, "");
-        });
+        backend_.WatchMessageBoxes(
+            [this](const HeadlessBackend::ShownMessageBox& box) { TellBox(box, ""); });
         shell::ProgramEvents events;
         events.started = [this](HWND mainWindow) {
             mainWindow_ = mainWindow;
             if (!started_) {
                 started_ = true;
-                RunFrom(0, MillisUp(backend_.ClockMicros()) + kPauseMs);
+                // At the first pause's end on the clock after the icon came up.
+                RunFrom(0, (MillisUp(backend_.ClockMicros()) / kPauseMs + 1) * kPauseMs);
             }
         };
         events.blankingStarted = [this] { Say("blank start " + Now()); };
@@ -64,8 +64,9 @@ class SessionRunner {
         const std::optional<int> code =
             backend_.Run([&] { return setup_.program(system_, events); });
         if (!code) {
-            err_ << "terrix session: the program " << (started_ ? "had not ended" : "had not started")
-                 << " when the clock reached " << SecondsText(backend_.ClockMs()) << " s\n";
+            err_ << "terrix session: the program "
+                 << (started_ ? "had not ended" : "had not started") << " when the clock reached "
+                 << SecondsText(backend_.ClockMs()) << " s\n";
             return kExitUnfinished;
         }
         return *code;
@@ -108,16 +109,24 @@ class SessionRunner {
     }
 
     void EndSession(std::int64_t ms) {
-        backend_.Request(ms, platform::SystemRequest{platform::RequestKind::EndSession, mainWindow_});
+        backend_.Request(ms,
+                         platform::SystemRequest{platform::RequestKind::EndSession, mainWindow_});
         ExtendTo(ms + kEndLimitMs);
     }
 
+    // The innermost modal window running: a dialog, or a message box.
+    HWND Dialog() const {
+        const auto& modal = system_.ModalWindows();
+        return modal.empty() ? HWND{} : modal.back();
+    }
+
     HWND Control(std::size_t index, int id) {
-        const HWND dialog = platform::InnermostDialog(system_);
+        const HWND dialog = Dialog();
         const HWND control = system_.GetDlgItem(dialog, id);
-        if (!control) {
-            Miss(index, dialog ? "the dialog open has no control " + std::to_string(id)
-                               : "no dialog is open");
+        if (!dialog) {
+            Miss(index, "no dialog is open");
+        } else if (!control) {
+            Miss(index, "the dialog open has no control " + std::to_string(id));
         }
         return control;
     }
@@ -178,8 +187,8 @@ class SessionRunner {
                 RunFrom(next, ms);
                 return;
             case ActionKind::EndSession:
-                backend_.Request(ms, platform::SystemRequest{platform::RequestKind::EndSession,
-                                                             mainWindow_});
+                backend_.Request(
+                    ms, platform::SystemRequest{platform::RequestKind::EndSession, mainWindow_});
                 RunFrom(next, ms + kPauseMs);
                 return;
             case ActionKind::StartSecond:
@@ -193,6 +202,11 @@ class SessionRunner {
     void ChooseFromIconMenu(std::size_t index, std::int64_t ms, platform::WPARAM id) {
         if (!system_.IsWindow(mainWindow_) || !system_.IsIconic(mainWindow_)) {
             Miss(index, "the program shows no icon");
+            RunFrom(index + 1, ms + kPauseMs);
+            return;
+        }
+        if (Dialog()) {
+            Miss(index, "a dialog is still open, and the icon takes no clicks meanwhile");
             RunFrom(index + 1, ms + kPauseMs);
             return;
         }
@@ -212,10 +226,7 @@ class SessionRunner {
         });
     }
 
-    int CountOfControls() const {
-        return static_cast<int>(
-            system_.GetChildren(platform::InnermostDialog(system_)).size());
-    }
+    int CountOfControls() const { return static_cast<int>(system_.GetChildren(Dialog()).size()); }
 
     // Tab until the control has the focus, as a user would, so that it is focused as Tab
     // focuses it (an edit's text all selected); then the text, key by key.
@@ -245,9 +256,8 @@ class SessionRunner {
         }
         backend_.KeyPress(ms, platform::VK_TAB, '\t');
         const std::int64_t checkMs = ms + kKeyGapMs;
-        At(checkMs, [this, index, checkMs, pressesLeft] {
-            TabTo(index, checkMs, pressesLeft - 1, false);
-        });
+        At(checkMs,
+           [this, index, checkMs, pressesLeft] { TabTo(index, checkMs, pressesLeft - 1, false); });
     }
 
     void Pick(std::size_t index, std::int64_t ms) {
@@ -258,8 +268,7 @@ class SessionRunner {
         }
         const auto count = system_.SendMessage(list, platform::LB_GETCOUNT, 0, 0);
         if (a.index >= count) {
-            Miss(index, "list " + std::to_string(a.id) + " has " + std::to_string(count) +
-                            " rows");
+            Miss(index, "list " + std::to_string(a.id) + " has " + std::to_string(count) + " rows");
             return;
         }
         std::optional<POINT> row = platform::ListRowOnScreen(system_, list, a.index);
@@ -283,7 +292,7 @@ class SessionRunner {
         bool written = false;
         if (a.wholeScreen) {
             written = backend_.SnapshotScreen(a.text, problem);
-        } else if (const HWND dialog = platform::InnermostDialog(system_)) {
+        } else if (const HWND dialog = Dialog()) {
             written = HeadlessBackend::SnapshotWindow(system_, dialog, a.text, problem);
         } else {
             problem = "no dialog is open";
@@ -297,15 +306,16 @@ class SessionRunner {
     // it sees this one's windows as another program's, and what it raises is raised here.
     void StartSecond() {
         HeadlessBackend backend(setup_.screen.cx, setup_.screen.cy);
+        backend.SetDisplayName(backend_.DisplayName());
         backend.SetClockMs(backend_.ClockMs());
         if (heldTimeOfDay_) {
             backend.HoldTimeOfDay(*heldTimeOfDay_);
         }
         std::vector<platform::ForeignWindow> ours;
         for (const HWND hwnd : system_.TopLevelOrder()) {
-            ours.push_back(platform::ForeignWindow{
-                hwnd.value, system_.GetClassName(hwnd),
-                platform::AnsiToUtf8(system_.GetWindowText(hwnd))});
+            ours.push_back(
+                platform::ForeignWindow{hwnd.value, system_.GetClassName(hwnd),
+                                        platform::AnsiToUtf8(system_.GetWindowText(hwnd))});
         }
         backend.SetForeignWindows(ours);
         backend.WatchMessageBoxes(
