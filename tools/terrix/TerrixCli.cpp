@@ -207,8 +207,7 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
             if (app.get_subcommands().empty()) {
                 throw CLI::ValidationError(
                     "a command is required: seed, grid, render, data, dialog, session, idle or "
-                    "config "
-                    "(see terrix --help)");
+                    "config");
             }
             throw;
         }
