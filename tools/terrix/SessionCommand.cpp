@@ -1,7 +1,6 @@
 #include "tools/terrix/SessionCommand.h"
 
 #include "platform/system/ProgramBeside.h"
-#include "tools/terrix/KeyNames.h"
 
 namespace terrix::tool {
 namespace {
@@ -58,8 +57,11 @@ click on the item. A line starting with # is a comment; blank lines are skipped.
                         quotes" with \" and \\ for " and \
   click ID              click control ID of the open dialog
   pick ID INDEX         click row INDEX (from 0) of list box ID, scrolled into view
-  key NAME              press a key, named as X names keys and xdotool takes them: )" +
-           SomeKeyNames() + R"(
+  key NAME              press a key, named as X names keys and xdotool takes them: a to z,
+                        A to Z, 0 to 9, F1 to F12, Return, Escape, Tab, BackSpace, space,
+                        Delete, Insert, Home, End, Prior, Next, Left, Right, Up, Down, and
+                        punctuation by its X name (comma, period, minus); shift+, ctrl+ and
+                        alt+ before the name hold those keys with it (shift+Tab, alt+s)
   move X Y              move the pointer to (X, Y) on the screen
   button left|right|middle X Y
                         click that button at (X, Y)

@@ -25,10 +25,12 @@ using platform::testing::ScratchFolder;
 
 class SessionCommandTest : public ::testing::Test {
   protected:
-    // A folder for the program with the pattern files that the build made.
-    SessionCommandTest() {
+    SessionCommandTest() { PutPatternFiles(folder); }
+
+    // The pattern files that the build made, put into a folder for the program.
+    static void PutPatternFiles(const ScratchFolder& into) {
         for (const char* name : {"profcoll.dat", "stracoll.dat"}) {
-            fs::copy_file(fs::path(TERRIX_DATA_DIR) / name, folder.path() / name);
+            fs::copy_file(fs::path(TERRIX_DATA_DIR) / name, into.path() / name);
         }
     }
 
@@ -158,6 +160,26 @@ TEST_F(SessionCommandTest, APickedRowAndOkChangeThePatternAndTheDialogsPictureIs
     std::string problem;
     ASSERT_TRUE(platform::ReadPng(picture, pixels, problem)) << problem;
     EXPECT_GT(pixels.width(), 200);
+}
+
+TEST_F(SessionCommandTest, ATimeOfDayHeldSeedsADialogAlikeWheneverItOpens) {
+    // New Pattern in Terrix2's dialog draws from the random source that the dialog seeds from
+    // the time of day as it opens.
+    const auto newPattern = [&](const std::string& timeOfDay, const std::string& opening) {
+        const ScratchFolder dir("session-seeded");
+        PutPatternFiles(dir);
+        const Finished run = Session(2,
+                                     "time-of-day " + timeOfDay + "\nat " + opening +
+                                         "\nmenu 101\nclick 203\nidle 1\nclick 1\nclose\n",
+                                     dir.dir());
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        return ReadWholeFile(dir.path() / "terrix2.ini");
+    };
+    const std::string early = newPattern("08:30:15.42", "1");
+    EXPECT_NE(early, DefaultsWith(2, {}));
+    EXPECT_EQ(newPattern("08:30:15.42", "40"), early);
+    EXPECT_NE(newPattern("08:30:15.43", "1"), early);
 }
 
 TEST_F(SessionCommandTest, TheSessionsEndWhileBlankingClosesTheProgramWhichWritesItsFile) {
