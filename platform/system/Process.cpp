@@ -1,10 +1,8 @@
 #include "platform/system/Process.h"
 
 #include <signal.h>
-#include <stdlib.h>
 #include <unistd.h>
 
-#include <cassert>
 #include <cerrno>
 #include <cstdint>
 #include <fstream>
@@ -53,11 +51,6 @@ std::uint32_t ThisUserId() {
 
 int ThisProcessId() {
     return static_cast<int>(::getpid());
-}
-
-void SetEnvironmentVariable(const std::string& name, const std::string& value) {
-    [[maybe_unused]] const int set = ::setenv(name.c_str(), value.c_str(), 1);
-    assert(set == 0 && "an environment variable's name holds no '=' and is not empty");
 }
 
 std::uint64_t ThisProcessStamp() {

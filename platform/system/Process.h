@@ -3,7 +3,6 @@
 // one running process each.
 
 #include <cstdint>
-#include <string>
 
 namespace terrix::platform {
 
@@ -12,9 +11,6 @@ std::uint32_t ThisUserId();
 
 // This process's id.
 int ThisProcessId();
-
-// Sets a variable of this process's environment, for what it loads or starts from now on.
-void SetEnvironmentVariable(const std::string& name, const std::string& value);
 
 // A stamp names one process: its id in the low half, the low 32 bits of its start time in
 // the high half, so that a later process that is given the same id has another stamp. Never

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "editors/dialogs/SelectPatternDlg.h"
@@ -52,8 +53,7 @@ class ProgramRunTest : public ::testing::Test {
     void WriteDelay(const shell::ProgramDescriptor& program, std::int16_t minutes) {
         shell::ProgramConfig config = shell::DefaultConfig(program);
         std::visit([&](auto& c) { c.settings.delay = minutes; }, config);
-        ASSERT_TRUE(
-            shell::ConfigFile(system, program, folder.path().string()).WriteConfig(config));
+        ASSERT_TRUE(shell::ConfigFile(system, program, folder.path().string()).WriteConfig(config));
     }
     shell::ProgramConfig ReadBack(const shell::ProgramDescriptor& program) {
         shell::ProgramConfig config = shell::DefaultConfig(program);
@@ -74,8 +74,7 @@ class ProgramRunTest : public ::testing::Test {
 
     shell::BlankWnd* Blank() const {
         const HWND hwnd = system.FindWindow(shell::BlankWnd::kClassName);
-        return static_cast<shell::BlankWnd*>(
-            static_cast<Window*>(system.GetWindowData(hwnd)));
+        return static_cast<shell::BlankWnd*>(static_cast<Window*>(system.GetWindowData(hwnd)));
     }
     shell::MainWnd* Main() const {
         return static_cast<shell::MainWnd*>(static_cast<Window*>(system.GetWindowData(main)));
@@ -153,19 +152,24 @@ TEST_F(ProgramRunTest, TheFirstMouseMoveOnlyRecordsAndTheNextElsewhereEnds) {
     WriteDelay(Terrix2(), 0);
     std::int64_t at = 2'000;
     std::vector<std::size_t> ending;
+    std::vector<std::size_t> endsBefore(std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::size_t index = i;
+        // Each case starts after a tick has blanked the screen afresh.
+        backend.At(at - 10, [&, index] {
+            EXPECT_TRUE(Blank()->active());
+            endsBefore[index] = ends.size();
+        });
         for (const POINT& p : cases[i].moves) {
             backend.MouseMove(at, p.x, p.y);
-            at += 50;
+            at += 20;
         }
-        const std::size_t index = i;
         backend.At(at + 100, [&, index] {
-            if (Blank()->active()) {
-                return;
+            if (ends.size() > endsBefore[index]) {
+                ending.push_back(index);
             }
-            ending.push_back(index);
         });
-        // A key ends what a move did not, and the next tick blanks again.
+        // A key ends what a move did not, and a tick blanks again.
         backend.KeyPress(at + 200, 'A', 'a');
         at += 2'000;
     }
@@ -183,9 +187,9 @@ TEST_F(ProgramRunTest, TheFirstMouseMoveOnlyRecordsAndTheNextElsewhereEnds) {
 TEST_F(ProgramRunTest, TriggerNowBlanksUntilAMouseMoveClearsIt) {
     // The default delay is five minutes: only the trigger blanks in this run.
     Menu(1'000, MainWnd::kTriggerNowCommand);
-    backend.KeyPress(3'000, 'A', 'a');   // ends it; the request stands
-    backend.MouseMove(5'000, 40, 40);    // clears the request, and only records
-    backend.MouseMove(5'100, 60, 40);    // ends it
+    backend.KeyPress(3'000, 'A', 'a');  // ends it; the request stands
+    backend.MouseMove(5'000, 40, 40);   // clears the request, and only records
+    backend.MouseMove(5'100, 60, 40);   // ends it
     Close(8'000);
     ASSERT_EQ(Run(Terrix3()), 0);
     ASSERT_EQ(starts.size(), 2u);
@@ -270,10 +274,11 @@ TEST_F(ProgramRunTest, ASecondInstanceBringsTheFirstsIconUpAndTouchesNothing) {
     backend.At(2'000, [&] {
         lastEvent = GETLASTEVENTTIME();
         WindowSystem secondSystem(second);
-        secondCode = second.Run([&] {
-                               return shell::RunProgram(Terrix2(), secondSystem,
-                                                        {folder.path(), folder.path()});
-                           })
+        secondCode = second
+                         .Run([&] {
+                             return shell::RunProgram(Terrix2(), secondSystem,
+                                                      {folder.path(), folder.path()});
+                         })
                          .value_or(-1);
         EXPECT_EQ(GETLASTEVENTTIME(), lastEvent);
         EXPECT_EQ(std::filesystem::last_write_time(folder.path() / "terrix2.ini"), before);
@@ -334,6 +339,27 @@ TEST_F(ProgramRunTest, BlankingOverTheAboutDialogLeavesItAsItWas) {
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_GT(starts[0], kMinute);
     ASSERT_EQ(ends.size(), 1u);
+}
+
+TEST_F(ProgramRunTest, AFirstStartBlanksWithThePatternItsDialogCallsCurrent) {
+    struct Case {
+        const shell::ProgramDescriptor& program;
+    };
+    // Without a configuration file the screen, blanked for a few seconds, shows bands of
+    // several colours, not the black of empty records.
+    std::set<Pixel> colours;
+    Menu(1'000, MainWnd::kTriggerNowCommand);
+    backend.At(8'000, [&] {
+        const Framebuffer screen = backend.Screen();
+        const Pixel* p = screen.data();
+        colours.insert(p, p + screen.width() * (screen.height() / 2));
+    });
+    EndSession(9'000);
+    ASSERT_EQ(Run(Terrix1()), 0);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_GE(colours.size(), 5u);
+    const shell::ProgramConfig config = ReadBack(Terrix1());
+    EXPECT_GT(std::get<shell::Terrix1Config>(config).xProfile.lastIndex, 0);
 }
 
 }  // namespace

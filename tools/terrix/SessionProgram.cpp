@@ -7,11 +7,13 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/fonts/TtfFontSource.h"
+#include "platform/system/Environment.h"
 #include "platform/system/Process.h"
-#include "platform/system/ProgramBeside.h"
 #include "platform/system/SharedMemory.h"
+#include "shell/FindProgramPlaces.h"
 #include "shell/RunProgram.h"
 #include "tools/terrix/ScriptedSession.h"
 #include "tools/terrix/SessionScript.h"
@@ -38,13 +40,18 @@ void RemoveSegment() {
     fs::remove(platform::SharedMemory::PathOf(SegmentName()), ignored);
 }
 
-// The folders that may hold the pattern files: an install's data folder, then the build's.
+// The folders that may hold the pattern files, as the programs look for them: an install's
+// data folder, then the build's.
 std::vector<fs::path> PatternFolders() {
-    const fs::path beside = platform::ProgramFolder();
-    if (beside.empty()) {
-        return {};
+    const shell::PlacesSurroundings surroundings = shell::ThisProcessSurroundings();
+    std::vector<fs::path> folders;
+    if (!surroundings.programFolder.empty()) {
+        folders.push_back(surroundings.programFolder / ".." / "share" / "terrix");
     }
-    return {beside / TERRIX_INSTALLED_DATA_FROM_BIN, beside / TERRIX_BUILD_DATA_FROM_BIN};
+    if (!surroundings.buildDataFolder.empty()) {
+        folders.push_back(surroundings.buildDataFolder);
+    }
+    return folders;
 }
 
 // A folder of the session's own under the system's temporary folder; empty, with `problem`,
