@@ -69,6 +69,11 @@ class SessionRunner {
                  << SecondsText(backend_.ClockMs()) << " s\n";
             return kExitUnfinished;
         }
+        if (performed_ < script_.actions.size()) {
+            const ScriptAction& a = script_.actions[performed_];
+            err_ << "terrix session: the program ended at " << SecondsText(backend_.ClockMs())
+                 << " s, before line " << a.line << " (" << a.source << ")\n";
+        }
         return *code;
     }
 
@@ -136,6 +141,7 @@ class SessionRunner {
     }
 
     void Perform(std::size_t index, std::int64_t ms) {
+        performed_ = index + 1;
         const ScriptAction& a = script_.actions[index];
         const std::size_t next = index + 1;
         switch (a.kind) {
@@ -345,6 +351,7 @@ class SessionRunner {
     WindowSystem system_;
     HWND mainWindow_;
     bool started_ = false;
+    std::size_t performed_ = 0;  // lines of the script begun
     std::int64_t endMs_ = 0;
     std::optional<platform::TimeOfDay> heldTimeOfDay_;
 };

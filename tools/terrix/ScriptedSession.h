@@ -55,9 +55,9 @@ struct SessionSetup {
     std::function<int(platform::WindowSystem& system, const shell::ProgramEvents& events)> program;
 };
 
-// Runs the session; the lines go to `out`, a step that found nothing to act on and a picture
-// that could not be written to `err`. Returns the program's exit code, or kExitUnfinished
-// when it had not ended kEndLimitMs after the script.
+// Runs the session; the lines go to `out`; a step that found nothing to act on, a picture
+// that could not be written and the lines left when the program ended, to `err`. Returns the
+// program's exit code, or kExitUnfinished when it had not ended kEndLimitMs after the script.
 int RunScriptedSession(const SessionScript& script, const SessionSetup& setup, std::ostream& out,
                        std::ostream& err);
 

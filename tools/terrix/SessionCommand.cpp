@@ -73,8 +73,9 @@ click on the item. A line starting with # is a comment; blank lines are skipped.
 
 A bad line stops the session before it starts: exit code 2, naming the line. A step that
 finds nothing to act on (no dialog, no such control) is told on standard error, and the
-script goes on. When the script is over and the program still runs, the session ends as at
-a logout, and the program closes as it does then.
+script goes on; lines left when the program has ended are told there too. When the script is
+over and the program still runs, the session ends as at a logout, and the program closes as
+it does then.
 
 The output, one line each:
   box "CAPTION" "TEXT"    a message box was shown, and answered with its default button

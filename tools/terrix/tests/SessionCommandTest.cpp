@@ -116,22 +116,27 @@ TEST_F(SessionCommandTest, TheKeysButtonsAndMovesOfTheScriptEndBlankingAsAUsersD
     }
 }
 
-TEST_F(SessionCommandTest, ABoxASecondInstanceAndAMissingControlAreTold) {
+TEST_F(SessionCommandTest, ABoxASecondInstanceAMissingControlAndLinesLeftAreTold) {
     // Without a timer the program says so and never blanks; a second start raises the first
-    // one's icon and ends; a click on a control that no dialog has is named on stderr.
+    // one's icon and ends. A click on a control that no dialog has is named on stderr, and
+    // so is the line that the program's end left.
     const Finished run = Session(1,
                                  "menu 103\n"
                                  "at 2\n"
                                  "start-second\n"
                                  "click 5\n"
-                                 "close\n",
+                                 "close\n"
+                                 "idle 1\n",
                                  folder.dir(), {"--timer-limit", "0"});
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(Lines(run.out),
               (std::vector<std::string>{
                   "box \"ERROR\" \"No more timers available. Blanking will not occur.\"",
                   "second raised \"Terrix1\"", "second exit 0"}));
-    EXPECT_EQ(run.err, "terrix session: line 4 (click 5): no dialog is open\n");
+    EXPECT_EQ(Lines(run.err),
+              (std::vector<std::string>{
+                  "terrix session: line 4 (click 5): no dialog is open",
+                  "terrix session: the program ended at 2.351 s, before line 6 (idle 1)"}));
     EXPECT_TRUE(fs::exists(folder.path() / "terrix1.ini"));
 }
 
