@@ -195,12 +195,29 @@ TEST_F(SessionCommandTest, TheSessionsEndWhileBlankingClosesTheProgramWhichWrite
     EXPECT_TRUE(fs::exists(folder.path() / "terrix4.ini"));
 }
 
-TEST_F(SessionCommandTest, ABadLineStopsTheSessionBeforeAnythingRuns) {
-    const Finished run = Session(1, "menu 103\n\nidle soon\nclose\n", "");
-    EXPECT_EQ(run.code, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("line 3: a time is seconds"), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find("folder"), std::string::npos) << run.err;
+TEST_F(SessionCommandTest, ABadLineOrOptionStopsTheSessionBeforeAnythingRuns) {
+    struct Case {
+        std::string script;
+        std::vector<std::string> options;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"menu 103\n\nidle soon\nclose\n", {}, "line 3: a time is seconds"},
+        // The screen's size reaches the script's check.
+        {"move 400 10\n", {"--size", "320x240"}, "line 1: (400, 10) is off the 320x240 screen"},
+        {"close\n", {"--size", "640"}, "a screen's size is WIDTHxHEIGHT"},
+        {"close\n", {"--size", "32x32"}, "each from 64 to 8192"},
+        {"close\n", {"--timer-limit", "-1"}, "--timer-limit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const Finished run = Session(1, c.script, "", c.options);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.problem), std::string::npos) << run.err;
+        EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+        EXPECT_EQ(run.err.find("folder"), std::string::npos) << run.err;
+    }
 }
 
 TEST(SessionOutputTest, TextsAreQuotedWithTheirQuotesBackslashesAndLineBreaksEscaped) {
