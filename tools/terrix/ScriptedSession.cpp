@@ -58,8 +58,14 @@ class SessionRunner {
                 RunFrom(0, (MillisUp(backend_.ClockMicros()) / kPauseMs + 1) * kPauseMs);
             }
         };
-        events.blankingStarted = [this] { Say("blank start " + Now()); };
-        events.blankingEnded = [this] { Say("blank end " + Now()); };
+        events.blankingStarted = [this] {
+            blanking_ = true;
+            Say("blank start " + Now());
+        };
+        events.blankingEnded = [this] {
+            blanking_ = false;
+            Say("blank end " + Now());
+        };
         ExtendTo(kStartLimitMs);
         const std::optional<int> code =
             backend_.Run([&] { return setup_.program(system_, events); });
@@ -219,12 +225,16 @@ class SessionRunner {
         Click(ms, MouseButton::Left,
               Centre(platform::WindowOnScreen(system_, mainWindow_).value_or(RECT{})));
         const std::int64_t chooseMs = ms + kMenuOpenMs;
-        At(chooseMs, [this, index, id, chooseMs] {
+        At(chooseMs, [this, index, id, chooseMs, blanked = blanking_] {
             if (const std::optional<RECT> item = platform::MenuItemOnScreen(system_, id)) {
                 Click(chooseMs, MouseButton::Left, Centre(*item));
             } else if (platform::MenuPopup::Open(system_) != nullptr) {
                 Miss(index, "the icon's menu has no item " + std::to_string(id));
                 backend_.KeyPress(chooseMs, platform::VK_ESCAPE, 0x1B);
+            } else if (blanked) {
+                Miss(index,
+                     "the icon's menu did not open: the screen was blanked, and the "
+                     "click ended that");
             } else {
                 Miss(index, "the icon's menu did not open");
             }
@@ -351,6 +361,7 @@ class SessionRunner {
     WindowSystem system_;
     HWND mainWindow_;
     bool started_ = false;
+    bool blanking_ = false;
     std::size_t performed_ = 0;  // lines of the script begun
     std::int64_t endMs_ = 0;
     std::optional<platform::TimeOfDay> heldTimeOfDay_;
