@@ -27,7 +27,7 @@ WindowSystem* CurrentWindowSystem() {
     return gCurrentWindowSystem;
 }
 
-WindowSystem::WindowSystem(Backend& backend) : backend_(backend) {
+WindowSystem::WindowSystem(Backend& backend) : backend_(backend), enclosing_(gCurrentWindowSystem) {
     windows_.resize(1);  // index 0 is no window
     windowGenerations_.resize(1, 1);
     gCurrentWindowSystem = this;
@@ -35,7 +35,7 @@ WindowSystem::WindowSystem(Backend& backend) : backend_(backend) {
 
 WindowSystem::~WindowSystem() {
     if (gCurrentWindowSystem == this) {
-        gCurrentWindowSystem = nullptr;
+        gCurrentWindowSystem = enclosing_;
     }
     if (!hooks_.empty()) {
         backend_.WatchForeignInput(false);
