@@ -91,6 +91,41 @@ TEST_F(SessionCommandTest, TheDelaySetInTheOptionsPassesABlankingAKeyEndsAndClos
     fs::remove_all(made);
 }
 
+TEST_F(SessionCommandTest, EachProgramBlanksAndGivesTheScreenBackAsItsUserExpects) {
+    // The delay set to a minute; the idle wait; the first move only records, a move to the
+    // same place keeps blanking and one elsewhere ends it; Trigger Now, a key that ends its
+    // blanking but not the request, which blanks again until a move clears it; a second start.
+    const std::string script =
+        "menu 102\ntype 100 1\nkey Return\n"
+        "at 70\nmove 100 100\nmove 100 100\nmove 120 100\n"
+        "at 80\nmenu 103\nat 81\nkey a\nat 83\nmove 50 50\nmove 60 60\n"
+        "at 90\nstart-second\nclose\n";
+    // A wave field is still being generated when the input comes, and its pump is quicker.
+    const std::vector<std::string> drawn = {"blank start 61.000", "blank end 70.516",
+                                            "blank start 80.500", "blank end 81.000",
+                                            "blank start 81.500", "blank end 83.250"};
+    const std::vector<std::string> generated = {"blank start 61.000", "blank end 70.503",
+                                                "blank start 80.500", "blank end 81.004",
+                                                "blank start 81.500", "blank end 83.254"};
+    for (int program = 1; program <= 4; ++program) {
+        SCOPED_TRACE(program);
+        const ScratchFolder dir{"session-program"};
+        PutPatternFiles(dir);
+        const Finished run = Session(program, script, dir.dir());
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_TRUE(run.err.empty()) << run.err;
+        std::vector<std::string> expected = program == 4 ? generated : drawn;
+        const std::string name = "Terrix" + std::to_string(program);
+        expected.insert(expected.end(), {"second raised \"" + name + "\"", "second exit 0"});
+        EXPECT_EQ(Lines(run.out), expected);
+        // The delay typed, in the file written at the close; the records of the current
+        // pattern are the ones the first start read from the pattern files.
+        const std::string written =
+            ReadWholeFile(dir.path() / ("terrix" + std::to_string(program) + ".ini"));
+        EXPECT_EQ(written.substr(0, 3), "1\r\n");
+    }
+}
+
 TEST_F(SessionCommandTest, TheKeysButtonsAndMovesOfTheScriptEndBlankingAsAUsersDo) {
     // Trigger Now at 0.35 s blanks at the tick at 0.5 s. A key or a button ends it, and the
     // trigger, which only a mouse move clears, blanks again at the next tick. The first move
