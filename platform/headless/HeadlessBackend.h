@@ -150,6 +150,7 @@ class HeadlessBackend final : public Backend {
     // two programs on one screen do.
     std::string DisplayName() override { return displayName_; }
     void SetDisplayName(std::string name) { displayName_ = std::move(name); }
+    bool PrivateDisplay() const override { return true; }
     std::string ClipboardText() override { return clipboard_; }
     void SetClipboardText(const std::string& utf8) override { clipboard_ = utf8; }
     void Beep() override { ++beeps_; }

@@ -356,6 +356,7 @@ class WindowSystem {
     HWND mainWindow_;
     mutable std::vector<std::uint64_t> foreignWindows_;         // of handles FindWindow gave out
     std::vector<std::pair<std::string, bool>> otherInstances_;  // answers by program name
+    std::vector<std::string> locksTaken_;                       // their files
     std::vector<HWND> modal_;    // the windows of running modal loops, inner last
     bool closePending_ = false;  // the session ends: close the modal windows, then the main one
     HWND closingModal_;
