@@ -28,17 +28,6 @@ using namespace platform;
 // The sizes of the desktop's icon themes, in the order the pictures are embedded.
 constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
-bool Decode(std::span<const std::uint8_t> png, IconImage& picture, std::string& reason) {
-    std::size_t offset = 0;
-    const PngBytesIn in = [&](std::uint8_t* data, std::size_t size) {
-        const std::size_t n = std::min(size, png.size() - offset);
-        std::copy_n(png.data() + offset, n, data);
-        offset += n;
-        return n;
-    };
-    return DecodePngIcon(in, picture, reason);
-}
-
 std::uint32_t AlphaOf(std::uint32_t pixel) {
     return pixel >> 24;
 }
@@ -56,7 +45,7 @@ TEST(ProgramIconTest, EachProgramsResourcesHoldItsOwnIconAtEverySize) {
             SCOPED_TRACE(size);
             IconImage picture;
             std::string reason;
-            ASSERT_TRUE(Decode(icon->pngs[i], picture, reason)) << reason;
+            ASSERT_TRUE(DecodePngIcon(icon->pngs[i], picture, reason)) << reason;
             ASSERT_EQ(picture.width, size);
             ASSERT_EQ(picture.height, size);
             // A tile with rounded corners: what lies beneath shows at the corners, the middle
@@ -101,7 +90,8 @@ TEST(ProgramIconTest, EachProgramStartsAsAnIconThatShowsItsPicture) {
 
         IconImage expected;
         std::string reason;
-        ASSERT_TRUE(Decode(shell::ResourcesOf(*program).icons.at(0).pngs[2], expected, reason))
+        ASSERT_TRUE(
+            DecodePngIcon(shell::ResourcesOf(*program).icons.at(0).pngs[2], expected, reason))
             << reason;
         ASSERT_EQ(expected.width, 32);
 
