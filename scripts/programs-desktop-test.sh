@@ -115,10 +115,8 @@ setting() {
     export XDG_RUNTIME_DIR="$dir/runtime" XDG_CONFIG_HOME="$dir/config" HOME="$dir"
     mkdir -m 0700 "$XDG_RUNTIME_DIR"
     export TERRIX_IDLEHOOK_SEGMENT="/terrix-programs-desktop-test-$$-$name"
-    # Ended last first: the programs before their servers, the nested server before the outer.
     pids=()
-    trap 'for ((p = ${#pids[@]} - 1; p >= 0; p--)); do kill "${pids[p]}" 2>/dev/null || true; done
-          rm -f "/dev/shm$TERRIX_IDLEHOOK_SEGMENT"' EXIT
+    trap end_setting EXIT
     trap 'exit 143' TERM
     # A command that fails unchecked ends the setting: it says which.
     set -E
@@ -131,7 +129,7 @@ setting() {
         plain-openbox) first=220 ;;
         *) first=230 ;;
     esac
-    outer=
+    outer= xephyr_pid=
     if [ "$monitors" = 1 ]; then
         terrix_start_xvfb "$first" "$dir/xvfb.log" "$size" || fail "could not start Xvfb"
         pids+=("$xvfb_pid")
@@ -179,7 +177,21 @@ setting() {
     fi
     [ "$(xset q | sed -n '/^Screen Saver:/,/^Colors:/p; /^DPMS/,$p')" = "$settings_before" ] ||
         fail "($name) the screen saver's or power settings changed"
+    if [ "$name" = plain ]; then
+        display_lost "${@: -1}"
+    fi
     echo "$name: passed"
+}
+
+# Ends what the setting started, last first: the programs, which write their files as they
+# end, before their servers and before the folder goes; the nested server before the outer.
+end_setting() {
+    local p
+    for ((p = ${#pids[@]} - 1; p >= 0; p--)); do
+        kill "${pids[p]}" 2>/dev/null || continue
+        terrix_wait_exit "${pids[p]}" 5 || kill -KILL "${pids[p]}" 2>/dev/null || true
+    done
+    rm -f "/dev/shm$TERRIX_IDLEHOOK_SEGMENT"
 }
 
 # lines FILE: how many lines FILE holds now.
@@ -209,10 +221,11 @@ await_line() {
     return 1
 }
 
-# start_program N FOLDER LOG: runs program N in FOLDER with the hook's witness, its output in
-# LOG; its process id in program_pid.
+# start_program N FOLDER LOG [HOOK-LOG]: runs program N in FOLDER with the hook's witness
+# (its notes in FOLDER/hook.log unless given), its output in LOG; its process id in
+# program_pid.
 start_program() {
-    (cd "$2" && exec env LD_PRELOAD="$hook_witness" TERRIX_HOOK_LOG="$2/hook.log" \
+    (cd "$2" && exec env LD_PRELOAD="$hook_witness" TERRIX_HOOK_LOG="${4:-$2/hook.log}" \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
         "$programs/terrix$1/terrix$1") >"$3" 2>&1 &
     program_pid=$!
@@ -589,6 +602,29 @@ last_run() {
     [ "$ini" -nt "$folder/before.ini" ] && cmp -s "$ini" "$folder/before.ini" ||
         fail "($name) Terrix$n did not write its file back when its icon was closed"
     echo "$name: Terrix$n: the desktop's screen saver comes on while it blanks; its icon closed meanwhile: passed"
+}
+
+# The display lost while a program blanks, with its folder gone so that its file cannot be
+# written: the box that would say so cannot be shown, and the program still ends with 0,
+# saying it on its standard error. The setting's display is gone afterwards.
+display_lost() {
+    local n=$1
+    local folder=$dir/lost
+    mkdir -p "$folder"
+    cp "$data/profcoll.dat" "$data/stracoll.dat" "$dir/terrix$n/terrix$n.ini" "$folder/"
+    local from
+    from=$(lines "$watch")
+    start_program "$n" "$folder" "$dir/lost.log" "$dir/lost-hook.log"
+    local pid=$program_pid
+    await "$watch" "$from" ' map BlankWnd ' 3 >/dev/null || fail "($name) Terrix$n did not blank"
+    rm -rf "$folder"
+    kill ${xephyr_pid:+"$xephyr_pid"} "$xvfb_pid"
+    finish "$pid" 3 "the display lost"
+    [ "$(tr '\n' ' ' <"$dir/lost-hook.log")" = "INSTALLHOOK REMOVEHOOK " ] ||
+        fail "($name) the hook's calls after the display was lost: $(cat "$dir/lost-hook.log")"
+    grep -q "could not be saved" "$dir/lost.log" ||
+        fail "($name) Terrix$n did not say that it could not save its file: $(cat "$dir/lost.log")"
+    echo "$name: Terrix$n: the display lost while it blanks, its file not to be written: passed"
 }
 
 # ---------------------------------------------------------------------------------------------

@@ -256,8 +256,14 @@ bool DesktopBackend::CaptureScreen(const RECT& area, Framebuffer& pixels) {
     return Usable() && capture_ && capture_->Capture(area, pixels);
 }
 
-std::optional<int> DesktopBackend::AnswerMessageBox(const MessageBoxRequest&) {
-    return std::nullopt;
+std::optional<int> DesktopBackend::AnswerMessageBox(const MessageBoxRequest& request) {
+    if (Usable()) {
+        return std::nullopt;  // the platform's own box, on the display
+    }
+    // Once the display has gone no one can see a box or answer it, and the shutdown that the
+    // loss started must not wait for it: its text goes where it can still be read, as OK.
+    std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
+    return IDOK;
 }
 
 std::string DesktopBackend::ClipboardText() {
