@@ -52,8 +52,7 @@ class ProgramRunTest : public ::testing::Test {
     void WriteDelay(const shell::ProgramDescriptor& program, std::int16_t minutes) {
         shell::ProgramConfig config = shell::DefaultConfig(program);
         std::visit([&](auto& c) { c.settings.delay = minutes; }, config);
-        ASSERT_TRUE(
-            shell::ConfigFile(system, program, folder.path().string()).WriteConfig(config));
+        ASSERT_TRUE(shell::ConfigFile(system, program, folder.path().string()).WriteConfig(config));
     }
     shell::ProgramConfig ReadBack(const shell::ProgramDescriptor& program) {
         shell::ProgramConfig config = shell::DefaultConfig(program);
@@ -74,8 +73,7 @@ class ProgramRunTest : public ::testing::Test {
 
     shell::BlankWnd* Blank() const {
         const HWND hwnd = system.FindWindow(shell::BlankWnd::kClassName);
-        return static_cast<shell::BlankWnd*>(
-            static_cast<Window*>(system.GetWindowData(hwnd)));
+        return static_cast<shell::BlankWnd*>(static_cast<Window*>(system.GetWindowData(hwnd)));
     }
     shell::MainWnd* Main() const {
         return static_cast<shell::MainWnd*>(static_cast<Window*>(system.GetWindowData(main)));
@@ -183,9 +181,9 @@ TEST_F(ProgramRunTest, TheFirstMouseMoveOnlyRecordsAndTheNextElsewhereEnds) {
 TEST_F(ProgramRunTest, TriggerNowBlanksUntilAMouseMoveClearsIt) {
     // The default delay is five minutes: only the trigger blanks in this run.
     Menu(1'000, MainWnd::kTriggerNowCommand);
-    backend.KeyPress(3'000, 'A', 'a');   // ends it; the request stands
-    backend.MouseMove(5'000, 40, 40);    // clears the request, and only records
-    backend.MouseMove(5'100, 60, 40);    // ends it
+    backend.KeyPress(3'000, 'A', 'a');  // ends it; the request stands
+    backend.MouseMove(5'000, 40, 40);   // clears the request, and only records
+    backend.MouseMove(5'100, 60, 40);   // ends it
     Close(8'000);
     ASSERT_EQ(Run(Terrix3()), 0);
     ASSERT_EQ(starts.size(), 2u);
@@ -270,10 +268,11 @@ TEST_F(ProgramRunTest, ASecondInstanceBringsTheFirstsIconUpAndTouchesNothing) {
     backend.At(2'000, [&] {
         lastEvent = GETLASTEVENTTIME();
         WindowSystem secondSystem(second);
-        secondCode = second.Run([&] {
-                               return shell::RunProgram(Terrix2(), secondSystem,
-                                                        {folder.path(), folder.path()});
-                           })
+        secondCode = second
+                         .Run([&] {
+                             return shell::RunProgram(Terrix2(), secondSystem,
+                                                      {folder.path(), folder.path()});
+                         })
                          .value_or(-1);
         EXPECT_EQ(GETLASTEVENTTIME(), lastEvent);
         EXPECT_EQ(std::filesystem::last_write_time(folder.path() / "terrix2.ini"), before);
