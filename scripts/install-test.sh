@@ -3,7 +3,8 @@
 # install into a scratch prefix, and never from elsewhere; `terrix dialog` becomes
 # terrix-dialog in the same way. Without a display terrix-idle says
 # so in one line and exits 2, which shows that it ran and found its libraries; a tool with no
-# terrix-idle beside it says that instead and exits 1.
+# terrix-idle beside it says that instead and exits 1. The pattern files are installed in
+# share/terrix, where the programs look for them.
 #
 #   scripts/install-test.sh BUILD_DIR [CMAKE]
 set -euo pipefail
@@ -24,6 +25,11 @@ trap 'rm -rf "$work"' EXIT
 installed=$work/prefix/bin/terrix
 [ -x "$installed" ] && [ -x "$work/prefix/bin/terrix-idle" ] ||
     fail "the install holds no terrix and terrix-idle in bin/: $(find "$work/prefix" -type f)"
+# The programs find the pattern files in ../share/terrix beside their bin folder.
+for data in profcoll.dat stracoll.dat; do
+    cmp -s "$build/data/$data" "$work/prefix/share/terrix/$data" ||
+        fail "the install holds no share/terrix/$data as the build made it"
+done
 
 # idle_without_display TOOL RC PATTERN: runs `TOOL idle` without a display.
 idle_without_display() {

@@ -56,6 +56,8 @@ BlankWnd::BlankWnd(Application& application, const ProgramDescriptor& program, P
 }
 
 BlankWnd::~BlankWnd() {
+    // Going with the program: the screen is given back, but nobody is told any more.
+    observer_ = {};
     StopBlanking();
     if (timerOk_ && handle()) {
         system().KillTimer(handle(), kTimerId);
@@ -102,13 +104,18 @@ void BlankWnd::StartBlanking() {
     ShowBlank();
     StrataRenderer& renderer = drawer_.renderer();
     renderer.Open(handle());
-    drawing_ = true;
+    struct Drawing {
+        bool& flag;
+        explicit Drawing(bool& f) : flag(f) { flag = true; }
+        ~Drawing() { flag = false; }
+        Drawing(const Drawing&) = delete;
+        Drawing& operator=(const Drawing&) = delete;
+    } drawing(drawing_);
     const BlankPattern pattern = BlankPatternOf(state_.config);
     // A wave field's generation pumps the queue, and input meanwhile hides the window.
     if (drawer_.Prepare(pattern, state_.currentWave)) {
         renderer.Run();
     }
-    drawing_ = false;
 }
 
 void BlankWnd::StopBlanking() {

@@ -85,12 +85,12 @@ ConfigFile::ConfigFile(platform::WindowSystem& system, const ProgramDescriptor& 
       strings_(*program.strings),
       directory_(std::move(directory)) {}
 
-void ConfigFile::ReadConfig(ProgramConfig& config) {
+ConfigSource ConfigFile::ReadConfig(ProgramConfig& config) {
     assert(SameForm(config, DefaultConfig(program_)) && "the records of another program");
     const std::string name = ConfigFileName(program_);
     if (!platform::FindFile(name, directory_)) {
         config = DefaultConfig(program_);
-        return;
+        return ConfigSource::NoFile;
     }
     std::string bytes;
     bool tooLarge = false;
@@ -104,14 +104,14 @@ void ConfigFile::ReadConfig(ProgramConfig& config) {
              " could not be read: " + std::string(platform::DescribeFileError(file.error())) +
              ".\n\nThe program goes on with its default settings and patterns, and leaves "
              "the file as it is.");
-        return;
+        return ConfigSource::Unreadable;
     }
     file.Close();
     // A file too large to be one is unreadable as a whole, so it has no line to name.
     const std::optional<ConfigProblem> problem =
         tooLarge ? ConfigProblem{0, std::string(kConfigTooLargeText)} : DecodeConfig(bytes, config);
     if (!problem) {
-        return;
+        return ConfigSource::File;
     }
     config = DefaultConfig(program_);
     int keepError = 0;
@@ -122,6 +122,7 @@ void ConfigFile::ReadConfig(ProgramConfig& config) {
         keptAs_ = kept;
     }
     Warn(UnreadableFileText(name, problem->line, problem->what, kept, keepError));
+    return ConfigSource::Unreadable;
 }
 
 bool ConfigFile::WriteConfig(const ProgramConfig& config) {

@@ -1,6 +1,6 @@
 #pragma once
-// A program's configuration file, "terrix1.ini" for Terrix1, in the current directory: read
-// once at set-up, written once at the end.
+// A program's configuration file, "terrix1.ini" for Terrix1, in the program's configuration
+// folder (ProgramPlaces): read once at set-up, written once at the end.
 
 #include <cstddef>
 #include <string>
@@ -33,9 +33,17 @@ std::string UnreadableFileText(const std::string& fileName, int line, const std:
                                const std::string& keptAs, int keepError);
 std::string UnwritableFileText(const std::string& fileName, int error);
 
+// Where the records that ReadConfig leaves came from.
+enum class ConfigSource {
+    File,        // the program's file
+    NoFile,      // the defaults: there is no file, as at the program's first start
+    Unreadable,  // the defaults: the file could not be read, and the user has been told
+};
+
 class ConfigFile {
   public:
-    // `directory` is for tests; the programs leave it empty: the current directory.
+    // `directory` is the program's configuration folder, a host path (ProgramPlaces's
+    // configFolder); empty: the current directory.
     ConfigFile(platform::WindowSystem& system, const ProgramDescriptor& program,
                std::string directory = {});
 
@@ -43,7 +51,7 @@ class ConfigFile {
     // sets the defaults when there is none. A file that cannot be read (a value that cannot
     // be stored, or more than kMaxConfigBytes) is reported in one message box, and kept under
     // another name so that WriteConfig does not replace what the user wrote.
-    void ReadConfig(ProgramConfig& config);
+    ConfigSource ReadConfig(ProgramConfig& config);
 
     // Replaces the file in one step (a symbolic link's target, in its own folder); the old
     // file stays whole on any failure, which is reported in a message box. Where no new file

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "platform/desktop/DesktopBackend.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/fonts/TtfFontSource.h"
+#include "shell/FindProgramPlaces.h"
 #include "shell/RunProgram.h"
 
 namespace terrix::shell {
@@ -20,7 +22,17 @@ int RunOnDesktop(const ProgramDescriptor& program) {
     platform::WindowSystem system(*backend);
     platform::TtfFontSource fonts;
     system.SetFontSource(&fonts);
-    const int exitCode = RunProgram(program, system, ProgramPlaces{});
+    int exitCode = 1;
+    const FoundPlaces found = FindProgramPlaces(program);
+    if (found.problem.empty()) {
+        exitCode = RunProgram(program, system, found.places);
+    } else {
+        // Without a folder of its own the program would lose what the user sets, or write it
+        // somewhere the user did not choose: it says so and does not start.
+        platform::InstallMessageBox(system);
+        system.MessageBox(platform::HWND{}, found.problem + "\n\n" + name + " does not start.",
+                          "ERROR", platform::MB_ICONSTOP | platform::MB_OK);
+    }
     system.SetFontSource(nullptr);
     return exitCode;
 }

@@ -3,6 +3,7 @@
 #include "idlehook/IdleHook.h"
 #include "platform/classlib/Application.h"
 #include "shell/AboutDlg.h"
+#include "shell/FirstStartPattern.h"
 #include "shell/OptionsDlg.h"
 
 namespace terrix::shell {
@@ -52,7 +53,11 @@ void MainWnd::SetupWindow() {
     EditSystemMenu();
     INSTALLHOOK();
     hookInstalled_ = true;
-    configFile_.ReadConfig(state_.config);
+    // Without a file the defaults' current pattern is read from the pattern files, so that
+    // the first blanking shows what the PATTERNS dialog calls current.
+    if (configFile_.ReadConfig(state_.config) == ConfigSource::NoFile) {
+        LoadFirstStartPattern(state_.config, places_.dataFolder);
+    }
     configRead_ = true;
 
     auto blank = std::make_unique<BlankWnd>(

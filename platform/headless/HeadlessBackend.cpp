@@ -120,6 +120,8 @@ std::optional<int> HeadlessBackend::Run(const std::function<int()>& program) {
         return program();
     } catch (const ScriptEnded&) {
         return std::nullopt;
+    } catch (const ProgramEnded& ended) {
+        return ended.exitCode();
     }
 }
 

@@ -25,6 +25,18 @@ class ScriptEnded : public std::exception {
     const char* what() const noexcept override { return "the input script has ended"; }
 };
 
+// Thrown when the program ends where it stands (a quit taken by a pump inside long work), and
+// caught by Run, which returns its exit code.
+class ProgramEnded : public std::exception {
+  public:
+    explicit ProgramEnded(int exitCode) : exitCode_(exitCode) {}
+    const char* what() const noexcept override { return "the program has ended"; }
+    int exitCode() const { return exitCode_; }
+
+  private:
+    int exitCode_;
+};
+
 struct KeyModifiers {
     bool alt = false;
     bool shift = false;
@@ -116,6 +128,7 @@ class HeadlessBackend final : public Backend {
     bool CaptureScreen(const RECT& area, Framebuffer& pixels) override;
     std::optional<int> AnswerMessageBox(const MessageBoxRequest& request) override;
     void Teardown() override;
+    [[noreturn]] void EndProcess(int exitCode) override { throw ProgramEnded(exitCode); }
     void WatchForeignInput(bool on) override { watchingForeign_ = on; }
     bool PollForeignInput(InputEvent& event) override;
     std::string ForeignInputSource() override { return "the script"; }

@@ -4,6 +4,8 @@
 // on, input, a clock and a way to wait. The headless and the desktop backends implement it.
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -140,6 +142,12 @@ class Backend {
 
     // Gives back the screen and the grabs before the program ends where it stands.
     virtual void Teardown() = 0;
+    // Ends the process with the exit code, once Teardown has run; a backend that runs a
+    // program inside another (the headless one) unwinds to where it was started instead.
+    [[noreturn]] virtual void EndProcess(int exitCode) {
+        std::fflush(nullptr);
+        std::exit(exitCode);
+    }
 
     // Input anywhere on the display, also outside our windows, for the journal-record hooks.
     // Watched only while a hook is installed; a backend without such a source has none.

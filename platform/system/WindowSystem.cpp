@@ -979,8 +979,8 @@ void WindowSystem::ExitProgram(int exitCode) {
         grabbed_ = HWND{};
     }
     backend_.Teardown();
-    std::fflush(nullptr);
-    std::exit(exitCode);
+    backend_.EndProcess(exitCode);
+    std::abort();  // EndProcess does not return
 }
 
 // ---------------------------------------------------------------------------------------------

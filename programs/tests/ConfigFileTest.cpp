@@ -50,7 +50,7 @@ TEST_F(ConfigFileTest, NoFileOrAFolderOfThatNameGivesTheDefaultsSilently) {
     for (int program = 1; program <= 4; ++program) {
         ConfigFile file = File(program);
         ProgramConfig config = Unset(program);
-        file.ReadConfig(config);
+        EXPECT_EQ(file.ReadConfig(config), ConfigSource::NoFile) << program;
         EXPECT_TRUE(SameConfig(config, Defaults(program))) << program;
     }
     EXPECT_TRUE(boxes().empty());
@@ -66,7 +66,7 @@ TEST_F(ConfigFileTest, WhatAProgramWritesItReadsBack) {
     ASSERT_TRUE(File(4).WriteConfig(written));
     EXPECT_EQ(Contents("terrix4.ini"), EncodeConfig(written));
     ProgramConfig read = Defaults(4);
-    File(4).ReadConfig(read);
+    EXPECT_EQ(File(4).ReadConfig(read), ConfigSource::File);
     EXPECT_TRUE(SameConfig(read, written));
     EXPECT_TRUE(boxes().empty());
 }
@@ -91,7 +91,7 @@ TEST_F(ConfigFileTest, AnUnreadableFileIsReportedOnceAndKept) {
         ConfigFile file = File(c.program);
         ProgramConfig config = Unset(c.program);
         const std::size_t shown = boxes().size();
-        file.ReadConfig(config);
+        EXPECT_EQ(file.ReadConfig(config), ConfigSource::Unreadable) << c.what;
         EXPECT_TRUE(SameConfig(config, Defaults(c.program))) << c.what;
         ASSERT_EQ(boxes().size(), shown + 1) << c.what;
         const platform::MessageBoxRequest& box = boxes().back().request;
@@ -225,7 +225,7 @@ TEST_F(ConfigFileTest, AFileAbove1MiBIsUnreadableAndKept) {
 
     Put("terrix4.ini", largest + "\n");
     ConfigFile file = File(4);
-    file.ReadConfig(config);
+    EXPECT_EQ(file.ReadConfig(config), ConfigSource::Unreadable);
     EXPECT_TRUE(SameConfig(config, Defaults(4)));
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].request.text,

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "editors/dialogs/SelectPatternDlg.h"
@@ -151,19 +152,24 @@ TEST_F(ProgramRunTest, TheFirstMouseMoveOnlyRecordsAndTheNextElsewhereEnds) {
     WriteDelay(Terrix2(), 0);
     std::int64_t at = 2'000;
     std::vector<std::size_t> ending;
+    std::vector<std::size_t> endsBefore(std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::size_t index = i;
+        // Each case starts after a tick has blanked the screen afresh.
+        backend.At(at - 10, [&, index] {
+            EXPECT_TRUE(Blank()->active());
+            endsBefore[index] = ends.size();
+        });
         for (const POINT& p : cases[i].moves) {
             backend.MouseMove(at, p.x, p.y);
-            at += 50;
+            at += 20;
         }
-        const std::size_t index = i;
         backend.At(at + 100, [&, index] {
-            if (Blank()->active()) {
-                return;
+            if (ends.size() > endsBefore[index]) {
+                ending.push_back(index);
             }
-            ending.push_back(index);
         });
-        // A key ends what a move did not, and the next tick blanks again.
+        // A key ends what a move did not, and a tick blanks again.
         backend.KeyPress(at + 200, 'A', 'a');
         at += 2'000;
     }
@@ -333,6 +339,27 @@ TEST_F(ProgramRunTest, BlankingOverTheAboutDialogLeavesItAsItWas) {
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_GT(starts[0], kMinute);
     ASSERT_EQ(ends.size(), 1u);
+}
+
+TEST_F(ProgramRunTest, AFirstStartBlanksWithThePatternItsDialogCallsCurrent) {
+    struct Case {
+        const shell::ProgramDescriptor& program;
+    };
+    // Without a configuration file the screen, blanked for a few seconds, shows bands of
+    // several colours, not the black of empty records.
+    std::set<Pixel> colours;
+    Menu(1'000, MainWnd::kTriggerNowCommand);
+    backend.At(8'000, [&] {
+        const Framebuffer screen = backend.Screen();
+        const Pixel* p = screen.data();
+        colours.insert(p, p + screen.width() * (screen.height() / 2));
+    });
+    EndSession(9'000);
+    ASSERT_EQ(Run(Terrix1()), 0);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_GE(colours.size(), 5u);
+    const shell::ProgramConfig config = ReadBack(Terrix1());
+    EXPECT_GT(std::get<shell::Terrix1Config>(config).xProfile.lastIndex, 0);
 }
 
 }  // namespace

@@ -323,20 +323,19 @@ TEST_F(GridRendererTest, AnExceptionLeavingTheRunOrTheGenerationReleasesWhatThey
     EXPECT_EQ(system.LiveGdi(), before);
 }
 
-using GridRendererDeathTest = GridRendererTest;
-
-TEST_F(GridRendererDeathTest, AQuitDuringTheWaveGenerationEndsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+TEST_F(GridRendererTest, AQuitDuringTheWaveGenerationEndsTheProgram) {
     const HWND canvas = MakeCanvas(30, 20);
-    EXPECT_EXIT(
-        {
-            renderer.Open(canvas);
-            system.PostQuitMessage(0);
-            bool ok = false;
-            renderer.Prepare(seed, scheme, SawtoothWave, ok);
-            std::exit(3);
-        },
-        ::testing::ExitedWithCode(0), "");
+    bool returned = false;
+    const std::optional<int> code = backend.Run([&] {
+        renderer.Open(canvas);
+        system.PostQuitMessage(0);
+        bool ok = false;
+        renderer.Prepare(seed, scheme, SawtoothWave, ok);
+        returned = true;
+        return 3;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(returned);
 }
 
 }  // namespace

@@ -412,20 +412,19 @@ TEST_F(ProfileRendererTest, AWindowWithoutPixelsWaitsForTheStopInsteadOfScanning
     }
 }
 
-using ProfileRendererDeathTest = ProfileRendererTest;
-
-TEST_F(ProfileRendererDeathTest, AQuitDuringDrawingEndsTheProgramWithoutReturningFromRun) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+TEST_F(ProfileRendererTest, AQuitDuringDrawingEndsTheProgramWithoutReturningFromRun) {
     const HWND canvas = MakeCanvas(6, 4);
-    EXPECT_EXIT(
-        {
-            renderer.Open(canvas);
-            renderer.Prepare(kX, kY, Scheme(-10, 10));
-            system.PostQuitMessage(0);
-            renderer.Run();
-            std::exit(3);
-        },
-        ::testing::ExitedWithCode(0), "");
+    bool returned = false;
+    const std::optional<int> code = backend.Run([&] {
+        renderer.Open(canvas);
+        renderer.Prepare(kX, kY, Scheme(-10, 10));
+        system.PostQuitMessage(0);
+        renderer.Run();
+        returned = true;
+        return 3;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(returned);
 }
 
 }  // namespace

@@ -210,20 +210,22 @@ TEST_F(MessageQueueTest, TheScriptEndingEndsARun) {
     EXPECT_EQ(backend.ClockMs(), 40);
 }
 
-using MessageQueueDeathTest = MessageQueueTest;
-
-TEST_F(MessageQueueDeathTest, QuitTakenByAPumpEndsTheProgramWithItsCode) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+TEST_F(MessageQueueTest, QuitTakenByAPumpEndsTheProgramWithItsCode) {
     const HWND w = MakeWindow(WS_POPUP);
-    EXPECT_EXIT(
-        {
-            system.ShowWindow(w, SW_SHOWMAXIMIZED);
-            system.PostQuitMessage(7);
-            PumpMessages(system);
-            std::fprintf(stderr, "returned from the pump\n");
-            std::exit(99);
-        },
-        ::testing::ExitedWithCode(7), "^$");
+    bool returned = false;
+    // The headless backend ends the program by unwinding to the run that started it.
+    const std::optional<int> code = backend.Run([&] {
+        system.ShowWindow(w, SW_SHOWMAXIMIZED);
+        system.SetCapture(w);
+        system.PostQuitMessage(7);
+        PumpMessages(system);
+        returned = true;
+        return 99;
+    });
+    EXPECT_EQ(code, 7);
+    EXPECT_FALSE(returned);
+    EXPECT_TRUE(backend.tornDown());
+    EXPECT_FALSE(backend.grabbed());
 }
 
 }  // namespace

@@ -1,0 +1,289 @@
+// Where a program keeps its configuration and finds its pattern files.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "platform/testing/ScratchFolder.h"
+#include "shell/FindProgramPlaces.h"
+
+namespace terrix::shell {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+ProgramDescriptor Program(std::string_view name) {
+    ProgramDescriptor program;
+    program.name = name;
+    return program;
+}
+
+// A world of files named by their full paths (bare names lie in an unknown current
+// directory) and of folders that the maker refuses, with why.
+struct World {
+    std::set<std::string> files;
+    std::map<std::string, std::string> refused;
+    std::vector<std::string> made;
+
+    FileProbe Probe() const {
+        return [this](const fs::path& folder, std::string_view name) {
+            return files.count((folder / name).string()) > 0;
+        };
+    }
+    OwnFolderMaker Maker() {
+        return [this](const fs::path& folder, std::string& why) {
+            made.push_back(folder.string());
+            const auto refusal = refused.find(folder.string());
+            if (refusal == refused.end()) {
+                return true;
+            }
+            why = refusal->second;
+            return false;
+        };
+    }
+};
+
+PlacesSurroundings Usual() {
+    PlacesSurroundings s;
+    s.currentDirectory = "/work";
+    s.home = "/home/u";
+    s.accountHome = "/home/account";
+    s.programFolder = "/usr/bin";
+    s.buildDataFolder = "/build/data";
+    return s;
+}
+
+const char* const kInstalledProfiles = "/usr/share/terrix/profcoll.dat";
+const char* const kInstalledStrata = "/usr/share/terrix/stracoll.dat";
+
+struct Case {
+    const char* what;
+    std::string program;
+    PlacesSurroundings surroundings;
+    std::set<std::string> files;
+    std::map<std::string, std::string> refused;
+    std::string configFolder;
+    std::string dataFolder;
+    std::string problem;  // a part of it; empty: none
+};
+
+std::vector<Case> Cases() {
+    std::vector<Case> cases;
+    auto add = [&](const char* what, const PlacesSurroundings& s, std::set<std::string> files,
+                   const char* config, const char* data, const char* problem = "",
+                   std::map<std::string, std::string> refused = {}) {
+        cases.push_back(
+            {what, "Terrix1", s, std::move(files), std::move(refused), config, data, problem});
+    };
+    const PlacesSurroundings usual = Usual();
+    const std::set<std::string> installed = {kInstalledProfiles, kInstalledStrata};
+
+    // The current directory.
+    add("a folder with the configuration file is kept", usual,
+        {"/work/terrix1.ini", kInstalledProfiles, kInstalledStrata}, "/work", "/usr/share/terrix");
+    add("a folder with both pattern files is kept", usual,
+        {"/work/profcoll.dat", "/work/stracoll.dat", kInstalledProfiles, kInstalledStrata}, "/work",
+        "/work");
+    add("one pattern file is not the program's files", usual,
+        {"/work/profcoll.dat", kInstalledProfiles, kInstalledStrata}, "/home/u/.config/terrix",
+        "/usr/share/terrix");
+    add("another program's configuration is not this one's", usual,
+        {"/work/terrix2.ini", kInstalledProfiles, kInstalledStrata}, "/home/u/.config/terrix",
+        "/usr/share/terrix");
+    PlacesSurroundings unknown = usual;
+    unknown.currentDirectory.clear();
+    add("an unknown current directory is named by bare names", unknown,
+        {"terrix1.ini", "profcoll.dat", "stracoll.dat"}, "", "");
+    cases.push_back({"each program looks for its own file",
+                     "Terrix4",
+                     usual,
+                     {"/work/terrix4.ini"},
+                     {},
+                     "/work",
+                     "/work",
+                     ""});
+
+    // The user's folder.
+    PlacesSurroundings xdg = usual;
+    xdg.xdgConfigHome = "/x/config";
+    add("XDG_CONFIG_HOME comes first", xdg, installed, "/x/config/terrix", "/usr/share/terrix");
+    add("pattern files in the user's folder come before the installed ones", xdg,
+        {"/x/config/terrix/profcoll.dat", "/x/config/terrix/stracoll.dat", kInstalledProfiles,
+         kInstalledStrata},
+        "/x/config/terrix", "/x/config/terrix");
+    for (const char* ignored : {"relative/config", "", "~/.config"}) {
+        PlacesSurroundings relative = usual;
+        relative.xdgConfigHome = ignored;
+        add("an XDG_CONFIG_HOME that is not absolute is ignored", relative, installed,
+            "/home/u/.config/terrix", "/usr/share/terrix");
+    }
+    PlacesSurroundings noHome = usual;
+    noHome.home.reset();
+    add("without HOME the user database's home serves", noHome, installed,
+        "/home/account/.config/terrix", "/usr/share/terrix");
+    PlacesSurroundings relativeHome = usual;
+    relativeHome.home = "u";
+    add("a relative HOME is no home", relativeHome, installed, "/home/account/.config/terrix",
+        "/usr/share/terrix");
+    PlacesSurroundings homeless = noHome;
+    homeless.accountHome.clear();
+    add("with no home at all there is no configuration folder", homeless, installed, "",
+        "/usr/share/terrix", "Terrix1 has nowhere to keep its settings");
+    PlacesSurroundings homelessXdg = homeless;
+    homelessXdg.xdgConfigHome = "/x";
+    add("XDG_CONFIG_HOME needs no home", homelessXdg, installed, "/x/terrix", "/usr/share/terrix");
+    add("a refused folder is named with why, and never read from", xdg,
+        {"/x/config/terrix/profcoll.dat", "/x/config/terrix/stracoll.dat", kInstalledProfiles,
+         kInstalledStrata},
+        "", "/usr/share/terrix",
+        "Terrix1 cannot keep its settings in /x/config/terrix: /x/config/terrix is a link that "
+        "belongs to another user (uid 7).",
+        {{"/x/config/terrix", "/x/config/terrix is a link that belongs to another user (uid 7)"}});
+
+    // The data folder.
+    add("the build's data when nothing is installed", usual,
+        {"/build/data/profcoll.dat", "/build/data/stracoll.dat"}, "/home/u/.config/terrix",
+        "/build/data");
+    add("a folder with both files comes before one with one", usual,
+        {kInstalledStrata, "/build/data/profcoll.dat", "/build/data/stracoll.dat"},
+        "/home/u/.config/terrix", "/build/data");
+    add("with no folder holding both, the first holding one", usual,
+        {kInstalledStrata, "/home/u/.config/terrix/profcoll.dat"}, "/home/u/.config/terrix",
+        "/home/u/.config/terrix");
+    add("with no files anywhere, the configuration folder", usual, {}, "/home/u/.config/terrix",
+        "/home/u/.config/terrix");
+    PlacesSurroundings opt = usual;
+    opt.programFolder = "/opt/terrix/bin";
+    add("the installed data lies beside the program's folder", opt,
+        {"/opt/terrix/share/terrix/profcoll.dat", "/opt/terrix/share/terrix/stracoll.dat",
+         kInstalledProfiles, kInstalledStrata},
+        "/home/u/.config/terrix", "/opt/terrix/share/terrix");
+    PlacesSurroundings build = usual;
+    build.programFolder = "/build/programs/terrix1";
+    add("a program in the build tree", build,
+        {"/build/programs/share/terrix/stracoll.dat", "/build/data/profcoll.dat",
+         "/build/data/stracoll.dat"},
+        "/home/u/.config/terrix", "/build/data");
+    PlacesSurroundings nowhere = homeless;
+    nowhere.programFolder.clear();
+    nowhere.buildDataFolder.clear();
+    add("with no folder to try at all, the current directory", nowhere, {}, "", "",
+        "nowhere to keep");
+    return cases;
+}
+
+TEST(ProgramPlacesTest, TheFoldersChosen) {
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        World world{c.files, c.refused, {}};
+        const ProgramDescriptor program = Program(c.program);
+        const FoundPlaces found =
+            ChooseProgramPlaces(program, c.surroundings, world.Probe(), world.Maker());
+        EXPECT_EQ(found.places.configFolder.string(), c.configFolder);
+        EXPECT_EQ(found.places.dataFolder.string(), c.dataFolder);
+        if (c.problem.empty()) {
+            EXPECT_EQ(found.problem, "");
+        } else {
+            EXPECT_THAT(found.problem, HasSubstr(c.problem));
+        }
+        // Only the user's folder is made, and only when the current directory is not kept.
+        const fs::path own = UserConfigFolder(c.surroundings);
+        const bool kept =
+            c.configFolder == c.surroundings.currentDirectory.string() && c.problem.empty();
+        EXPECT_EQ(world.made,
+                  kept || own.empty() ? std::vector<std::string>{} : std::vector{own.string()});
+    }
+}
+
+// The real files and folders: a scratch home, with the environment and the current directory
+// pointed at it, and put back afterwards.
+class FindProgramPlacesTest : public ::testing::Test {
+  protected:
+    FindProgramPlacesTest() : before_(fs::current_path()) {
+        for (auto& [name, value] : environment_) {
+            if (const char* set = std::getenv(name)) {
+                value = set;
+            }
+        }
+        fs::create_directories(scratch_.path() / "elsewhere");
+        ::setenv("HOME", (scratch_.path() / "home").c_str(), 1);
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+    ~FindProgramPlacesTest() override {
+        fs::current_path(before_);
+        for (const auto& [name, value] : environment_) {
+            if (value) {
+                ::setenv(name, value->c_str(), 1);
+            } else {
+                ::unsetenv(name);
+            }
+        }
+    }
+
+    void StartIn(const char* folder) { fs::current_path(scratch_.path() / folder); }
+    fs::path Scratch(const char* name) const { return scratch_.path() / name; }
+
+    const fs::path before_;
+    std::pair<const char*, std::optional<std::string>> environment_[2] = {{"HOME", {}},
+                                                                          {"XDG_CONFIG_HOME", {}}};
+    platform::testing::ScratchFolder scratch_{"places"};
+    const ProgramDescriptor program_ = Program("Terrix3");
+};
+
+TEST_F(FindProgramPlacesTest, AFirstStartMakesTheUsersFolderAndFindsTheBuildsData) {
+    fs::create_directory(Scratch("home"));
+    fs::permissions(Scratch("home"), fs::perms(0755));
+    StartIn("elsewhere");
+    const FoundPlaces found = FindProgramPlaces(program_);
+    EXPECT_EQ(found.problem, "");
+    const fs::path own = Scratch("home") / ".config" / "terrix";
+    EXPECT_EQ(found.places.configFolder, own);
+    struct stat info {};
+    ASSERT_EQ(::stat((Scratch("home") / ".config").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(own.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    // A test runs from the build tree, with nothing installed beside it.
+    EXPECT_EQ(found.places.dataFolder, fs::path(TERRIX_DATA_DIR));
+}
+
+TEST_F(FindProgramPlacesTest, AFolderThatHoldsTheProgramsFilesIsKept) {
+    scratch_.Put("elsewhere/terrix3.ini", "");
+    StartIn("elsewhere");
+    FoundPlaces found = FindProgramPlaces(program_);
+    EXPECT_EQ(found.problem, "");
+    EXPECT_EQ(found.places.configFolder, fs::canonical(Scratch("elsewhere")));
+    EXPECT_FALSE(fs::exists(Scratch("home")));
+
+    // A folder of that name is no configuration file.
+    fs::remove(Scratch("elsewhere/terrix3.ini"));
+    fs::create_directory(Scratch("elsewhere/terrix3.ini"));
+    found = FindProgramPlaces(program_);
+    EXPECT_EQ(found.places.configFolder, Scratch("home") / ".config" / "terrix");
+}
+
+TEST_F(FindProgramPlacesTest, AConfigurationFolderThatIsAFileIsReported) {
+    fs::create_directory(Scratch("config"));
+    scratch_.Put("config/terrix", "not a folder");
+    ::setenv("XDG_CONFIG_HOME", Scratch("config").c_str(), 1);
+    StartIn("elsewhere");
+    const FoundPlaces found = FindProgramPlaces(program_);
+    const std::string folder = (Scratch("config") / "terrix").string();
+    EXPECT_EQ(found.problem, "Terrix3 cannot keep its settings in " + folder + ": " + folder +
+                                 " is not a folder.");
+    EXPECT_EQ(found.places.configFolder, fs::path());
+    EXPECT_EQ(found.places.dataFolder, fs::path(TERRIX_DATA_DIR));
+    EXPECT_EQ(scratch_.Contents("config/terrix"), "not a folder");
+}
+
+}  // namespace
+}  // namespace terrix::shell
