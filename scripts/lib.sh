@@ -55,16 +55,17 @@ terrix_build_release() {
     TERRIX_DATA="$TERRIX_ROOT/build-release/data"
 }
 
-# terrix_start_xvfb FIRST LOG: starts Xvfb on the first display number from FIRST that has no
-# lock, waits until it answers, and exports DISPLAY; its process id is in xvfb_pid. Another
-# test may take the same number between the check and the start, so a server that dies at
-# once means: try the next. Returns 1, with the server's log on stderr, when none would start.
+# terrix_start_xvfb FIRST LOG [WxH]: starts Xvfb (1280x720 unless given) on the first display
+# number from FIRST that has no lock, waits until it answers, and exports DISPLAY; its process
+# id is in xvfb_pid. Another test may take the same number between the check and the start,
+# so a server that dies at once means: try the next. Returns 1, with the server's log on
+# stderr, when none would start.
 terrix_start_xvfb() {
-    local n=$1 log=$2 tries waited
+    local n=$1 log=$2 size=${3:-1280x720} tries waited
     for ((tries = 0; tries < 20; tries++, n++)); do
         [ -e "/tmp/.X$n-lock" ] && continue
         # No reset when the last client leaves: what a test sets on the root (the density) stays.
-        Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp -noreset >"$log" 2>&1 &
+        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset >"$log" 2>&1 &
         xvfb_pid=$!
         for ((waited = 0; waited < 100; waited++)); do
             if ! kill -0 "$xvfb_pid" 2>/dev/null; then

@@ -1,7 +1,7 @@
 // How fast blanking changes the screen and how fast input ends it, on a headless screen: a
 // scan builds up one row per frame, so a full-size scan takes as many frames as the screen
 // has rows; on a small screen, where a scan takes only a few frames, the inverted scans still
-// change no pixel more than 3 times a second; and a key ends blanking within one frame.
+// change no pixel more than 3 times a second; and a key ends blanking before the next frame.
 
 #include <gtest/gtest.h>
 
@@ -235,7 +235,7 @@ TEST(BlankingPaceTest, AFullSizeScanBuildsUpOneRowAFrame) {
     }
 }
 
-TEST(BlankingPaceTest, AKeyEndsBlankingWithinOneFrameWhereverTheScanIs) {
+TEST(BlankingPaceTest, AKeyEndsBlankingAtOnceWhereverTheScanIs) {
     // A 16-row scan takes 16 frames, about 250 ms from its first row to its last, and the next
     // one waits until 340 ms after the first: keys during the rows and during that wait, one
     // per blanking; the tick after each blanks again.
@@ -256,7 +256,9 @@ TEST(BlankingPaceTest, AKeyEndsBlankingWithinOneFrameWhereverTheScanIs) {
     for (std::size_t i = 0; i < keys.size(); ++i) {
         SCOPED_TRACE(offsetsMs[i]);
         EXPECT_GE(pace.ends[i], keys[i]);
-        EXPECT_LE(pace.ends[i] - keys[i], kFrameMicros + 1'000);
+        // Not a frame later: a key that comes while a row waits for its frame is dispatched
+        // first, and the virtual clock moves only by the pumps of the row in hand.
+        EXPECT_LE(pace.ends[i] - keys[i], 1'000);
     }
 }
 
