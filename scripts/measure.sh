@@ -49,7 +49,7 @@ bin=$(cd "$bin" && pwd)
 terrix1="$bin/programs/terrix1/terrix1"
 demo="$bin/tools/platform-demo/platform-demo"
 ticker="$bin/tools/terrix/terrix-idle"
-probe="$bin/bench/x-probe"
+probe="$bin/tools/x-probe/x-probe"
 for program in "$terrix1" "$demo" "$ticker" "$probe"; do
     [ -x "$program" ] || fail "no $program (build first)"
 done
