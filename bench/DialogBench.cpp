@@ -22,14 +22,6 @@ using namespace platform;
 // Long enough for every paint of an opening to be done on the virtual clock.
 constexpr std::int64_t kSettleMs = 100;
 
-class NoMainWindow : public Application {
-  public:
-    using Application::Application;
-
-  protected:
-    std::unique_ptr<Window> InitMainWindow() override { return nullptr; }
-};
-
 // A window system with the dialog font and the demo's resources, and an owner to open on.
 struct Desk {
     Desk() : system(backend), application(system, "bench") {

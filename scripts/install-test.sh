@@ -3,8 +3,9 @@
 # install into a scratch prefix, and never from elsewhere; `terrix dialog` becomes
 # terrix-dialog in the same way. Without a display terrix-idle says
 # so in one line and exits 2, which shows that it ran and found its libraries; a tool with no
-# terrix-idle beside it says that instead and exits 1. The pattern files are installed in
-# share/terrix, where the programs look for them.
+# terrix-idle beside it says that instead and exits 1. `terrix session` becomes terrix-session
+# in the same way. The pattern files are installed in share/terrix, where the programs look
+# for them.
 #
 #   scripts/install-test.sh BUILD_DIR [CMAKE]
 set -euo pipefail
@@ -57,5 +58,15 @@ env -u DISPLAY "$installed" dialog --program 1 --name about --output "$work/abou
     fail "the installed terrix dialog failed"
 [ -s "$work/about.png" ] || fail "the installed terrix dialog wrote no picture"
 echo "install test: $installed dialog: wrote the about dialog's picture"
+
+# `terrix session` becomes terrix-session beside the installed tool, which finds IDLEHOOK in
+# the installed library folder and needs no display.
+printf 'menu 103\nat 1\nclose\n' >"$work/script"
+env -u DISPLAY "$installed" session --program 2 --script "$work/script" --dir "$work" \
+    >"$work/session.out" 2>"$work/session.err" ||
+    fail "the installed terrix session failed: $(cat "$work/session.err")"
+[ "$(head -n 1 "$work/session.out")" = "blank start 0.500" ] && [ -s "$work/terrix2.ini" ] ||
+    fail "the installed terrix session did not blank or write terrix2.ini: $(cat "$work/session.out")"
+echo "install test: $installed session: blanked and wrote terrix2.ini"
 
 echo "install test: passed"

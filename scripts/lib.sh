@@ -13,6 +13,8 @@ TERRIX_PACKAGES=(cmake ninja-build g++ clang-format libgtest-dev libgmock-dev li
     libxinerama-dev
     # The desktop test: a virtual X server, synthetic input and screenshots.
     xvfb xdotool x11-utils x11-apps imagemagick
+    # The programs' icons drawn from their pictures (scripts/icons.sh).
+    librsvg2-bin
     # The window roles test: a window manager, X resources, the clipboard from outside.
     openbox x11-xserver-utils xclip
     # The peak memory of a render (scripts/render-memory.sh).

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the formatting, builds Terrix with warnings as errors and runs every test, then runs the
-# unit and desktop tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# unit, headless and desktop tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # and fuzzes the pattern file reader and the configuration file readers for a short while.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -16,7 +16,7 @@ terrix_build "$TERRIX_ROOT/build" -DTERRIX_WERROR=ON
 echo "Again under the sanitizers:"
 terrix_build "$TERRIX_ROOT/build-sanitize" -DTERRIX_WERROR=ON -DTERRIX_SANITIZE=ON \
     -DTERRIX_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
-(cd "$TERRIX_ROOT/build-sanitize" && ctest --output-on-failure -j "$jobs" -L 'unit|desktop')
+(cd "$TERRIX_ROOT/build-sanitize" && ctest --output-on-failure -j "$jobs" -L 'unit|headless|desktop')
 
 # fuzz NAME BINARY SECONDS CORPUS: runs a fuzz target from a corpus; a failure keeps its input.
 fuzz() {

@@ -3,8 +3,10 @@
 // descriptor; each program's folder fills one in and hands it over, so nothing shared asks
 // which program it is running.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -43,10 +45,14 @@ struct ProgramDescriptor {
     // dialog that `patternsDialogMaker` makes.
     std::string_view patternsCommand{};
     PatternsDialogMaker patternsDialogMaker = nullptr;
+    // The program's icon, named like the program: PNG pictures of several sizes, the window
+    // system taking the nearest to the size it draws; none, and the program shows the
+    // system's picture of a window.
+    std::span<const std::span<const std::uint8_t>> iconPngs{};
 };
 
-// The program's resources as its window system finds them by name: the string table and the
-// dialog templates it has.
+// The program's resources as its window system finds them by name: the string table, the
+// dialog templates it has and its icon.
 inline platform::Resources ResourcesOf(const ProgramDescriptor& program) {
     platform::Resources resources;
     resources.strings = program.strings;
@@ -59,6 +65,10 @@ inline platform::Resources ResourcesOf(const ProgramDescriptor& program) {
         if (dialog.second != nullptr) {
             resources.dialogs.push_back(dialog);
         }
+    }
+    if (!program.iconPngs.empty()) {
+        resources.icons.push_back(platform::IconResource{
+            program.name, {program.iconPngs.begin(), program.iconPngs.end()}});
     }
     return resources;
 }

@@ -1,7 +1,6 @@
 #include "editors/dialogs/GeneratePatternDlg.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -9,6 +8,7 @@
 #include "editors/PatternFile.h"
 #include "editors/ProgramStrings.h"
 #include "editors/StreamErrorBox.h"
+#include "editors/dialogs/DialogText.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace terrix::editors {
@@ -24,26 +24,6 @@ constexpr int kCommentLimit = 80;
 constexpr int kMessageLength = 81;
 constexpr const char* kEmptySeed = "x";
 
-// A signed decimal integer after any leading spaces, with nothing after its digits.
-std::optional<int> ReadNumber(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') {
-        text.remove_prefix(1);
-    }
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') {
-            return std::nullopt;
-        }
-    }
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc{} || stop != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // A hand-edited file may hold any byte: every value past the last shape is a sawtooth, as
 // the blank window reads it.
 WaveKind KnownWaveKind(WaveKind kind) {
@@ -58,7 +38,7 @@ GeneratePatternDlg::GeneratePatternDlg(Application& application, Window* parent,
                                        SeedText& seed, ColourRec& colours, const Settings& settings,
                                        RandomSource& random, const StringTable& strings,
                                        std::filesystem::path dataFolder)
-    : Dialog(application, parent, "patterns"),
+    : PreviewDialog(application, parent, "patterns"),
       list_(list),
       currentSeed_(seed),
       currentColours_(colours),
@@ -66,45 +46,12 @@ GeneratePatternDlg::GeneratePatternDlg(Application& application, Window* parent,
       dataFolder_(std::move(dataFolder)),
       preview_(system(), settings, random) {
     RegisterPatternTypes(types_);
-    OnCommand(kSeedEdit, [this](WORD notification) {
-        if (notification == EN_UPDATE) {
-            TypingSeed();
-        }
-    });
-    OnCommand(kStrataEdit, [this](WORD notification) {
-        if (notification == EN_UPDATE) {
-            TypingStrata();
-        }
-    });
-    OnCommand(kList, [this](WORD notification) {
-        if (notification == LBN_SELCHANGE) {
-            SelectingEntry();
-        }
-    });
-    const std::pair<int, void (GeneratePatternDlg::*)()> buttons[] = {
-        {kAdd, &GeneratePatternDlg::AddEntry},
-        {kDelete, &GeneratePatternDlg::DeleteEntry},
-        {kUpdate, &GeneratePatternDlg::UpdateEntry},
-    };
-    for (const auto& [id, action] : buttons) {
-        OnCommand(id, [this, action = action](WORD notification) {
-            if (notification == BN_CLICKED) {
-                (this->*action)();
-            }
-        });
-    }
-    OnMessage(WM_DRAWITEM, [this](WPARAM, LPARAM lParam) { return PaintPreview(lParam); });
-    OnMessage(WM_TIMER, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        if (wParam == kRestartTimer) {
-            RestartPreview();
-            return 1;
-        }
-        if (wParam == kCloseTimer) {
-            Closing();
-            return 1;
-        }
-        return 0;
-    });
+    OnNotification(kSeedEdit, EN_UPDATE, [this] { TypingSeed(); });
+    OnNotification(kStrataEdit, EN_UPDATE, [this] { TypingStrata(); });
+    OnNotification(kList, LBN_SELCHANGE, [this] { SelectingEntry(); });
+    OnClick(kAdd, [this] { AddEntry(); });
+    OnClick(kDelete, [this] { DeleteEntry(); });
+    OnClick(kUpdate, [this] { UpdateEntry(); });
 }
 
 GeneratePatternDlg::GeneratePatternDlg(Application& application, Window* parent, PatternList4& list,
@@ -116,29 +63,19 @@ GeneratePatternDlg::GeneratePatternDlg(Application& application, Window* parent,
                          settings, random, strings, std::move(dataFolder)) {
     waveList_ = &list;
     currentWave_ = &currentWave;
-    const std::pair<int, WaveKind> radios[] = {
-        {kSineRadio, WaveKind::Sine},
-        {kSquareRadio, WaveKind::Square},
-        {kSawtoothRadio, WaveKind::Sawtooth},
-    };
-    for (const auto& [id, kind] : radios) {
-        OnCommand(id, [this, kind = kind](WORD notification) {
-            if (notification == BN_CLICKED) {
-                ChoosingWave(kind);
-            }
-        });
-    }
+    OnClick(kSineRadio, [this] { ChoosingWave(WaveKind::Sine); });
+    OnClick(kSquareRadio, [this] { ChoosingWave(WaveKind::Square); });
+    OnClick(kSawtoothRadio, [this] { ChoosingWave(WaveKind::Sawtooth); });
 }
 
 void GeneratePatternDlg::SetupWindow() {
-    Dialog::SetupWindow();
-    previewRestartPending_ = false;
+    PreviewDialog::SetupWindow();
     SetItemSelected(false);
     workingColours_ = currentColours_;
     const StreamErrorReporter report = StreamErrorBoxReporter(system());
     strataItems_ = ReadPatternFile(types_, kStrataFileName, report, dataFolder_.string());
     selection_ = 0;
-    preview_.Open(Item(kPreview));
+    OpenPreview();
 
     entries_ = list_.entries;
     // A hand-edited file may hold any count; the list holds what fits.
@@ -165,14 +102,16 @@ void GeneratePatternDlg::SetupWindow() {
 }
 
 void GeneratePatternDlg::TypingSeed() {
-    const std::string text = EditText(kSeedEdit, static_cast<int>(SeedText::kMaxLength));
+    const std::string text =
+        EditText(system(), handle(), kSeedEdit, static_cast<int>(SeedText::kMaxLength));
     // The field needs a seed; the edit itself stays as the user left it.
     workingSeed_ = SeedText::FromBytes(text.empty() ? std::string_view(kEmptySeed) : text);
     ScheduleRestart();
 }
 
 void GeneratePatternDlg::TypingStrata() {
-    const std::optional<int> n = ReadNumber(EditText(kStrataEdit, kStrataTypedLimit));
+    const std::optional<int> n =
+        ReadNumber(EditText(system(), handle(), kStrataEdit, kStrataTypedLimit));
     const bool usable = n && *n >= kLowestStrata && *n <= kHighestStrata;
     ApplyStrata(usable ? *n : kLowestStrata);
     ScheduleRestart();
@@ -216,13 +155,14 @@ void GeneratePatternDlg::StoreInto(int index) {
     PatternRec& entry = entries_[static_cast<std::size_t>(index)];
     entry.seed = workingSeed_;
     entry.strata = strata_;
-    listText_ = EditText(kCommentEdit, kCommentLimit);
+    listText_ = EditText(system(), handle(), kCommentEdit, kCommentLimit);
     entry.comment.Set(listText_);
 }
 
 void GeneratePatternDlg::AddEntry() {
     if (count_ >= kMaxPatternEntries) {
-        ShowMessage(kListFullDeleteString, kWarningString);
+        ShowProgramMessage(system(), strings_, handle(), kListFullDeleteString, kWarningString,
+                           kMessageLength);
         return;
     }
     StoreInto(count_);
@@ -255,97 +195,41 @@ void GeneratePatternDlg::UpdateEntry() {
     SetItemSelected(false);
 }
 
-void GeneratePatternDlg::ScheduleRestart() {
-    // One restart for a whole burst of changes.
-    if (previewRestartPending_) {
-        return;
+void GeneratePatternDlg::DrawPreview() {
+    // A restart asked for while the wave field is generated ends the generation: nothing is
+    // drawn, and the restart generates the new field.
+    bool ok = true;
+    if (hasWaves()) {
+        preview_.Prepare(workingSeed_, workingColours_, wave_, ok);
+    } else {
+        preview_.Prepare(workingSeed_, workingColours_);
     }
-    previewRestartPending_ = true;
-    system().InvalidateRect(Item(kPreview), nullptr, false);
-    system().SetTimer(handle(), kRestartTimer, kTimerIntervalMs);
+    if (ok) {
+        preview_.Run();
+    }
 }
 
-LRESULT GeneratePatternDlg::PaintPreview(LPARAM lParam) {
-    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-    if (item.CtlType != ODT_BUTTON || item.CtlID != kPreview) {
-        return 0;
-    }
-    // Prepare and Run pump messages, so this paint may come while a generation or a drawing
-    // is on the stack: it then starts nothing, and a pending restart only stops it.
-    if (previewRestartPending_) {
-        preview_.RequestStop();
-    } else if (!preview_.IsRunning()) {
-        bool ok = true;
-        if (hasWaves()) {
-            preview_.Prepare(workingSeed_, workingColours_, wave_, ok);
-        } else {
-            preview_.Prepare(workingSeed_, workingColours_);
-        }
-        if (ok) {
-            preview_.Run();
-        }
-    }
-    return 1;
-}
-
-void GeneratePatternDlg::RestartPreview() {
-    system().InvalidateRect(Item(kPreview), nullptr, false);
-    system().KillTimer(handle(), kRestartTimer);
-    previewRestartPending_ = false;
-}
-
-void GeneratePatternDlg::Ok() {
+void GeneratePatternDlg::HandBack() {
     currentSeed_ = workingSeed_;
     currentColours_ = workingColours_;
-    closeCode_ = IDOK;
     list_.entries = entries_;
     list_.count = count_;
     list_.strata = strata_;
-    list_.comment.Set(EditText(kCommentEdit, kCommentLimit));
+    list_.comment.Set(EditText(system(), handle(), kCommentEdit, kCommentLimit));
     if (hasWaves()) {
         *currentWave_ = wave_;
         waveList_->waveKind = waveKind_;
     }
-    Closing();
 }
 
-void GeneratePatternDlg::Cancel() {
-    closeCode_ = IDCANCEL;
-    Closing();
-}
-
-void GeneratePatternDlg::Closing() {
-    // The records and the renderer must outlive the generation or drawing that uses them.
-    if (preview_.IsRunning()) {
-        preview_.RequestStop();
-        system().SetTimer(handle(), kCloseTimer, kTimerIntervalMs);
-        return;
-    }
-    system().KillTimer(handle(), kCloseTimer);
-    preview_.Close();
+void GeneratePatternDlg::PreviewClosed() {
     strataItems_.Dispose();
-    EndDialog(closeCode_);
 }
 
 void GeneratePatternDlg::SetItemSelected(bool selected) {
     itemSelected_ = selected;
     system().EnableWindow(Item(kDelete), selected);
     system().EnableWindow(Item(kUpdate), selected);
-}
-
-std::string GeneratePatternDlg::EditText(int editId, int limit) {
-    std::string text(static_cast<std::size_t>(limit) + 1, '\0');
-    const UINT length = GetDlgItemText(system(), handle(), editId, text.data(), limit + 1);
-    text.resize(length);
-    return text;
-}
-
-void GeneratePatternDlg::ShowMessage(UINT textId, UINT captionId) {
-    char text[kMessageLength];
-    char caption[kMessageLength];
-    LoadString(strings_, textId, text, sizeof text);
-    LoadString(strings_, captionId, caption, sizeof caption);
-    system().MessageBox(handle(), text, caption, MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace terrix::editors

@@ -12,18 +12,18 @@
 #include "editors/ItemCollection.h"
 #include "editors/PatternList.h"
 #include "editors/StreamTypeRegistry.h"
+#include "editors/dialogs/PreviewDialog.h"
 #include "engine/core/PatternRecords.h"
 #include "engine/core/Settings.h"
 #include "engine/render/GridStrataRenderer.h"
 #include "generators/RandomSource.h"
 #include "generators/SeedText.h"
 #include "generators/WaveField.h"
-#include "platform/classlib/Dialog.h"
 #include "platform/system/StringTable.h"
 
 namespace terrix::editors {
 
-class GeneratePatternDlg : public platform::Dialog {
+class GeneratePatternDlg : public PreviewDialog {
   public:
     // The seeded form. The records are the program's current ones; `random` is the program's
     // one random source; `dataFolder` holds stracoll.dat (empty: the current folder). The
@@ -38,7 +38,6 @@ class GeneratePatternDlg : public platform::Dialog {
                        WaveFunction& currentWave, const Settings& settings, RandomSource& random,
                        const platform::StringTable& strings, std::filesystem::path dataFolder);
 
-    static constexpr int kPreview = 100;
     static constexpr int kList = 110;
     static constexpr int kSeedEdit = 120;
     static constexpr int kStrataEdit = 122;
@@ -49,20 +48,18 @@ class GeneratePatternDlg : public platform::Dialog {
     static constexpr int kAdd = 200;
     static constexpr int kDelete = 201;
     static constexpr int kUpdate = 202;
-    static constexpr platform::UINT kRestartTimer = 2;
-    static constexpr platform::UINT kCloseTimer = 3;
-    static constexpr platform::UINT kTimerIntervalMs = 100;
 
     bool hasWaves() const { return waveList_ != nullptr; }
     // The renderer and the working records, for tests that watch the drawing.
-    GridStrataRenderer& preview() { return preview_; }
+    GridStrataRenderer& preview() override { return preview_; }
     const SeedText& workingSeed() const { return workingSeed_; }
     WaveKind waveKind() const { return waveKind_; }
 
   protected:
     void SetupWindow() override;
-    void Ok() override;
-    void Cancel() override;
+    void DrawPreview() override;
+    void HandBack() override;
+    void PreviewClosed() override;
 
   private:
     void TypingSeed();
@@ -74,13 +71,7 @@ class GeneratePatternDlg : public platform::Dialog {
     void AddEntry();
     void DeleteEntry();
     void UpdateEntry();
-    void ScheduleRestart();
-    platform::LRESULT PaintPreview(platform::LPARAM lParam);
-    void RestartPreview();
-    void Closing();
     void SetItemSelected(bool selected);
-    std::string EditText(int editId, int limit);
-    void ShowMessage(platform::UINT textId, platform::UINT captionId);
 
     PatternList3& list_;
     PatternList4* waveList_ = nullptr;     // the wave form only
@@ -102,8 +93,6 @@ class GeneratePatternDlg : public platform::Dialog {
     StreamTypeRegistry types_;
     ItemCollection strataItems_;
     GridStrataRenderer preview_;
-    bool previewRestartPending_ = false;
-    int closeCode_ = platform::IDCANCEL;
     bool itemSelected_ = false;
 };
 

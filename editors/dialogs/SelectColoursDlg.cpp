@@ -1,7 +1,6 @@
 #include "editors/dialogs/SelectColoursDlg.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -10,6 +9,7 @@
 #include "editors/PatternFile.h"
 #include "editors/ProgramStrings.h"
 #include "editors/StreamErrorBox.h"
+#include "editors/dialogs/DialogText.h"
 #include "editors/dialogs/ShowInvalidValue.h"
 #include "engine/core/PatternHelpers.h"
 #include "platform/dialogs/Dialogs.h"
@@ -29,26 +29,6 @@ constexpr int kProfileIds = 20;
 constexpr int kKinds = 3;
 constexpr int kLongestMirroredProfile = 170;
 constexpr std::uint8_t kRepeated = 2;
-
-// A signed decimal integer after any leading spaces, with nothing after its digits.
-std::optional<int> ReadNumber(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') {
-        text.remove_prefix(1);
-    }
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') {
-            return std::nullopt;
-        }
-    }
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc{} || stop != end) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 // The heights a profile's expanded period reaches: mirrored kinds add the negatives.
 std::pair<int, int> Range(const ProfileRec& p) {
@@ -72,7 +52,7 @@ SelectColoursDlg::SelectColoursDlg(Application& application, Window* parent, Pat
                                    ProfileRec& xProfile, ProfileRec& yProfile, ColourRec& colours,
                                    RandomSource& random, const Settings& settings,
                                    const StringTable& strings, std::filesystem::path dataFolder)
-    : Dialog(application, parent, "patterns"),
+    : PreviewDialog(application, parent, "patterns"),
       list_(list),
       currentX_(xProfile),
       currentY_(yProfile),
@@ -83,22 +63,11 @@ SelectColoursDlg::SelectColoursDlg(Application& application, Window* parent, Pat
       preview_(system(), settings) {
     RegisterPatternTypes(types_);
     for (int id = kFromRedEdit; id < kFromRedEdit + kValueEdits; ++id) {
-        OnCommand(id, [this, id](WORD notification) {
-            if (notification == EN_UPDATE) {
-                TypingValue(id);
-            }
-        });
+        OnNotification(id, EN_UPDATE, [this, id] { TypingValue(id); });
     }
-    OnCommand(kNameEdit, [this](WORD notification) {
-        if (notification == EN_UPDATE) {
-            ramp_.name.Set(EditText(kNameEdit, kNameLimit));
-        }
-    });
-    OnCommand(kList, [this](WORD notification) {
-        if (notification == LBN_SELCHANGE) {
-            SelectingEntry();
-        }
-    });
+    OnNotification(kNameEdit, EN_UPDATE,
+                   [this] { ramp_.name.Set(EditText(system(), handle(), kNameEdit, kNameLimit)); });
+    OnNotification(kList, LBN_SELCHANGE, [this] { SelectingEntry(); });
     for (const int first : {kTopSwatch, kBottomSwatch}) {
         for (int id = first; id < first + kSwatchCount; ++id) {
             // Notification 1 is not a click of the swatch.
@@ -109,35 +78,10 @@ SelectColoursDlg::SelectColoursDlg(Application& application, Window* parent, Pat
             });
         }
     }
-    const std::pair<int, void (SelectColoursDlg::*)()> buttons[] = {
-        {kAdd, &SelectColoursDlg::AddEntry},
-        {kDelete, &SelectColoursDlg::DeleteEntry},
-        {kUpdate, &SelectColoursDlg::UpdateEntry},
-        {kNewPattern, &SelectColoursDlg::NewPattern},
-    };
-    for (const auto& [id, action] : buttons) {
-        OnCommand(id, [this, action = action](WORD notification) {
-            if (notification == BN_CLICKED) {
-                (this->*action)();
-            }
-        });
-    }
-    OnMessage(WM_DRAWITEM, [this](WPARAM, LPARAM lParam) { return Paint(lParam); });
-    OnMessage(WM_TIMER, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        if (wParam == kRebuildTimer) {
-            Rebuild();
-            return 1;
-        }
-        if (wParam == kRestartTimer) {
-            RestartPreview();
-            return 1;
-        }
-        if (wParam == kCloseTimer) {
-            Closing();
-            return 1;
-        }
-        return 0;
-    });
+    OnClick(kAdd, [this] { AddEntry(); });
+    OnClick(kDelete, [this] { DeleteEntry(); });
+    OnClick(kUpdate, [this] { UpdateEntry(); });
+    OnClick(kNewPattern, [this] { NewPattern(); });
     OnMessage(WM_DESTROY, [this](WPARAM, LPARAM) -> LRESULT {
         system().KillTimer(handle(), kRebuildTimer);
         return 0;
@@ -170,7 +114,7 @@ void SelectColoursDlg::BuildRamp(const ProfileRec& xProfile, const ProfileRec& y
 }
 
 void SelectColoursDlg::SetupWindow() {
-    Dialog::SetupWindow();
+    PreviewDialog::SetupWindow();
     workingX_ = currentX_;
     workingY_ = currentY_;
 
@@ -204,9 +148,8 @@ void SelectColoursDlg::SetupWindow() {
             Item(kList), LB_ADDSTRING, 0,
             reinterpret_cast<LPARAM>(entries_[static_cast<std::size_t>(i)].name.text.data()));
     }
-    previewRestartPending_ = false;
     SetItemSelected(false);
-    preview_.Open(Item(kPreview));
+    OpenPreview();
 }
 
 std::int16_t& SelectColoursDlg::Value(int editId) {
@@ -216,7 +159,7 @@ std::int16_t& SelectColoursDlg::Value(int editId) {
 }
 
 void SelectColoursDlg::TypingValue(int editId) {
-    const std::string text = EditText(editId, kTypedLimit);
+    const std::string text = EditText(system(), handle(), editId, kTypedLimit);
     if (text.empty()) {
         return;
     }
@@ -268,7 +211,8 @@ void SelectColoursDlg::StoreEntry(int index) {
 
 void SelectColoursDlg::AddEntry() {
     if (count_ >= kMaxPatternEntries) {
-        ShowMessage(kListFullString, kWarningString);
+        ShowProgramMessage(system(), strings_, handle(), kListFullString, kWarningString,
+                           kMessageLength);
         return;
     }
     StoreEntry(count_);
@@ -321,49 +265,34 @@ void SelectColoursDlg::NewPattern() {
     ScheduleRestart();
 }
 
-void SelectColoursDlg::ScheduleRestart() {
-    // One restart for a whole burst of changes.
-    if (previewRestartPending_) {
-        return;
+void SelectColoursDlg::OtherTimer(UINT id) {
+    if (id == kRebuildTimer) {
+        Rebuild();
     }
-    previewRestartPending_ = true;
-    system().InvalidateRect(Item(kPreview), nullptr, false);
-    system().InvalidateRect(Item(kFromBar), nullptr, false);
-    system().InvalidateRect(Item(kToBar), nullptr, false);
-    system().SetTimer(handle(), kRestartTimer, kTimerIntervalMs);
 }
 
-LRESULT SelectColoursDlg::Paint(LPARAM lParam) {
-    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+void SelectColoursDlg::RestartScheduled() {
+    // The bars show the ends of the ramp that the preview draws.
+    system().InvalidateRect(Item(kFromBar), nullptr, false);
+    system().InvalidateRect(Item(kToBar), nullptr, false);
+}
+
+void SelectColoursDlg::DrawPreview() {
+    preview_.Prepare(workingX_, workingY_, workingColours_);
+    preview_.Run();
+}
+
+void SelectColoursDlg::DrawOtherItem(const DRAWITEMSTRUCT& item) {
     const int id = static_cast<int>(item.CtlID);
-    if (id == kPreview) {
-        // Run pumps messages, so this paint may come while a drawing is on the stack: it then
-        // starts nothing, and a pending restart only stops the drawing.
-        if (previewRestartPending_) {
-            preview_.RequestStop();
-        } else if (!preview_.IsRunning()) {
-            preview_.Prepare(workingX_, workingY_, workingColours_);
-            preview_.Run();
-        }
-        return 1;
-    }
     if (id == kFromBar) {
         PaintBar(item, Colour(ramp_.fromRed, ramp_.fromGreen, ramp_.fromBlue));
-        return 1;
-    }
-    if (id == kToBar) {
+    } else if (id == kToBar) {
         PaintBar(item, Colour(ramp_.toRed, ramp_.toGreen, ramp_.toBlue));
-        return 1;
-    }
-    if (id >= kTopSwatch && id < kTopSwatch + kSwatchCount) {
+    } else if (id >= kTopSwatch && id < kTopSwatch + kSwatchCount) {
         PaintSwatch(item, id - kTopSwatch, topMarker_);
-        return 1;
-    }
-    if (id >= kBottomSwatch && id < kBottomSwatch + kSwatchCount) {
+    } else if (id >= kBottomSwatch && id < kBottomSwatch + kSwatchCount) {
         PaintSwatch(item, id - kBottomSwatch, bottomMarker_);
-        return 1;
     }
-    return 0;
 }
 
 void SelectColoursDlg::PaintBar(const DRAWITEMSTRUCT& item, COLORREF colour) {
@@ -405,40 +334,18 @@ void SelectColoursDlg::PaintSwatch(const DRAWITEMSTRUCT& item, int index, int& m
     system().DeleteObject(brush);
 }
 
-void SelectColoursDlg::RestartPreview() {
-    system().InvalidateRect(Item(kPreview), nullptr, false);
-    system().KillTimer(handle(), kRestartTimer);
-    previewRestartPending_ = false;
-}
-
-void SelectColoursDlg::Ok() {
+void SelectColoursDlg::HandBack() {
     list_.entries = entries_;
     list_.count = count_;
     list_.current = ramp_;
     currentX_ = workingX_;
     currentY_ = workingY_;
     currentColours_ = workingColours_;
-    closeCode_ = IDOK;
-    Closing();
 }
 
-void SelectColoursDlg::Cancel() {
-    closeCode_ = IDCANCEL;
-    Closing();
-}
-
-void SelectColoursDlg::Closing() {
-    // The records and the renderer must outlive the drawing that uses them.
-    if (preview_.IsRunning()) {
-        preview_.RequestStop();
-        system().SetTimer(handle(), kCloseTimer, kTimerIntervalMs);
-        return;
-    }
-    system().KillTimer(handle(), kCloseTimer);
+void SelectColoursDlg::PreviewClosed() {
     system().KillTimer(handle(), kRebuildTimer);
-    preview_.Close();
     profiles_.Dispose();
-    EndDialog(closeCode_);
 }
 
 void SelectColoursDlg::SetItemSelected(bool selected) {
@@ -460,21 +367,6 @@ void SelectColoursDlg::SetEditNumber(int editId, int n) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", n);
     SetDlgItemText(system(), handle(), editId, text);
-}
-
-std::string SelectColoursDlg::EditText(int editId, int limit) {
-    std::string text(static_cast<std::size_t>(limit) + 1, '\0');
-    const UINT length = GetDlgItemText(system(), handle(), editId, text.data(), limit + 1);
-    text.resize(length);
-    return text;
-}
-
-void SelectColoursDlg::ShowMessage(UINT textId, UINT captionId) {
-    char text[kMessageLength];
-    char caption[kMessageLength];
-    LoadString(strings_, textId, text, sizeof text);
-    LoadString(strings_, captionId, caption, sizeof caption);
-    system().MessageBox(handle(), text, caption, MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace terrix::editors

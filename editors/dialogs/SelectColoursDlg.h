@@ -10,16 +10,16 @@
 #include "editors/ItemCollection.h"
 #include "editors/PatternList.h"
 #include "editors/StreamTypeRegistry.h"
+#include "editors/dialogs/PreviewDialog.h"
 #include "engine/core/PatternRecords.h"
 #include "engine/core/Settings.h"
 #include "engine/render/ProfileStrataRenderer.h"
 #include "generators/RandomSource.h"
-#include "platform/classlib/Dialog.h"
 #include "platform/system/StringTable.h"
 
 namespace terrix::editors {
 
-class SelectColoursDlg : public platform::Dialog {
+class SelectColoursDlg : public PreviewDialog {
   public:
     // The records and `random` are the program's; `dataFolder` holds profcoll.dat (empty: the
     // current folder). The template "PATTERNS" must be among the window system's resources.
@@ -28,7 +28,6 @@ class SelectColoursDlg : public platform::Dialog {
                      ColourRec& colours, RandomSource& random, const Settings& settings,
                      const platform::StringTable& strings, std::filesystem::path dataFolder);
 
-    static constexpr int kPreview = 100;
     static constexpr int kList = 110;
     static constexpr int kFromRedEdit = 120;  // 120..125: from-red, green, blue, to-red, ...
     static constexpr int kNameEdit = 130;
@@ -41,10 +40,7 @@ class SelectColoursDlg : public platform::Dialog {
     static constexpr int kDelete = 201;
     static constexpr int kUpdate = 202;
     static constexpr int kNewPattern = 203;
-    static constexpr platform::UINT kRestartTimer = 2;
-    static constexpr platform::UINT kCloseTimer = 3;
     static constexpr platform::UINT kRebuildTimer = 10;
-    static constexpr platform::UINT kTimerIntervalMs = 100;
     static constexpr platform::UINT kRebuildIntervalMs = 200;
 
     // The ramp from `ramp`'s from-colour at the lowest height that the two profiles can sum to,
@@ -53,7 +49,7 @@ class SelectColoursDlg : public platform::Dialog {
                           const RampRec& ramp, ColourRec& colours);
 
     // For tests that watch the drawing and the markers.
-    ProfileStrataRenderer& preview() { return preview_; }
+    ProfileStrataRenderer& preview() override { return preview_; }
     int topMarker() const { return topMarker_; }
     int bottomMarker() const { return bottomMarker_; }
     const ProfileRec& workingX() const { return workingX_; }
@@ -62,8 +58,12 @@ class SelectColoursDlg : public platform::Dialog {
 
   protected:
     void SetupWindow() override;
-    void Ok() override;
-    void Cancel() override;
+    void DrawPreview() override;
+    void HandBack() override;
+    void DrawOtherItem(const platform::DRAWITEMSTRUCT& item) override;
+    void RestartScheduled() override;
+    void OtherTimer(platform::UINT id) override;
+    void PreviewClosed() override;
 
   private:
     void TypingValue(int editId);
@@ -75,17 +75,11 @@ class SelectColoursDlg : public platform::Dialog {
     void UpdateEntry();
     void NewPattern();
     void StoreEntry(int index);
-    void ScheduleRestart();
-    platform::LRESULT Paint(platform::LPARAM lParam);
     void PaintBar(const platform::DRAWITEMSTRUCT& item, platform::COLORREF colour);
     void PaintSwatch(const platform::DRAWITEMSTRUCT& item, int index, int& marker);
-    void RestartPreview();
-    void Closing();
     void SetItemSelected(bool selected);
     void SetValues(const RampRec& ramp);
     void SetEditNumber(int editId, int n);
-    std::string EditText(int editId, int limit);
-    void ShowMessage(platform::UINT textId, platform::UINT captionId);
     std::int16_t& Value(int editId);
 
     PatternList2& list_;
@@ -104,12 +98,10 @@ class SelectColoursDlg : public platform::Dialog {
     StreamTypeRegistry types_;
     ItemCollection profiles_;
     ProfileStrataRenderer preview_;
-    bool previewRestartPending_ = false;
     bool coloursChanged_ = false;
     std::array<platform::PALETTEENTRY, kSwatchCount> palette_{};
     int topMarker_ = 0;
     int bottomMarker_ = 0;
-    int closeCode_ = platform::IDCANCEL;
     bool itemSelected_ = false;
     ProfileRec workingX_;
     ProfileRec workingY_;

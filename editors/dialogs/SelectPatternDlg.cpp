@@ -1,6 +1,5 @@
 #include "editors/dialogs/SelectPatternDlg.h"
 
-#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -8,6 +7,7 @@
 #include "editors/PatternFile.h"
 #include "editors/ProgramStrings.h"
 #include "editors/StreamErrorBox.h"
+#include "editors/dialogs/DialogText.h"
 #include "editors/dialogs/ShowInvalidValue.h"
 #include "platform/dialogs/Dialogs.h"
 
@@ -27,26 +27,6 @@ constexpr int kTypedLimit = 4;
 constexpr int kComposeLimit = 80;
 constexpr int kMessageLength = 150;
 
-// A signed decimal integer after any leading spaces, with nothing after its digits.
-std::optional<int> ReadNumber(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') {
-        text.remove_prefix(1);
-    }
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') {
-            return std::nullopt;
-        }
-    }
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc{} || stop != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 std::string_view Slice(std::string_view text, std::size_t at, std::size_t length) {
     return at < text.size() ? text.substr(at, length) : std::string_view{};
 }
@@ -57,7 +37,7 @@ SelectPatternDlg::SelectPatternDlg(Application& application, Window* parent, Pat
                                    ProfileRec& xProfile, ProfileRec& yProfile, ColourRec& colours,
                                    const Settings& settings, const StringTable& strings,
                                    std::filesystem::path dataFolder)
-    : Dialog(application, parent, "patterns"),
+    : PreviewDialog(application, parent, "patterns"),
       list_(list),
       currentX_(xProfile),
       currentY_(yProfile),
@@ -67,48 +47,18 @@ SelectPatternDlg::SelectPatternDlg(Application& application, Window* parent, Pat
       preview_(system(), settings) {
     RegisterPatternTypes(types_);
     for (int id : {kXEdit, kYEdit, kStrataEdit}) {
-        OnCommand(id, [this, id](WORD notification) {
-            if (notification == EN_UPDATE) {
-                TypingNumber(id);
-            }
-        });
+        OnNotification(id, EN_UPDATE, [this, id] { TypingNumber(id); });
     }
-    OnCommand(kList, [this](WORD notification) {
-        if (notification == LBN_SELCHANGE) {
-            SelectingEntry();
-        }
-    });
-    const std::pair<int, void (SelectPatternDlg::*)()> buttons[] = {
-        {kAdd, &SelectPatternDlg::AddEntry},
-        {kDelete, &SelectPatternDlg::DeleteEntry},
-        {kUpdate, &SelectPatternDlg::UpdateEntry},
-    };
-    for (const auto& [id, action] : buttons) {
-        OnCommand(id, [this, action = action](WORD notification) {
-            if (notification == BN_CLICKED) {
-                (this->*action)();
-            }
-        });
-    }
-    OnMessage(WM_DRAWITEM, [this](WPARAM, LPARAM lParam) { return PaintPreview(lParam); });
-    OnMessage(WM_TIMER, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        if (wParam == kRestartTimer) {
-            RestartPreview();
-            return 1;
-        }
-        if (wParam == kCloseTimer) {
-            Closing();
-            return 1;
-        }
-        return 0;
-    });
+    OnNotification(kList, LBN_SELCHANGE, [this] { SelectingEntry(); });
+    OnClick(kAdd, [this] { AddEntry(); });
+    OnClick(kDelete, [this] { DeleteEntry(); });
+    OnClick(kUpdate, [this] { UpdateEntry(); });
 }
 
 void SelectPatternDlg::SetupWindow() {
-    Dialog::SetupWindow();
-    previewRestartPending_ = false;
+    PreviewDialog::SetupWindow();
     SetItemSelected(false);
-    preview_.Open(Item(kPreview));
+    OpenPreview();
     workingX_ = currentX_;
     workingY_ = currentY_;
     workingColours_ = currentColours_;
@@ -140,7 +90,7 @@ void SelectPatternDlg::SetupWindow() {
 }
 
 void SelectPatternDlg::TypingNumber(int editId) {
-    const std::string text = EditText(editId, kTypedLimit);
+    const std::string text = EditText(system(), handle(), editId, kTypedLimit);
     if (text.empty()) {
         return;
     }
@@ -197,7 +147,7 @@ void SelectPatternDlg::SelectingEntry() {
 }
 
 bool SelectPatternDlg::ComposeNumber(int editId, char letter) {
-    const std::optional<int> n = ReadNumber(EditText(editId, kComposeLimit));
+    const std::optional<int> n = ReadNumber(EditText(system(), handle(), editId, kComposeLimit));
     if (!n || *n < 0) {
         ShowInvalidNumber(editId);
         return false;
@@ -216,7 +166,7 @@ bool SelectPatternDlg::ComposeEntry() {
         return false;
     }
     compose_ += ": ";
-    compose_ += EditText(kCommentEdit, kComposeLimit);
+    compose_ += EditText(system(), handle(), kCommentEdit, kComposeLimit);
     // An entry holds 79 characters: a long comment loses its end, the numbers stay whole.
     compose_.resize(std::min(compose_.size(), PatternEntry{}.text.kMaxLength));
     return true;
@@ -224,7 +174,8 @@ bool SelectPatternDlg::ComposeEntry() {
 
 void SelectPatternDlg::AddEntry() {
     if (count_ >= kMaxPatternEntries) {
-        ShowMessage(kListFullString, kWarningString);
+        ShowProgramMessage(system(), strings_, handle(), kListFullString, kWarningString,
+                           kMessageLength);
         return;
     }
     if (!ComposeEntry()) {
@@ -263,69 +214,26 @@ void SelectPatternDlg::UpdateEntry() {
     SetItemSelected(false);
 }
 
-void SelectPatternDlg::ScheduleRestart() {
-    // One restart for a whole burst of changes.
-    if (previewRestartPending_) {
-        return;
-    }
-    previewRestartPending_ = true;
-    system().InvalidateRect(Item(kPreview), nullptr, false);
-    system().SetTimer(handle(), kRestartTimer, kTimerIntervalMs);
+void SelectPatternDlg::DrawPreview() {
+    preview_.Prepare(workingX_, workingY_, workingColours_);
+    preview_.Run();
 }
 
-LRESULT SelectPatternDlg::PaintPreview(LPARAM lParam) {
-    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-    if (item.CtlID != kPreview) {
-        return 0;
-    }
-    // Run pumps messages, so this paint may come while a drawing is on the stack: it then
-    // starts nothing, and a pending restart only stops the drawing.
-    if (previewRestartPending_) {
-        preview_.RequestStop();
-    } else if (!preview_.IsRunning()) {
-        preview_.Prepare(workingX_, workingY_, workingColours_);
-        preview_.Run();
-    }
-    return 1;
-}
-
-void SelectPatternDlg::RestartPreview() {
-    system().InvalidateRect(Item(kPreview), nullptr, false);
-    system().KillTimer(handle(), kRestartTimer);
-    previewRestartPending_ = false;
-}
-
-void SelectPatternDlg::Ok() {
+void SelectPatternDlg::HandBack() {
     list_.entries = entries_;
     list_.count = count_;
     list_.xProfile = xNumber_;
     list_.yProfile = yNumber_;
     list_.strata = strataNumber_;
-    list_.comment.Set(EditText(kCommentEdit, kComposeLimit));
+    list_.comment.Set(EditText(system(), handle(), kCommentEdit, kComposeLimit));
     currentX_ = workingX_;
     currentY_ = workingY_;
     currentColours_ = workingColours_;
-    closeCode_ = IDOK;
-    Closing();
 }
 
-void SelectPatternDlg::Cancel() {
-    closeCode_ = IDCANCEL;
-    Closing();
-}
-
-void SelectPatternDlg::Closing() {
-    // The records and the renderer must outlive the drawing that uses them.
-    if (preview_.IsRunning()) {
-        preview_.RequestStop();
-        system().SetTimer(handle(), kCloseTimer, kTimerIntervalMs);
-        return;
-    }
-    system().KillTimer(handle(), kCloseTimer);
-    preview_.Close();
+void SelectPatternDlg::PreviewClosed() {
     profiles_.Dispose();
     strata_.Dispose();
-    EndDialog(closeCode_);
 }
 
 void SelectPatternDlg::SetItemSelected(bool selected) {
@@ -338,21 +246,6 @@ void SelectPatternDlg::SetEditNumber(int editId, int n) {
     char text[16];
     std::snprintf(text, sizeof text, "%2d", n);
     SetDlgItemText(system(), handle(), editId, text);
-}
-
-std::string SelectPatternDlg::EditText(int editId, int limit) {
-    std::string text(static_cast<std::size_t>(limit) + 1, '\0');
-    const UINT length = GetDlgItemText(system(), handle(), editId, text.data(), limit + 1);
-    text.resize(length);
-    return text;
-}
-
-void SelectPatternDlg::ShowMessage(UINT textId, UINT captionId) {
-    char text[kMessageLength];
-    char caption[kMessageLength];
-    LoadString(strings_, textId, text, sizeof text);
-    LoadString(strings_, captionId, caption, sizeof caption);
-    system().MessageBox(handle(), text, caption, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void SelectPatternDlg::ShowInvalidNumber(int editId) {

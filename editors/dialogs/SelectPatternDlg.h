@@ -10,15 +10,15 @@
 #include "editors/ItemCollection.h"
 #include "editors/PatternList.h"
 #include "editors/StreamTypeRegistry.h"
+#include "editors/dialogs/PreviewDialog.h"
 #include "engine/core/PatternRecords.h"
 #include "engine/core/Settings.h"
 #include "engine/render/ProfileStrataRenderer.h"
-#include "platform/classlib/Dialog.h"
 #include "platform/system/StringTable.h"
 
 namespace terrix::editors {
 
-class SelectPatternDlg : public platform::Dialog {
+class SelectPatternDlg : public PreviewDialog {
   public:
     // The records are the program's current ones; `dataFolder` holds profcoll.dat and
     // stracoll.dat (empty: the current folder). The template "PATTERNS" must be among the
@@ -28,7 +28,6 @@ class SelectPatternDlg : public platform::Dialog {
                      ColourRec& colours, const Settings& settings,
                      const platform::StringTable& strings, std::filesystem::path dataFolder);
 
-    static constexpr int kPreview = 100;
     static constexpr int kList = 110;
     static constexpr int kXEdit = 120;
     static constexpr int kYEdit = 121;
@@ -37,17 +36,15 @@ class SelectPatternDlg : public platform::Dialog {
     static constexpr int kAdd = 200;
     static constexpr int kDelete = 201;
     static constexpr int kUpdate = 202;
-    static constexpr platform::UINT kRestartTimer = 2;
-    static constexpr platform::UINT kCloseTimer = 3;
-    static constexpr platform::UINT kTimerIntervalMs = 100;
 
     // The renderer, for tests that watch the drawing.
-    ProfileStrataRenderer& preview() { return preview_; }
+    ProfileStrataRenderer& preview() override { return preview_; }
 
   protected:
     void SetupWindow() override;
-    void Ok() override;
-    void Cancel() override;
+    void DrawPreview() override;
+    void HandBack() override;
+    void PreviewClosed() override;
 
   private:
     enum class Number { X, Y, Strata };
@@ -61,14 +58,8 @@ class SelectPatternDlg : public platform::Dialog {
     void AddEntry();
     void DeleteEntry();
     void UpdateEntry();
-    void ScheduleRestart();
-    platform::LRESULT PaintPreview(platform::LPARAM lParam);
-    void RestartPreview();
-    void Closing();
     void SetItemSelected(bool selected);
     void SetEditNumber(int editId, int n);
-    std::string EditText(int editId, int limit);
-    void ShowMessage(platform::UINT textId, platform::UINT captionId);
     void ShowInvalidNumber(int editId);
 
     PatternList1& list_;
@@ -89,8 +80,6 @@ class SelectPatternDlg : public platform::Dialog {
     ItemCollection profiles_;
     ItemCollection strata_;
     ProfileStrataRenderer preview_;
-    bool previewRestartPending_ = false;
-    int closeCode_ = platform::IDCANCEL;
     bool itemSelected_ = false;
     ProfileRec workingX_;
     ProfileRec workingY_;

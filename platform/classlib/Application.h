@@ -56,4 +56,14 @@ class Application {
     bool mainWindowGone_ = false;
 };
 
+// An application without a main window, for dialogs opened over an owner of their own: the
+// pictures of dialogs, their tests and benchmarks.
+class NoMainWindow : public Application {
+  public:
+    using Application::Application;
+
+  protected:
+    std::unique_ptr<Window> InitMainWindow() override { return nullptr; }
+};
+
 }  // namespace terrix::platform

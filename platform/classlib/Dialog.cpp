@@ -48,6 +48,18 @@ void Dialog::OnCommand(int id, std::function<void(WORD notification)> handler) {
     }
 }
 
+void Dialog::OnNotification(int id, WORD code, std::function<void()> handler) {
+    OnCommand(id, [code, handler = std::move(handler)](WORD notification) {
+        if (notification == code) {
+            handler();
+        }
+    });
+}
+
+void Dialog::OnClick(int id, std::function<void()> handler) {
+    OnNotification(id, BN_CLICKED, std::move(handler));
+}
+
 void Dialog::Ok() {
     if (CanClose()) {
         EndDialog(IDOK);

@@ -39,6 +39,12 @@ class Dialog : public Window {
     // WM_COMMAND from control `id`; a later registration replaces an earlier one. A handler
     // for id 1 or 2 takes the place of Ok or Cancel.
     void OnCommand(int id, std::function<void(WORD notification)> handler);
+    // WM_COMMAND from control `id` with the notification `code`: the handler runs for that
+    // one, and the control's other notifications are taken and dropped. It is the handler of
+    // `id` as OnCommand's is, and replaces it.
+    void OnNotification(int id, WORD code, std::function<void()> handler);
+    // A click (BN_CLICKED) of button `id`, as OnNotification.
+    void OnClick(int id, std::function<void()> handler);
     // Id 1 (OK, and Enter on the default button): closes with IDOK when CanClose agrees.
     virtual void Ok();
     // Id 2 (Cancel), Escape and the close box: closes with IDCANCEL.

@@ -3,6 +3,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <bit>
 #include <csetjmp>
 #include <cstdio>
@@ -248,6 +249,17 @@ bool DecodePngIcon(const PngBytesIn& in, IconImage& out, std::string& reason) {
     }
     out = std::move(image);
     return true;
+}
+
+bool DecodePngIcon(std::span<const std::uint8_t> png, IconImage& out, std::string& reason) {
+    std::size_t offset = 0;
+    const PngBytesIn in = [&](std::uint8_t* data, std::size_t size) {
+        const std::size_t n = std::min(size, png.size() - offset);
+        std::copy_n(png.data() + offset, n, data);
+        offset += n;
+        return n;
+    };
+    return DecodePngIcon(in, out, reason);
 }
 
 }  // namespace terrix::platform

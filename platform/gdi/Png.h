@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "platform/base/Types.h"
@@ -35,5 +36,7 @@ bool DecodePng(const PngBytesIn& in, Framebuffer& out, std::string& reason);
 // picture without any is opaque). On failure returns false with the reason and leaves `out`
 // as it was.
 bool DecodePngIcon(const PngBytesIn& in, IconImage& out, std::string& reason);
+// The same from PNG bytes in memory.
+bool DecodePngIcon(std::span<const std::uint8_t> png, IconImage& out, std::string& reason);
 
 }  // namespace terrix::platform

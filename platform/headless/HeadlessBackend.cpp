@@ -126,6 +126,9 @@ std::optional<int> HeadlessBackend::Run(const std::function<int()>& program) {
 }
 
 TimeOfDay HeadlessBackend::LocalTime() {
+    if (heldTimeOfDay_) {
+        return *heldTimeOfDay_;
+    }
     constexpr std::int64_t kDay = 24LL * 60 * 60 * 100;
     const std::int64_t start =
         ((timeOfDay_.hours * 60LL + timeOfDay_.minutes) * 60 + timeOfDay_.seconds) * 100 +
@@ -363,8 +366,14 @@ void HeadlessBackend::AnswerMessageBoxes(std::vector<int> answers) {
 }
 
 std::optional<int> HeadlessBackend::AnswerMessageBox(const MessageBoxRequest& request) {
+    const auto log = [&](int answer) {
+        shownBoxes_.push_back(ShownMessageBox{request, ClockMs(), answer});
+        if (boxWatcher_) {
+            boxWatcher_(shownBoxes_.back());
+        }
+    };
     if (boxesWaitForInput_) {
-        shownBoxes_.push_back(ShownMessageBox{request, ClockMs(), 0});
+        log(0);
         return std::nullopt;
     }
     int answer = IDOK;
@@ -372,7 +381,7 @@ std::optional<int> HeadlessBackend::AnswerMessageBox(const MessageBoxRequest& re
         answer = answers_.front();
         answers_.pop_front();
     }
-    shownBoxes_.push_back(ShownMessageBox{request, ClockMs(), answer});
+    log(answer);
     return answer;
 }
 

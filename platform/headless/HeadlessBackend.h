@@ -55,7 +55,14 @@ class HeadlessBackend final : public Backend {
     void SetClockMs(std::int64_t ms) { nowMicros_ = ms * 1000; }
     std::int64_t ClockMs() const { return nowMicros_ / 1000; }
     std::int64_t ClockMicros() const { return nowMicros_; }
-    void SetTimeOfDay(const TimeOfDay& t) { timeOfDay_ = t; }
+    // The time of day at clock 0, from which it runs on with the clock.
+    void SetTimeOfDay(const TimeOfDay& t) {
+        timeOfDay_ = t;
+        heldTimeOfDay_.reset();
+    }
+    // From now on the time of day reads exactly `t`, whatever the clock does, until it is
+    // held at another or set running again: what a program seeds from it is then known.
+    void HoldTimeOfDay(const TimeOfDay& t) { heldTimeOfDay_ = t; }
 
     // The script: input at given times on the clock (milliseconds), in screen coordinates.
     // Events at the same time keep the order in which they were added.
@@ -91,6 +98,10 @@ class HeadlessBackend final : public Backend {
         int answer = IDOK;
     };
     const std::vector<ShownMessageBox>& messageBoxes() const { return shownBoxes_; }
+    // Told of every box as it is shown, once it is in the log.
+    void WatchMessageBoxes(std::function<void(const ShownMessageBox&)> watcher) {
+        boxWatcher_ = std::move(watcher);
+    }
 
     // The screen as it looks now: the desktop picture with the visible windows on top.
     Framebuffer Screen() const;
@@ -139,6 +150,7 @@ class HeadlessBackend final : public Backend {
     // two programs on one screen do.
     std::string DisplayName() override { return displayName_; }
     void SetDisplayName(std::string name) { displayName_ = std::move(name); }
+    bool PrivateDisplay() const override { return true; }
     std::string ClipboardText() override { return clipboard_; }
     void SetClipboardText(const std::string& utf8) override { clipboard_ = utf8; }
     void Beep() override { ++beeps_; }
@@ -192,6 +204,7 @@ class HeadlessBackend final : public Backend {
     int height_;
     std::int64_t nowMicros_ = 0;
     TimeOfDay timeOfDay_{12, 0, 0, 0};
+    std::optional<TimeOfDay> heldTimeOfDay_;
     std::deque<Scripted> script_;
     std::deque<Scripted> foreign_;
     bool watchingForeign_ = false;
@@ -200,6 +213,7 @@ class HeadlessBackend final : public Backend {
     std::deque<int> answers_;
     bool boxesWaitForInput_ = false;
     std::vector<ShownMessageBox> shownBoxes_;
+    std::function<void(const ShownMessageBox&)> boxWatcher_;
     std::vector<Shown> shown_;  // bottom first
     Framebuffer desktop_;
     HWND grabbed_;

@@ -142,6 +142,8 @@ class Backend {
 
     // Gives back the screen and the grabs before the program ends where it stands.
     virtual void Teardown() = 0;
+    // Whether the display is this process's own, which no other process can reach.
+    virtual bool PrivateDisplay() const { return false; }
     // Ends the process with the exit code, once Teardown has run; a backend that runs a
     // program inside another (the headless one) unwinds to where it was started instead.
     [[noreturn]] virtual void EndProcess(int exitCode) {

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -21,6 +22,11 @@ std::optional<std::string> EnvironmentVariable(const char* name) {
         return std::nullopt;
     }
     return std::string(value);
+}
+
+void SetEnvironmentVariable(const char* name, const std::string& value) {
+    [[maybe_unused]] const int set = ::setenv(name, value.c_str(), 1);
+    assert(set == 0 && "a variable's name is not empty and holds no '='");
 }
 
 std::string CurrentDirectory() {

@@ -9,6 +9,8 @@ namespace terrix::platform {
 
 // The value of the environment variable `name`, which may be empty; nothing when it is not set.
 std::optional<std::string> EnvironmentVariable(const char* name);
+// Sets the variable `name` for this process, for what it loads or starts from now on.
+void SetEnvironmentVariable(const char* name, const std::string& value);
 
 // The absolute path of the current directory; empty when the system cannot say, as when the
 // directory has been removed.

@@ -49,6 +49,10 @@ std::uint32_t ThisUserId() {
     return static_cast<std::uint32_t>(::getuid());
 }
 
+int ThisProcessId() {
+    return static_cast<int>(::getpid());
+}
+
 std::uint64_t ThisProcessStamp() {
     const auto pid = static_cast<std::int32_t>(::getpid());
     const std::uint64_t start = StartTicks(pid).value_or(0) & kIdBits;

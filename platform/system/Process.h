@@ -9,6 +9,9 @@ namespace terrix::platform {
 // The user who runs this program.
 std::uint32_t ThisUserId();
 
+// This process's id.
+int ThisProcessId();
+
 // A stamp names one process: its id in the low half, the low 32 bits of its start time in
 // the high half, so that a later process that is given the same id has another stamp. Never
 // 0. Where the start time cannot be read the high half is 0 and the id alone counts.

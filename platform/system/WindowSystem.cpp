@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include "platform/base/CodePage.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/FontSource.h"
@@ -27,15 +29,27 @@ WindowSystem* CurrentWindowSystem() {
     return gCurrentWindowSystem;
 }
 
-WindowSystem::WindowSystem(Backend& backend) : backend_(backend) {
+WindowSystem::WindowSystem(Backend& backend) : backend_(backend), enclosing_(gCurrentWindowSystem) {
     windows_.resize(1);  // index 0 is no window
     windowGenerations_.resize(1, 1);
     gCurrentWindowSystem = this;
 }
 
 WindowSystem::~WindowSystem() {
+    // The process holds its locks for the rest of its life: a window system made inside
+    // another hands them on to it. No other process can ever ask for the lock of a display
+    // that is this process's own, so the last window system removes their files, and runs on
+    // such displays leave nothing behind.
+    if (enclosing_ != nullptr) {
+        enclosing_->locksTaken_.insert(enclosing_->locksTaken_.end(), locksTaken_.begin(),
+                                       locksTaken_.end());
+    } else if (backend_.PrivateDisplay()) {
+        for (const std::string& path : locksTaken_) {
+            ::unlink(path.c_str());
+        }
+    }
     if (gCurrentWindowSystem == this) {
-        gCurrentWindowSystem = nullptr;
+        gCurrentWindowSystem = enclosing_;
     }
     if (!hooks_.empty()) {
         backend_.WatchForeignInput(false);
@@ -440,6 +454,9 @@ bool WindowSystem::AnotherInstanceRuns(std::string_view programName) {
     }
     const bool another = lock.outcome == InstanceLock::Outcome::HeldByAnother;
     otherInstances_.emplace_back(std::string(programName), another);
+    if (lock.outcome == InstanceLock::Outcome::Taken) {
+        locksTaken_.push_back(lock.path);
+    }
     return another;
 }
 

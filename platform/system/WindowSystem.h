@@ -356,16 +356,21 @@ class WindowSystem {
     HWND mainWindow_;
     mutable std::vector<std::uint64_t> foreignWindows_;         // of handles FindWindow gave out
     std::vector<std::pair<std::string, bool>> otherInstances_;  // answers by program name
+    std::vector<std::string> locksTaken_;                       // their files
     std::vector<HWND> modal_;    // the windows of running modal loops, inner last
     bool closePending_ = false;  // the session ends: close the modal windows, then the main one
     HWND closingModal_;
     const Resources* resources_ = nullptr;
     std::vector<std::pair<int, MessageFilter>> filters_;
     int nextFilterId_ = 1;
+    // The system that was current when this one was made, current again when this one goes.
+    WindowSystem* enclosing_;
 };
 
 // The window system of this process, or null: a process has one, which registers itself while
-// it exists. The hook library finds through it the system it installs into.
+// it exists. The hook library finds through it the system it installs into. A second one made
+// for a while (a second instance tried in the same process) is current while it exists, and
+// the first is current again after it.
 WindowSystem* CurrentWindowSystem();
 
 }  // namespace terrix::platform

@@ -26,17 +26,10 @@ HICON WindowSystem::LoadIcon(std::string_view name) {
     }
     IconPictures icon;
     for (const std::span<const std::uint8_t> png : resource->pngs) {
-        std::size_t offset = 0;
-        const PngBytesIn in = [&](std::uint8_t* data, std::size_t size) {
-            const std::size_t n = std::min(size, png.size() - offset);
-            std::copy_n(png.data() + offset, n, data);
-            offset += n;
-            return n;
-        };
         IconImage picture;
         std::string reason;
         // A picture that cannot be read leaves the others to choose from.
-        if (DecodePngIcon(in, picture, reason) && picture.width > 0 && picture.height > 0) {
+        if (DecodePngIcon(png, picture, reason) && picture.width > 0 && picture.height > 0) {
             icon.pictures.push_back(std::move(picture));
         }
     }

@@ -42,4 +42,15 @@ class ChildProcess {
 // streams; true when it exits with 0.
 bool RunToEnd(const std::vector<std::string>& command);
 
+// What a program run to its end wrote, and how it ended: its exit code, or -1 when it could
+// not be started or was ended by a signal.
+struct Finished {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+// Runs `command` (a path, then the arguments) to its end with no input, keeping what it
+// writes.
+Finished RunCapturing(const std::vector<std::string>& command);
+
 }  // namespace terrix::platform::testing

@@ -4,27 +4,12 @@
 #include <cassert>
 
 #include "platform/base/CodePage.h"
+#include "platform/headless/ScriptTargets.h"
 
 namespace terrix::platform::testing {
-namespace {
-
-// The key that makes a character on a plain keyboard: letters and digits have their own,
-// everything else is a key of no name with the character.
-WPARAM KeyOf(char c) {
-    if (c >= 'a' && c <= 'z') {
-        return static_cast<WPARAM>(c - 'a' + 'A');
-    }
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-        return static_cast<WPARAM>(c);
-    }
-    return c == ' ' ? VK_SPACE : WPARAM{0xE5};
-}
-
-}  // namespace
 
 HWND DialogDriver::Dialog() const {
-    const auto& modal = system_.ModalWindows();
-    return modal.empty() ? system_.GetActiveWindow() : modal.back();
+    return InnermostDialog(system_);
 }
 
 HWND DialogDriver::Item(int id) const {
@@ -32,18 +17,11 @@ HWND DialogDriver::Item(int id) const {
 }
 
 POINT DialogDriver::Middle(int id) const {
-    RECT r;
-    const HWND item = Item(id);
-    if (!system_.GetWindowRect(item, r)) {
+    const std::optional<RECT> r = WindowOnScreen(system_, Item(id));
+    if (!r) {
         return POINT{-1, -1};
     }
-    // A child's rectangle is in its parent: walk up to the top-level window's place.
-    for (HWND w = system_.GetParent(item); w; w = system_.GetParent(w)) {
-        RECT p;
-        system_.GetWindowRect(w, p);
-        r = Offset(r, p.left, p.top);
-    }
-    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    return POINT{(r->left + r->right) / 2, (r->top + r->bottom) / 2};
 }
 
 void DialogDriver::Click(std::int64_t atMs, int id) {
@@ -58,10 +36,10 @@ void DialogDriver::Type(std::int64_t atMs, std::string_view utf8) {
     assert(text.ok && "a test types only what the code page holds");
     const std::string& ansi = text.bytes;
     for (std::size_t i = 0; i < ansi.size(); ++i) {
-        const char c = ansi[i];
-        const bool shifted = c >= 'A' && c <= 'Z';
-        backend_.KeyPress(atMs + 2 * static_cast<std::int64_t>(i), KeyOf(c), static_cast<BYTE>(c),
-                          KeyModifiers{.shift = shifted});
+        const auto c = static_cast<BYTE>(ansi[i]);
+        const TypingKey key = KeyTyping(c);
+        backend_.KeyPress(atMs + 2 * static_cast<std::int64_t>(i), key.virtualKey, c,
+                          KeyModifiers{.shift = key.shift});
     }
 }
 
@@ -71,16 +49,9 @@ void DialogDriver::Key(std::int64_t atMs, WPARAM virtualKey, KeyModifiers mods) 
 
 void DialogDriver::PickListItem(std::int64_t atMs, int id, int index) {
     backend_.At(atMs, [this, id, index] {
-        const HWND list = Item(id);
-        RECT r;
-        system_.GetWindowRect(list, r);
-        const LRESULT top = system_.SendMessage(list, LB_GETTOPINDEX, 0, 0);
-        const LRESULT height = system_.SendMessage(list, LB_GETITEMHEIGHT, 0, 0);
-        POINT p = Middle(id);
-        // From the list's top edge: its border, then the rows from the top one shown.
-        p.y = p.y - r.height() / 2 + 2 + static_cast<int>((index - top) * height + height / 2);
-        p.x = p.x - r.width() / 4;
-        backend_.Click(backend_.ClockMs(), MouseButton::Left, p.x, p.y);
+        if (const std::optional<POINT> p = ListRowOnScreen(system_, Item(id), index)) {
+            backend_.Click(backend_.ClockMs(), MouseButton::Left, p->x, p->y);
+        }
     });
 }
 

@@ -2,37 +2,16 @@
 
 #include <string>
 
-#include "platform/base/Mnemonic.h"
-#include "platform/controls/MenuPopup.h"
+#include "platform/headless/ScriptTargets.h"
 
 namespace terrix::platform::testing {
 
 std::optional<RECT> MenuItemRect(const WindowSystem& system, std::string_view text) {
-    const MenuPopup* popup = MenuPopup::Open(system);
-    if (popup == nullptr) {
-        return std::nullopt;
-    }
-    for (std::size_t i = 0; i < popup->items().size(); ++i) {
-        const MenuItem& item = popup->items()[i];
-        if (!item.separator() && (item.text == text || ParseMnemonic(item.text).shown == text)) {
-            return popup->ItemOnScreen(static_cast<int>(i));
-        }
-    }
-    return std::nullopt;
+    return MenuItemOnScreen(system, text);
 }
 
 std::optional<RECT> MenuItemRect(const WindowSystem& system, WPARAM id) {
-    const MenuPopup* popup = MenuPopup::Open(system);
-    if (popup == nullptr) {
-        return std::nullopt;
-    }
-    for (std::size_t i = 0; i < popup->items().size(); ++i) {
-        const MenuItem& item = popup->items()[i];
-        if (!item.separator() && item.id == id) {
-            return popup->ItemOnScreen(static_cast<int>(i));
-        }
-    }
-    return std::nullopt;
+    return MenuItemOnScreen(system, id);
 }
 
 void MenuDriver::ClickAt(const std::optional<RECT>& place) {

@@ -1,6 +1,7 @@
 #include "programs/terrix1/Terrix1.h"
 
 #include "editors/dialogs/SelectPatternDlg.h"
+#include "embedded/kTerrix1IconPngs.h"
 #include "programs/SharedDialogs.h"
 #include "programs/terrix1/Terrix1Dialogs.h"
 #include "shell/ConfigDefaults.h"
@@ -63,6 +64,7 @@ const shell::ProgramDescriptor& Terrix1() {
         .aboutDialog = &AboutTemplate(),
         .patternsCommand = "&Select Pattern...",
         .patternsDialogMaker = &PatternsDialog,
+        .iconPngs = embedded::kTerrix1IconPngs,
     };
     return kProgram;
 }

@@ -1,6 +1,7 @@
 #include "programs/terrix2/Terrix2.h"
 
 #include "editors/dialogs/SelectColoursDlg.h"
+#include "embedded/kTerrix2IconPngs.h"
 #include "programs/SharedDialogs.h"
 #include "programs/terrix2/Terrix2Dialogs.h"
 #include "shell/ConfigDefaults.h"
@@ -90,6 +91,7 @@ const shell::ProgramDescriptor& Terrix2() {
         .aboutDialog = &AboutTemplate(),
         .patternsCommand = "&Select Colours...",
         .patternsDialogMaker = &PatternsDialog,
+        .iconPngs = embedded::kTerrix2IconPngs,
     };
     return kProgram;
 }

@@ -1,6 +1,7 @@
 #include "programs/terrix3/Terrix3.h"
 
 #include "editors/dialogs/GeneratePatternDlg.h"
+#include "embedded/kTerrix3IconPngs.h"
 #include "programs/SharedDialogs.h"
 #include "programs/terrix3/Terrix3Dialogs.h"
 #include "shell/ConfigDefaults.h"
@@ -51,6 +52,7 @@ const shell::ProgramDescriptor& Terrix3() {
         .aboutDialog = &AboutTemplate(),
         .patternsCommand = "&Generate Pattern...",
         .patternsDialogMaker = &PatternsDialog,
+        .iconPngs = embedded::kTerrix3IconPngs,
     };
     return kProgram;
 }

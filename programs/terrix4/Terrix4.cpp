@@ -1,6 +1,7 @@
 #include "programs/terrix4/Terrix4.h"
 
 #include "editors/dialogs/GeneratePatternDlg.h"
+#include "embedded/kTerrix4IconPngs.h"
 #include "programs/SharedDialogs.h"
 #include "programs/terrix4/Terrix4Dialogs.h"
 #include "shell/ConfigDefaults.h"
@@ -52,6 +53,7 @@ const shell::ProgramDescriptor& Terrix4() {
         .aboutDialog = &AboutTemplate(),
         .patternsCommand = "&Generate Patterns...",
         .patternsDialogMaker = &PatternsDialog,
+        .iconPngs = embedded::kTerrix4IconPngs,
     };
     return kProgram;
 }

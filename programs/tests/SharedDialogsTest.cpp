@@ -47,14 +47,6 @@ using platform::testing::DialogDriver;
 using shell::AboutDlg;
 using shell::OptionsDlg;
 
-class NoMainWindow : public Application {
-  public:
-    using Application::Application;
-
-  protected:
-    std::unique_ptr<Window> InitMainWindow() override { return nullptr; }
-};
-
 const StringTable kStrings = {{1, "Invalid value, please try again."}, {2, "ERROR"}};
 
 class SharedDialogsTest : public ::testing::Test {

@@ -127,32 +127,17 @@ const Resources& DemoResources() {
 DemoDialog::DemoDialog(Application& application, Window* parent, EventSink print)
     : Dialog(application, parent, "demo"), print_(std::move(print)) {
     for (int id : {120, 121}) {
-        OnCommand(id, [this, id](WORD notification) {
-            if (notification == EN_UPDATE) {
-                PrintEditText(id);
-            }
-        });
+        OnNotification(id, EN_UPDATE, [this, id] { PrintEditText(id); });
     }
     for (int id : {130, 140, 141, 200}) {
-        OnCommand(id, [this, id](WORD notification) {
-            if (notification == BN_CLICKED) {
-                PrintClick(id);
-            }
-        });
+        OnClick(id, [this, id] { PrintClick(id); });
     }
-    for (int k = 0; k < kSwatches; ++k) {
-        const int id = kFirstSwatch + k;
-        OnCommand(id, [this, id](WORD notification) {
-            if (notification == BN_CLICKED) {
-                PrintClick(id);
-            }
-        });
+    for (int id = kFirstSwatch; id < kFirstSwatch + kSwatches; ++id) {
+        OnClick(id, [this, id] { PrintClick(id); });
     }
-    OnCommand(150, [this](WORD notification) {
-        if (notification == LBN_SELCHANGE) {
-            const LRESULT index = system().SendMessage(Item(150), LB_GETCURSEL, 0, 0);
-            print_("LBN_SELCHANGE 150 " + std::to_string(index));
-        }
+    OnNotification(150, LBN_SELCHANGE, [this] {
+        const LRESULT index = system().SendMessage(Item(150), LB_GETCURSEL, 0, 0);
+        print_("LBN_SELCHANGE 150 " + std::to_string(index));
     });
     OnMessage(WM_DRAWITEM, [this](WPARAM, LPARAM lParam) { return DrawSwatch(lParam); });
 }

@@ -28,15 +28,6 @@ constexpr int kExitFailed = 2;
 // few timer ticks, and this is the most the clock waits for that.
 constexpr std::int64_t kClosingMs = 10'000;
 
-// The dialogs run over an owner of their own; the application has no main window.
-class PictureApplication : public Application {
-  public:
-    using Application::Application;
-
-  protected:
-    std::unique_ptr<Window> InitMainWindow() override { return nullptr; }
-};
-
 // The plain window the dialog opens over; its timer takes the picture.
 class OwnerWindow : public Window {
   public:
@@ -111,7 +102,7 @@ int DrawDialogPicture(const DialogArguments& a, std::ostream& err) {
         return fail("the dialog font: " + fontProblem);
     }
 
-    PictureApplication application(system, std::string(program.name));
+    NoMainWindow application(system, std::string(program.name));
     // The picture is taken by a timer of the owner: a timer comes only when no window has
     // anything left to paint, so even a picture taken at once shows the dialog drawn.
     constexpr UINT kPictureTimer = 1;

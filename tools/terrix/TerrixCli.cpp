@@ -16,6 +16,7 @@
 #include "tools/terrix/IdleCommand.h"
 #include "tools/terrix/ProgramOption.h"
 #include "tools/terrix/RenderCommand.h"
+#include "tools/terrix/SessionCommand.h"
 
 namespace terrix::tool {
 namespace {
@@ -178,6 +179,9 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     DialogArguments dialog;
     CLI::App* dialogCommand = AddDialogCommand(app, dialog);
 
+    SessionArguments session;
+    CLI::App* sessionCommand = AddSessionCommand(app, session);
+
     // Extras are collected rather than refused at once, so that a mistyped
     // option is named before the required one it was meant to be.
     app.allow_extras();
@@ -202,8 +206,8 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
             }
             if (app.get_subcommands().empty()) {
                 throw CLI::ValidationError(
-                    "a command is required: seed, grid, render, data, dialog, idle or config "
-                    "(see terrix --help)");
+                    "a command is required: seed, grid, render, data, dialog, session, idle or "
+                    "config");
             }
             throw;
         }
@@ -247,6 +251,9 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     }
     if (*dialogCommand) {
         return RunDialog(dialog, out, err);
+    }
+    if (*sessionCommand) {
+        return RunSession(session, out, err);
     }
     if (*renderCommand) {
         return RunRender(render, out, err, platform::StandardErrorIsTerminal());

@@ -2,23 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "editors/PatternFile.h"
-#include "platform/classlib/Application.h"
-#include "platform/classlib/Window.h"
-#include "platform/controls/Controls.h"
-#include "platform/dialogs/DialogTemplate.h"
-#include "platform/dialogs/Dialogs.h"
-#include "platform/fonts/TtfFontSource.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "platform/system/PngFile.h"
-#include "platform/system/Resources.h"
-#include "platform/testing/DialogDriver.h"
-#include "platform/testing/ScratchFolder.h"
+#include "editors/dialogs/tests/PatternDialogFixture.h"
 #include "programs/terrix3/Terrix3Dialogs.h"
 #include "programs/terrix4/Terrix4Dialogs.h"
 
@@ -26,36 +14,11 @@ namespace terrix::editors {
 namespace {
 
 using namespace platform;
-using platform::testing::DialogDriver;
 
-class NoMainWindow : public Application {
-  public:
-    using Application::Application;
-
-  protected:
-    std::unique_ptr<Window> InitMainWindow() override { return nullptr; }
-};
-
-// `colour` at height 0, darker with every step away from it, so that a snapshot shows the
-// field's shape and tells schemes apart.
+// `colour` at height 0, darker with every step away from it over -30 to 30.
 ColourRec Graded(COLORREF colour) {
-    ColourRec c;
-    for (int h = -30; h <= 30; ++h) {
-        const int keep = 100 - 2 * std::abs(h);
-        const auto part = [keep](int v) { return static_cast<std::uint8_t>(v * keep / 100); };
-        c.colour(h) = MakeColour(part(RedOf(colour)), part(GreenOf(colour)), part(BlueOf(colour)));
-    }
-    c.first = -30;
-    c.last = 30;
-    return c;
+    return testing::Graded(colour, -30, 30, 2);
 }
-
-const StringTable kStrings = {
-    {1, "Invalid value, please try again."},
-    {2, "ERROR"},
-    {3, "WARNING"},
-    {6, "Maximum list size reached, delete some entries."},
-};
 
 PatternRec Entry(std::string_view seed, std::int16_t strata, std::string_view comment) {
     PatternRec r;
@@ -65,21 +28,16 @@ PatternRec Entry(std::string_view seed, std::int16_t strata, std::string_view co
     return r;
 }
 
-// The dialog over a plain owner window on a headless screen, with strata 1, 6, 7 and 12 in
-// a scratch folder; the seeded form on Terrix3's template, or the wave form on Terrix4's.
-class GeneratePatternDlgTest : public ::testing::Test {
+// The dialog with strata 1, 6, 7 and 12; the seeded form on Terrix3's template, or the wave
+// form on Terrix4's.
+class GeneratePatternDlgTest : public testing::PatternDialogTest<GeneratePatternDlg> {
   protected:
     explicit GeneratePatternDlgTest(bool withWaves = false)
-        : waves(withWaves), backend(800, 600), system(backend), application(system, "terrix") {
-        system.SetFontSource(&fonts);
-        resources.strings = &kStrings;
-        resources.dialogs = {{"PATTERNS", withWaves ? &programs::Terrix4PatternsTemplate()
-                                                    : &programs::Terrix3PatternsTemplate()}};
-        system.SetResources(&resources);
-        owner.attributes().style = WS_POPUP;
-        owner.Create();
-        system.ShowWindow(owner.handle(), SW_SHOWNORMAL);
-        backend.EndAt(60'000);
+        : PatternDialogTest(
+              "terrix",
+              withWaves ? programs::Terrix4PatternsTemplate() : programs::Terrix3PatternsTemplate(),
+              "generate-pattern"),
+          waves(withWaves) {
         WriteStrata();
 
         list.strata = 12;
@@ -93,110 +51,43 @@ class GeneratePatternDlgTest : public ::testing::Test {
     }
 
     void WriteStrata() {
-        StreamTypeRegistry types;
-        RegisterPatternTypes(types);
         ItemCollection strata(4, 4);
         strata.Add(std::make_unique<StrataItem>(1, Graded(MakeColour(10, 10, 10))));
         strata.Add(std::make_unique<StrataItem>(6, Graded(MakeColour(200, 0, 0))));
         strata.Add(std::make_unique<StrataItem>(7, Graded(MakeColour(0, 200, 0))));
         strata.Add(std::make_unique<StrataItem>(12, Graded(MakeColour(200, 200, 0))));
-        const StreamErrorReporter fail = [](int code, int info) {
-            FAIL() << "stream error " << code << " " << info;
-        };
-        ASSERT_TRUE(WritePatternFile(types, kStrataFileName, strata, fail, folder.path().string()));
+        ASSERT_NO_FATAL_FAILURE(WritePatternItems(kStrataFileName, strata));
     }
 
-    std::unique_ptr<GeneratePatternDlg> MakeDialog() {
+    std::unique_ptr<GeneratePatternDlg> MakeDialog() override {
         if (waves) {
             return std::make_unique<GeneratePatternDlg>(application, &owner, list, seed, colours,
-                                                        wave, settings, random, kStrings,
-                                                        folder.path());
+                                                        wave, settings, random,
+                                                        testing::kDialogStrings, folder.path());
         }
-        return std::make_unique<GeneratePatternDlg>(application, &owner,
-                                                    static_cast<PatternList3&>(list), seed, colours,
-                                                    settings, random, kStrings, folder.path());
-    }
-
-    // Runs the dialog until it ends; its close code, or -1 when the script ran out first.
-    int Execute() {
-        dialog = MakeDialog();
-        return backend.Run([&] { return dialog->Execute(); }).value_or(-1);
-    }
-
-    // Replaces the text of an edit as a user does: a click into it, the whole text selected
-    // with Shift+Home from its end, then the keys (Delete for an empty text).
-    void Replace(std::int64_t atMs, int id, std::string_view text) {
-        driver.Click(atMs, id);
-        driver.Key(atMs + 10, VK_END);
-        driver.Key(atMs + 20, VK_HOME, KeyModifiers{.shift = true});
-        if (text.empty()) {
-            driver.Key(atMs + 30, VK_DELETE);
-        } else {
-            driver.Type(atMs + 30, text);
-        }
-    }
-
-    // Counts the drawings that start: the first row of the first scan.
-    void CountStarts(int& starts) {
-        backend.At(10, [&] {
-            dialog->preview().SetRowObserver([&](int scan, int rows) {
-                if (scan == 1 && rows == 1) {
-                    ++starts;
-                }
-            });
-        });
+        return std::make_unique<GeneratePatternDlg>(
+            application, &owner, static_cast<PatternList3&>(list), seed, colours, settings, random,
+            testing::kDialogStrings, folder.path());
     }
 
     // Snapshots the dialog once its preview has drawn for five seconds: the preview is in
     // the yellows of strata 12, and nothing else of the dialog is yellow.
     void ExpectSnapshotWithYellowPreview(const std::string& name) {
-        platform::testing::ScratchFolder pictures;
-        const std::string path = (pictures.path() / name).string();
-        backend.At(5000, [&] {
-            std::string error;
-            ASSERT_TRUE(HeadlessBackend::SnapshotWindow(system, driver.Dialog(), path, error))
-                << error;
-        });
-        driver.Key(5100, VK_ESCAPE);
-        EXPECT_EQ(Execute(), IDCANCEL);
-        std::string error;
         Framebuffer picture;
-        ASSERT_TRUE(ReadPng(path, picture, error)) << error;
+        ASSERT_NO_FATAL_FAILURE(SnapshotThenCancel(5000, name, picture));
         EXPECT_GT(picture.width(), 300);
-        int yellow = 0;
-        for (int y = 0; y < picture.height(); ++y) {
-            for (int x = 0; x < picture.width(); ++x) {
-                const COLORREF c = ColourOfPixel(picture.row(y)[x]);
-                if (RedOf(c) > 40 && GreenOf(c) > 40 && BlueOf(c) < 30) {
-                    ++yellow;
-                }
-            }
-        }
+        const int yellow = testing::CountPixels(
+            picture, [](COLORREF c) { return RedOf(c) > 40 && GreenOf(c) > 40 && BlueOf(c) < 30; });
         // The smaller preview, of the wave form, is about 97 x 72 pixels at 96 dpi.
         EXPECT_GT(yellow, 97 * 72 * 9 / 10);
-        if (const char* keep = std::getenv("TERRIX_KEEP_SNAPSHOTS")) {
-            std::string copyError;
-            WritePng(std::string(keep) + "/" + name, picture,
-                     RECT{0, 0, picture.width(), picture.height()}, copyError);
-        }
     }
 
     bool waves;
-    HeadlessBackend backend;
-    WindowSystem system;
-    TtfFontSource fonts;
-    Resources resources;
-    NoMainWindow application;
-    Window owner{application, nullptr, "owner"};
-    DialogDriver driver{system, backend};
-    platform::testing::ScratchFolder folder{"generate-pattern"};
-    Settings settings;
     RandomSource random;
     PatternList4 list;
     SeedText seed;
     ColourRec colours;
     WaveFunction wave = &SineWave;
-    std::unique_ptr<GeneratePatternDlg> dialog;
 };
 
 class WaveFormTest : public GeneratePatternDlgTest {
@@ -218,15 +109,10 @@ TEST_F(GeneratePatternDlgTest, BothTemplatesAreSoundAndHoldEveryControlTheirForm
         const auto made = MakeDialog();
         EXPECT_EQ(made->hasWaves(), form.waves);
         EXPECT_EQ(made->templateName(), "patterns");
-        EXPECT_EQ(form.patterns->caption, "Generate Pattern");
-        EXPECT_EQ(form.patterns->className, "bordlg");
         EXPECT_EQ(form.patterns->cx, 258);
         EXPECT_EQ(form.patterns->cy, 106);
-        EXPECT_EQ(CheckTemplate(*form.patterns, kControlClasses), std::vector<std::string>{});
-        EXPECT_EQ(made->HandledIds().size(), form.handled);
-        EXPECT_EQ(MissingControlIds(*form.patterns, made->HandledIds()), std::vector<int>{});
-        const std::vector<int> alsoUsed = {100, 130, IDOK, IDCANCEL};
-        EXPECT_EQ(MissingControlIds(*form.patterns, alsoUsed), std::vector<int>{});
+        ExpectSoundTemplate(*made, *form.patterns, "Generate Pattern", form.handled,
+                            {100, 130, IDOK, IDCANCEL});
     }
 }
 
@@ -385,48 +271,24 @@ TEST_F(GeneratePatternDlgTest, CancelLeavesTheListAndTheCurrentRecordsUntouched)
 }
 
 TEST_F(GeneratePatternDlgTest, OkDuringADrawingClosesOnTheFirstCloseTickThatFindsItStopped) {
-    bool runningAtOk = false;
-    std::vector<std::int64_t> closeTicks;
-    backend.At(1000, [&] {
-        runningAtOk = dialog->preview().IsRunning();
-        system.AddMessageFilter([&](const MSG& m) {
-            if (m.message == WM_TIMER && m.wParam == GeneratePatternDlg::kCloseTimer) {
-                closeTicks.push_back(backend.ClockMicros());
-            }
-            return false;
-        });
-    });
-    driver.Click(1000, 1);
-    std::int64_t endedMicros = 0;
-    const std::optional<int> code = backend.Run([&] {
-        dialog = MakeDialog();
-        const int result = dialog->Execute();
-        endedMicros = backend.ClockMicros();
-        return result;
-    });
-    EXPECT_EQ(code, IDOK);
-    ASSERT_TRUE(runningAtOk);
-    ASSERT_EQ(closeTicks.size(), 1u);
-    EXPECT_EQ(endedMicros, closeTicks[0]);
-    EXPECT_GE(endedMicros - 1'000'000, 100'000);
-    EXPECT_LE(endedMicros - 1'000'000, 100'000 + 34'000);  // the click waits up to two frames
-    EXPECT_FALSE(dialog->preview().IsRunning());
+    const testing::OkWhileDrawing ok = ClickOkWhileDrawing(1000);
+    ASSERT_NO_FATAL_FAILURE(ExpectClosedOnTheFirstCloseTick(ok, 1000));
     EXPECT_EQ(seed.view(), "abc123");
 }
 
 TEST_F(GeneratePatternDlgTest, ABurstOfChangesLeadsToOneRestart) {
-    int starts = 0;
-    CountStarts(starts);
-    int startsBeforeBurst = 0;
-    backend.At(1000, [&] { startsBeforeBurst = starts; });
+    std::vector<std::int64_t> starts;
+    RecordStarts(starts);
+    std::size_t startsBeforeBurst = 0;
+    backend.At(1000, [&] { startsBeforeBurst = starts.size(); });
     driver.PickListItem(1010, 110, 1);
     Replace(1030, 122, "7");
-    int startsAfterBurst = 0;
-    backend.At(1500, [&] { startsAfterBurst = starts; });
+    std::size_t startsAfterBurst = 0;
+    backend.At(1500, [&] { startsAfterBurst = starts.size(); });
     driver.Click(1600, 1);
     EXPECT_EQ(Execute(), IDOK);
-    EXPECT_EQ(startsBeforeBurst, 1);
-    EXPECT_EQ(startsAfterBurst, 2);
+    EXPECT_EQ(startsBeforeBurst, 1u);
+    EXPECT_EQ(startsAfterBurst, 2u);
     EXPECT_EQ(list.strata, 7);
 }
 
@@ -458,22 +320,22 @@ TEST_P(OpeningWaveTest, OpeningTurnsOnTheWaveOfTheListAndCancelKeepsIt) {
 }
 
 TEST_F(WaveFormTest, SquareWavesDoNotRestartThePreviewAndOkStoresThem) {
-    int starts = 0;
-    CountStarts(starts);
-    int startsAtClick = 0;
-    backend.At(2900, [&] { startsAtClick = starts; });
+    std::vector<std::int64_t> starts;
+    RecordStarts(starts);
+    std::size_t startsAtClick = 0;
+    backend.At(2900, [&] { startsAtClick = starts.size(); });
     driver.Click(3000, 141);
-    int startsAfterClick = 0;
+    std::size_t startsAfterClick = 0;
     backend.At(3500, [&] {
-        startsAfterClick = starts;
+        startsAfterClick = starts.size();
         EXPECT_TRUE(driver.Checked(141));
         EXPECT_FALSE(driver.Checked(140));
         EXPECT_EQ(dialog->waveKind(), WaveKind::Square);
     });
     driver.Click(3600, 1);
     EXPECT_EQ(Execute(), IDOK);
-    EXPECT_EQ(startsAtClick, 1);
-    EXPECT_EQ(startsAfterClick, 1);
+    EXPECT_EQ(startsAtClick, 1u);
+    EXPECT_EQ(startsAfterClick, 1u);
     EXPECT_EQ(list.waveKind, WaveKind::Square);
     EXPECT_EQ(wave, &SquareWave);
 }
@@ -547,20 +409,13 @@ TEST_F(WaveFormTest, OkDuringAGenerationEndsItAndClosesOnTheNextCloseTick) {
                 system.PostMessage(driver.Dialog(), WM_COMMAND, IDOK,
                                    CommandParam(driver.Item(IDOK), BN_CLICKED));
             }
-            if (m.message == WM_TIMER && m.wParam == GeneratePatternDlg::kCloseTimer) {
-                closeTicks.push_back(backend.ClockMicros());
-            }
             return false;
         });
     });
+    RecordCloseTicks(10, closeTicks);
     driver.Click(30, 141);
     std::int64_t endedMicros = 0;
-    const std::optional<int> code = backend.Run([&] {
-        dialog = MakeDialog();
-        const int result = dialog->Execute();
-        endedMicros = backend.ClockMicros();
-        return result;
-    });
+    const std::optional<int> code = ExecuteUntilEnded(endedMicros);
     EXPECT_EQ(code, IDOK);
     ASSERT_TRUE(okPosted);
     EXPECT_EQ(rowsDrawn, 0);

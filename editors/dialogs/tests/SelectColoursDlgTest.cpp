@@ -2,38 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "editors/PatternFile.h"
-#include "platform/classlib/Application.h"
-#include "platform/classlib/Window.h"
-#include "platform/controls/Controls.h"
-#include "platform/dialogs/DialogTemplate.h"
-#include "platform/dialogs/Dialogs.h"
-#include "platform/fonts/TtfFontSource.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "platform/system/PngFile.h"
-#include "platform/system/Resources.h"
-#include "platform/testing/DialogDriver.h"
-#include "platform/testing/ScratchFolder.h"
+#include "editors/dialogs/tests/PatternDialogFixture.h"
 #include "programs/terrix2/Terrix2Dialogs.h"
 
 namespace terrix::editors {
 namespace {
 
 using namespace platform;
-using platform::testing::DialogDriver;
-
-class NoMainWindow : public Application {
-  public:
-    using Application::Application;
-
-  protected:
-    std::unique_ptr<Window> InitMainWindow() override { return nullptr; }
-};
 
 ProfileRec Profile(std::vector<std::int16_t> heights, std::uint8_t kind) {
     ProfileRec p;
@@ -67,13 +46,6 @@ RampRec Ramp(std::string_view name, std::array<std::int16_t, 6> v) {
     r.toBlue = v[5];
     return r;
 }
-
-const StringTable kStrings = {
-    {1, "Invalid value, please try again."},
-    {2, "ERROR"},
-    {3, "WARNING"},
-    {4, "Maximum list size reached."},
-};
 
 struct RampCase {
     const char* what;
@@ -150,20 +122,12 @@ TEST(BuildRamp, GreenAndBlueFollowTheirOwnChannels) {
     EXPECT_EQ(colours.colour(1), MakeColour(0, 200, 0));
 }
 
-// The dialog over a plain owner window on a headless screen, with a profile file of ids 1 to
-// 20 in a scratch folder, each of the length `profileLastIndex`.
-class SelectColoursDlgTest : public ::testing::Test {
+// The dialog with a profile file of ids 1 to 20, each of the length that WriteProfiles was
+// given last.
+class SelectColoursDlgTest : public testing::PatternDialogTest<SelectColoursDlg> {
   protected:
-    SelectColoursDlgTest() : backend(800, 600), system(backend), application(system, "terrix2") {
-        system.SetFontSource(&fonts);
-        resources.strings = &kStrings;
-        resources.dialogs = {{"PATTERNS", &programs::Terrix2PatternsTemplate()}};
-        system.SetResources(&resources);
-        owner.attributes().style = WS_POPUP;
-        owner.Create();
-        system.ShowWindow(owner.handle(), SW_SHOWNORMAL);
-        backend.EndAt(60'000);
-
+    SelectColoursDlgTest()
+        : PatternDialogTest("terrix2", programs::Terrix2PatternsTemplate(), "select-colours") {
         list.current = Ramp("Current", {0, 0, 0, 255, 0, 0});
         list.count = 2;
         list.entries[0] = Ramp("Black to green", {0, 0, 0, 0, 255, 0});
@@ -176,42 +140,19 @@ class SelectColoursDlgTest : public ::testing::Test {
     }
 
     void WriteProfiles(std::int16_t lastIndex) {
-        StreamTypeRegistry types;
-        RegisterPatternTypes(types);
         ItemCollection profiles(20, 4);
         for (std::int16_t id = 1; id <= 20; ++id) {
             ProfileRec p = Climbing(lastIndex);
             p.heights[0] = id;  // tells the profiles apart
             profiles.Add(std::make_unique<ProfileItem>(id, p));
         }
-        const StreamErrorReporter fail = [](int code, int info) {
-            FAIL() << "stream error " << code << " " << info;
-        };
-        ASSERT_TRUE(
-            WritePatternFile(types, kProfileFileName, profiles, fail, folder.path().string()));
+        ASSERT_NO_FATAL_FAILURE(WritePatternItems(kProfileFileName, profiles));
     }
 
-    int Execute() {
-        dialog = std::make_unique<SelectColoursDlg>(application, &owner, list, currentX, currentY,
-                                                    currentColours, random, settings, kStrings,
-                                                    folder.path());
-        return backend.Run([&] { return dialog->Execute(); }).value_or(-1);
-    }
-
-    void Replace(std::int64_t atMs, int id, std::string_view text) {
-        driver.Click(atMs, id);
-        driver.Key(atMs + 10, VK_END);
-        driver.Key(atMs + 20, VK_HOME, KeyModifiers{.shift = true});
-        driver.Type(atMs + 30, text);
-    }
-
-    // A press held as a user holds it, so that the button is drawn pushed in between.
-    void Press(std::int64_t atMs, int id) {
-        backend.At(atMs, [this, id] {
-            const POINT p = driver.Middle(id);
-            backend.ButtonDown(backend.ClockMs(), MouseButton::Left, p.x, p.y);
-            backend.ButtonUp(backend.ClockMs() + 80, MouseButton::Left, p.x, p.y);
-        });
+    std::unique_ptr<SelectColoursDlg> MakeDialog() override {
+        return std::make_unique<SelectColoursDlg>(application, &owner, list, currentX, currentY,
+                                                  currentColours, random, settings,
+                                                  testing::kDialogStrings, folder.path());
     }
 
     PALETTEENTRY PaletteEntry(int i) const {
@@ -220,37 +161,19 @@ class SelectColoursDlgTest : public ::testing::Test {
         return entries[i];
     }
 
-    HeadlessBackend backend;
-    WindowSystem system;
-    TtfFontSource fonts;
-    Resources resources;
-    NoMainWindow application;
-    Window owner{application, nullptr, "owner"};
-    DialogDriver driver{system, backend};
-    platform::testing::ScratchFolder folder{"select-colours"};
-    Settings settings;
     RandomSource random;
     PatternList2 list;
     ProfileRec currentX;
     ProfileRec currentY;
     ColourRec currentColours;
-    std::unique_ptr<SelectColoursDlg> dialog;
 };
 
 TEST_F(SelectColoursDlgTest, TheTemplateIsSoundAndHoldsEveryControlTheDialogHandles) {
-    dialog = std::make_unique<SelectColoursDlg>(application, &owner, list, currentX, currentY,
-                                                currentColours, random, settings, kStrings,
-                                                folder.path());
+    dialog = MakeDialog();
     const DialogTemplate* patterns = resources.FindDialog(dialog->templateName());
     ASSERT_NE(patterns, nullptr);
-    EXPECT_EQ(patterns->caption, "Select Colours");
-    EXPECT_EQ(patterns->className, "bordlg");
-    EXPECT_EQ(CheckTemplate(*patterns, kControlClasses), std::vector<std::string>{});
     // 110, 120–125, 130, 150–165, 170–185, 200–203.
-    EXPECT_EQ(dialog->HandledIds().size(), 44u);
-    EXPECT_EQ(MissingControlIds(*patterns, dialog->HandledIds()), std::vector<int>{});
-    const std::vector<int> alsoUsed = {100, 140, 141, IDOK, IDCANCEL};
-    EXPECT_EQ(MissingControlIds(*patterns, alsoUsed), std::vector<int>{});
+    ExpectSoundTemplate(*dialog, *patterns, "Select Colours", 44, {100, 140, 141, IDOK, IDCANCEL});
     // The swatches sit 9 units apart in two rows.
     for (const DialogItem& item : patterns->items) {
         const bool top = item.id >= 150 && item.id <= 165;
@@ -285,13 +208,7 @@ TEST_F(SelectColoursDlgTest, OpeningShowsTheValuesTheNameAndTheListWithNothingSe
 
 TEST_F(SelectColoursDlgTest, Swatch153SetsTheFromColourMarksItAndRestartsThePreviewSoon) {
     std::vector<std::int64_t> starts;
-    backend.At(10, [&] {
-        dialog->preview().SetRowObserver([&](int scan, int rows) {
-            if (scan == 1 && rows == 1) {
-                starts.push_back(backend.ClockMicros());
-            }
-        });
-    });
+    RecordStarts(starts);
     const PALETTEENTRY entry = PaletteEntry(3);
     Press(1000, 153);
     backend.At(1100, [&] {
@@ -453,21 +370,10 @@ TEST_F(SelectColoursDlgTest, AnEmptyListIgnoresDeleteAndUpdateAndOkWaitsForTheDr
         system.SendMessage(driver.Dialog(), WM_COMMAND, 201, CommandParam(driver.Item(201), 0));
         system.SendMessage(driver.Dialog(), WM_COMMAND, 202, CommandParam(driver.Item(202), 0));
     });
-    bool runningAtOk = false;
-    std::vector<std::int64_t> closeTicks;
-    backend.At(1000, [&] {
-        runningAtOk = dialog->preview().IsRunning();
-        system.AddMessageFilter([&](const MSG& m) {
-            if (m.message == WM_TIMER && m.wParam == SelectColoursDlg::kCloseTimer) {
-                closeTicks.push_back(backend.ClockMicros());
-            }
-            return false;
-        });
-    });
-    driver.Click(1000, 1);
-    EXPECT_EQ(Execute(), IDOK);
-    EXPECT_TRUE(runningAtOk);
-    EXPECT_EQ(closeTicks.size(), 1u);
+    const testing::OkWhileDrawing ok = ClickOkWhileDrawing(1000);
+    EXPECT_EQ(ok.code, IDOK);
+    EXPECT_TRUE(ok.runningAtOk);
+    EXPECT_EQ(ok.closeTicks.size(), 1u);
     EXPECT_FALSE(dialog->preview().IsRunning());
     EXPECT_EQ(list.count, 0);
     EXPECT_EQ(list.entries[0], RampRec{});
@@ -479,33 +385,13 @@ TEST_F(SelectColoursDlgTest, AnEmptyListIgnoresDeleteAndUpdateAndOkWaitsForTheDr
 }
 
 TEST_F(SelectColoursDlgTest, ASnapshotShowsTheRampSwatchesAndBars) {
-    platform::testing::ScratchFolder pictures;
-    const std::string path = (pictures.path() / "colours.png").string();
     Press(500, 173);
-    backend.At(3000, [&] {
-        std::string error;
-        ASSERT_TRUE(HeadlessBackend::SnapshotWindow(system, driver.Dialog(), path, error)) << error;
-    });
-    driver.Key(3100, VK_ESCAPE);
-    EXPECT_EQ(Execute(), IDCANCEL);
-    std::string error;
     Framebuffer picture;
-    ASSERT_TRUE(ReadPng(path, picture, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(SnapshotThenCancel(3000, "select-colours-dialog.png", picture));
     // The marker of swatch 173 and the red of the preview's top.
-    int red = 0;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            if (ColourOfPixel(picture.row(y)[x]) == MakeColour(255, 0, 0)) {
-                ++red;
-            }
-        }
-    }
+    const int red =
+        testing::CountPixels(picture, [](COLORREF c) { return c == MakeColour(255, 0, 0); });
     EXPECT_GT(red, 0);
-    if (const char* keep = std::getenv("TERRIX_KEEP_SNAPSHOTS")) {
-        std::string copyError;
-        WritePng(std::string(keep) + "/select-colours-dialog.png", picture,
-                 RECT{0, 0, picture.width(), picture.height()}, copyError);
-    }
 }
 
 }  // namespace

@@ -3,38 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "editors/PatternFile.h"
-#include "platform/classlib/Application.h"
-#include "platform/classlib/Window.h"
-#include "platform/controls/Controls.h"
-#include "platform/dialogs/DialogTemplate.h"
-#include "platform/dialogs/Dialogs.h"
-#include "platform/fonts/TtfFontSource.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "platform/system/PngFile.h"
-#include "platform/system/Resources.h"
-#include "platform/testing/DialogDriver.h"
-#include "platform/testing/ScratchFolder.h"
+#include "editors/dialogs/tests/PatternDialogFixture.h"
 #include "programs/terrix1/Terrix1Dialogs.h"
 
 namespace terrix::editors {
 namespace {
 
 using namespace platform;
-using platform::testing::DialogDriver;
-
-class NoMainWindow : public Application {
-  public:
-    using Application::Application;
-
-  protected:
-    std::unique_ptr<Window> InitMainWindow() override { return nullptr; }
-};
+using testing::Graded;
 
 // A profile that starts at `height` and climbs in steps of one, so that tests can tell
 // profiles apart and the preview shows stripes.
@@ -50,37 +30,14 @@ ProfileRec SteppedProfile(std::int16_t height, std::int16_t lastIndex) {
 
 // `colour` at height 0, darker with every step away from it.
 ColourRec Scheme(COLORREF colour, std::int16_t first, std::int16_t last) {
-    ColourRec c;
-    for (int h = first; h <= last; ++h) {
-        const int keep = 100 - 3 * std::abs(h);
-        const auto part = [keep](int v) { return static_cast<std::uint8_t>(v * keep / 100); };
-        c.colour(h) = MakeColour(part(RedOf(colour)), part(GreenOf(colour)), part(BlueOf(colour)));
-    }
-    c.first = first;
-    c.last = last;
-    return c;
+    return Graded(colour, first, last, 3);
 }
 
-const StringTable kStrings = {
-    {1, "Invalid value, please try again."},
-    {2, "ERROR"},
-    {3, "WARNING"},
-    {4, "Maximum list size reached."},
-};
-
-// The dialog over a plain owner window on a headless screen, with pattern files of profiles
-// 2, 3 and 5 and strata 0, 2, 6 and 12 in a scratch folder.
-class SelectPatternDlgTest : public ::testing::Test {
+// The dialog with pattern files of profiles 2, 3 and 5 and strata 0, 2, 6 and 12.
+class SelectPatternDlgTest : public testing::PatternDialogTest<SelectPatternDlg> {
   protected:
-    SelectPatternDlgTest() : backend(800, 600), system(backend), application(system, "terrix1") {
-        system.SetFontSource(&fonts);
-        resources.strings = &kStrings;
-        resources.dialogs = {{"PATTERNS", &programs::Terrix1PatternsTemplate()}};
-        system.SetResources(&resources);
-        owner.attributes().style = WS_POPUP;
-        owner.Create();
-        system.ShowWindow(owner.handle(), SW_SHOWNORMAL);
-        backend.EndAt(60'000);
+    SelectPatternDlgTest()
+        : PatternDialogTest("terrix1", programs::Terrix1PatternsTemplate(), "select-pattern") {
         WriteFiles();
 
         list.xProfile = 3;
@@ -95,8 +52,6 @@ class SelectPatternDlgTest : public ::testing::Test {
     }
 
     void WriteFiles() {
-        StreamTypeRegistry types;
-        RegisterPatternTypes(types);
         ItemCollection profiles(4, 4);
         for (const std::int16_t id : {std::int16_t{2}, std::int16_t{3}, std::int16_t{5}}) {
             profiles.Add(std::make_unique<ProfileItem>(
@@ -107,71 +62,28 @@ class SelectPatternDlgTest : public ::testing::Test {
         strata.Add(std::make_unique<StrataItem>(2, Scheme(MakeColour(0, 200, 0), -30, 30)));
         strata.Add(std::make_unique<StrataItem>(6, Scheme(MakeColour(200, 0, 0), -30, 30)));
         strata.Add(std::make_unique<StrataItem>(12, Scheme(MakeColour(200, 200, 0), -30, 30)));
-        const StreamErrorReporter fail = [](int code, int info) {
-            FAIL() << "stream error " << code << " " << info;
-        };
-        ASSERT_TRUE(
-            WritePatternFile(types, kProfileFileName, profiles, fail, folder.path().string()));
-        ASSERT_TRUE(WritePatternFile(types, kStrataFileName, strata, fail, folder.path().string()));
+        ASSERT_NO_FATAL_FAILURE(WritePatternItems(kProfileFileName, profiles));
+        ASSERT_NO_FATAL_FAILURE(WritePatternItems(kStrataFileName, strata));
     }
 
-    std::unique_ptr<SelectPatternDlg> MakeDialog() {
+    std::unique_ptr<SelectPatternDlg> MakeDialog() override {
         return std::make_unique<SelectPatternDlg>(application, &owner, list, currentX, currentY,
-                                                  currentColours, settings, kStrings,
+                                                  currentColours, settings, testing::kDialogStrings,
                                                   folder.path());
     }
 
-    // Runs the dialog until it ends; its close code, or -1 when the script ran out first.
-    int Execute() {
-        dialog = MakeDialog();
-        return backend.Run([&] { return dialog->Execute(); }).value_or(-1);
-    }
-
-    // Replaces the text of an edit as a user does: a click into it, the whole text selected
-    // with Shift+Home from its end, then the keys. Takes 30 ms plus 2 ms a character.
-    void Replace(std::int64_t atMs, int id, std::string_view text) {
-        driver.Click(atMs, id);
-        driver.Key(atMs + 10, VK_END);
-        driver.Key(atMs + 20, VK_HOME, KeyModifiers{.shift = true});
-        driver.Type(atMs + 30, text);
-    }
-
-    std::vector<std::string> Captions() const {
-        std::vector<std::string> captions;
-        for (const auto& box : backend.messageBoxes()) {
-            captions.push_back(box.request.caption);
-        }
-        return captions;
-    }
-
-    HeadlessBackend backend;
-    WindowSystem system;
-    TtfFontSource fonts;
-    Resources resources;
-    NoMainWindow application;
-    Window owner{application, nullptr, "owner"};
-    DialogDriver driver{system, backend};
-    platform::testing::ScratchFolder folder{"select-pattern"};
-    Settings settings;
     PatternList1 list;
     ProfileRec currentX;
     ProfileRec currentY;
     ColourRec currentColours;
-    std::unique_ptr<SelectPatternDlg> dialog;
 };
 
 TEST_F(SelectPatternDlgTest, TheTemplateIsSoundAndHoldsEveryControlTheDialogHandles) {
     const auto made = MakeDialog();
     const DialogTemplate* patterns = resources.FindDialog(made->templateName());
     ASSERT_NE(patterns, nullptr);
-    EXPECT_EQ(patterns->caption, "Select Pattern");
-    EXPECT_EQ(patterns->className, "bordlg");
-    EXPECT_EQ(CheckTemplate(*patterns, kControlClasses), std::vector<std::string>{});
     // 110, 120–122, 200–202 (and OK and Cancel, which the dialog handles as its own).
-    EXPECT_EQ(made->HandledIds().size(), 7u);
-    EXPECT_EQ(MissingControlIds(*patterns, made->HandledIds()), std::vector<int>{});
-    const std::vector<int> alsoUsed = {100, 130, IDOK, IDCANCEL};
-    EXPECT_EQ(MissingControlIds(*patterns, alsoUsed), std::vector<int>{});
+    ExpectSoundTemplate(*made, *patterns, "Select Pattern", 7, {100, 130, IDOK, IDCANCEL});
 }
 
 TEST_F(SelectPatternDlgTest, OpeningShowsTheCurrentNumbersTheListAndNoSelection) {
@@ -339,14 +251,12 @@ TEST_F(SelectPatternDlgTest, DeletingTheOnlyEntryThenOkStoresAnEmptyListThatReop
     int second = 0;
     const std::optional<int> first = backend.Run([&] {
         {
-            SelectPatternDlg one(application, &owner, list, currentX, currentY, currentColours,
-                                 settings, kStrings, folder.path());
-            EXPECT_EQ(one.Execute(), IDOK);
+            const auto one = MakeDialog();
+            EXPECT_EQ(one->Execute(), IDOK);
         }
         EXPECT_EQ(list.count, 0);
-        SelectPatternDlg two(application, &owner, list, currentX, currentY, currentColours,
-                             settings, kStrings, folder.path());
-        second = two.Execute();
+        const auto two = MakeDialog();
+        second = two->Execute();
         return 0;
     });
     EXPECT_TRUE(first.has_value());
@@ -436,95 +346,42 @@ TEST_F(SelectPatternDlgTest, MissingPatternFilesGiveOneStreamErrorEachAndTheDial
 }
 
 TEST_F(SelectPatternDlgTest, OkDuringADrawingClosesOnTheFirstCloseTickThatFindsItStopped) {
-    bool runningAtOk = false;
-    std::vector<std::int64_t> closeTicks;
-    backend.At(1000, [&] {
-        runningAtOk = dialog->preview().IsRunning();
-        system.AddMessageFilter([&](const MSG& m) {
-            if (m.message == WM_TIMER && m.wParam == SelectPatternDlg::kCloseTimer) {
-                closeTicks.push_back(backend.ClockMicros());
-            }
-            return false;
-        });
-    });
-    driver.Click(1000, 1);
-    std::int64_t endedMicros = 0;
-    const std::optional<int> code = backend.Run([&] {
-        dialog = MakeDialog();
-        const int result = dialog->Execute();
-        endedMicros = backend.ClockMicros();
-        return result;
-    });
-    EXPECT_EQ(code, IDOK);
-    ASSERT_TRUE(runningAtOk);
-    // OK stopped the drawing, which returned at its next row; the first tick of the close
-    // timer, 100 ms on, found it stopped and ended the dialog.
-    ASSERT_EQ(closeTicks.size(), 1u);
-    EXPECT_EQ(endedMicros, closeTicks[0]);
-    EXPECT_GE(endedMicros - 1'000'000, 100'000);
-    EXPECT_LE(endedMicros - 1'000'000, 100'000 + 34'000);  // the click waits up to two frames
-    EXPECT_FALSE(dialog->preview().IsRunning());
+    const testing::OkWhileDrawing ok = ClickOkWhileDrawing(1000);
+    ASSERT_NO_FATAL_FAILURE(ExpectClosedOnTheFirstCloseTick(ok, 1000));
     EXPECT_EQ(list.xProfile, 3);
 }
 
 TEST_F(SelectPatternDlgTest, ABurstOfChangesLeadsToOneRestart) {
-    int starts = 0;
-    backend.At(10, [&] {
-        dialog->preview().SetRowObserver([&](int scan, int rows) {
-            if (scan == 1 && rows == 1) {
-                ++starts;
-            }
-        });
-    });
-    int startsBeforeBurst = 0;
-    backend.At(1000, [&] { startsBeforeBurst = starts; });
+    std::vector<std::int64_t> starts;
+    RecordStarts(starts);
+    std::size_t startsBeforeBurst = 0;
+    backend.At(1000, [&] { startsBeforeBurst = starts.size(); });
     // Within 100 ms: a list pick (three edits set) and a key.
     driver.PickListItem(1010, 110, 0);
     Replace(1030, 122, "2");
-    int startsAfterBurst = 0;
-    backend.At(1500, [&] { startsAfterBurst = starts; });
+    std::size_t startsAfterBurst = 0;
+    backend.At(1500, [&] { startsAfterBurst = starts.size(); });
     // A change on its own later: one more.
     Replace(2000, 120, "3");
     driver.Click(2500, 1);
     EXPECT_EQ(Execute(), IDOK);
-    EXPECT_EQ(startsBeforeBurst, 1);
-    EXPECT_EQ(startsAfterBurst, 2);
-    EXPECT_EQ(starts, 3);
+    EXPECT_EQ(startsBeforeBurst, 1u);
+    EXPECT_EQ(startsAfterBurst, 2u);
+    EXPECT_EQ(starts.size(), 3u);
 }
 
 TEST_F(SelectPatternDlgTest, ASnapshotShowsTheDialogWithItsPreviewDrawn) {
-    platform::testing::ScratchFolder pictures;
-    const std::string path = (pictures.path() / "patterns.png").string();
     // The preview draws a row a frame: its first scan is whole after about 2.5 s.
-    backend.At(3000, [&] {
-        std::string error;
-        ASSERT_TRUE(HeadlessBackend::SnapshotWindow(system, driver.Dialog(), path, error)) << error;
-    });
-    driver.Key(3100, VK_ESCAPE);
-    EXPECT_EQ(Execute(), IDCANCEL);
-    std::string error;
     Framebuffer picture;
-    ASSERT_TRUE(ReadPng(path, picture, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(SnapshotThenCancel(3000, "select-pattern-dialog.png", picture));
     EXPECT_GT(picture.width(), 300);
     EXPECT_GT(picture.height(), 150);
     // The preview (about 97 x 143 pixels at 96 dpi) in the yellows of strata 12; nothing
     // else of the dialog is yellow.
-    int yellow = 0;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            const COLORREF c = ColourOfPixel(picture.row(y)[x]);
-            if (RedOf(c) > 80 && GreenOf(c) > 80 && BlueOf(c) < 40) {
-                ++yellow;
-            }
-        }
-    }
+    const int yellow = testing::CountPixels(
+        picture, [](COLORREF c) { return RedOf(c) > 80 && GreenOf(c) > 80 && BlueOf(c) < 40; });
     EXPECT_GT(yellow, 97 * 143 * 9 / 10);
     EXPECT_LT(yellow, 97 * 143 * 11 / 10);
-    if (const char* keep = std::getenv("TERRIX_KEEP_SNAPSHOTS")) {
-        std::string copyError;
-        WritePng(std::string(keep) + "/select-pattern-dialog.png", picture,
-                 RECT{0, 0, picture.width(), picture.height()}, copyError);
-    }
 }
 
 }  // namespace

@@ -64,14 +64,6 @@ struct Log {
     int ticks = 0;
 };
 
-class NoMainWindow : public Application {
-  public:
-    using Application::Application;
-
-  protected:
-    std::unique_ptr<Window> InitMainWindow() override { return nullptr; }
-};
-
 // An options dialog as the programs have one: set up from its settings, OK refusing a value
 // that is no number.
 class OptionsDialog : public Dialog {
@@ -212,6 +204,47 @@ TEST_F(ClassLibraryDialogTest, AHandlerForCancelTakesItsPlaceForEscapeAndTheClos
     EXPECT_EQ(Execute(handled), 7);
     EXPECT_EQ(handled.cancels, 2);
     EXPECT_EQ(open, std::vector<bool>{true});
+}
+
+TEST_F(ClassLibraryDialogTest, ClickAndNotificationHandlersTakeTheirOwnCodeAndDropTheRest) {
+    struct Handled : OptionsDialog {
+        using OptionsDialog::OptionsDialog;
+        void Install() {
+            OnClick(110, [this] { ++clicks; });
+            // Replaces the handler of the edit's EN_UPDATE, which the set-up would log.
+            OnNotification(100, EN_KILLFOCUS, [this] { ++focusLosses; });
+            OnClick(IDOK, [this] { ++replacedOks; });
+            OnClick(IDOK, [this] { EndDialog(5); });
+        }
+        int clicks = 0;
+        int focusLosses = 0;
+        int replacedOks = 0;
+    };
+    Handled handled(application, &main, log);
+    handled.Install();
+    const auto send = [&](int id, WORD code) {
+        system.SendMessage(handled.handle(), WM_COMMAND, static_cast<WPARAM>(id),
+                           CommandParam(handled.Item(id), code));
+    };
+    std::vector<std::string> steps;
+    backend.At(100, [&] {
+        system.SendMessage(handled.Item(110), BM_CLICK, 0, 0);
+        send(110, LBN_DBLCLK);
+        send(100, EN_UPDATE);
+        send(100, EN_KILLFOCUS);
+        send(IDOK, EN_UPDATE);
+        send(IDCANCEL, EN_UPDATE);
+        steps.push_back(system.IsWindow(handled.handle()) ? "open" : "closed");
+        steps.push_back(std::to_string(handled.clicks) + " clicks, " +
+                        std::to_string(handled.focusLosses) + " focus losses");
+    });
+    backend.KeyPress(200, VK_RETURN, '\r');
+    EXPECT_EQ(Execute(handled), 5);
+    EXPECT_EQ(steps, (std::vector<std::string>{"open", "1 clicks, 1 focus losses"}));
+    EXPECT_EQ(handled.replacedOks, 0);
+    // The dialog's own Ok never ran, and the edit's first handler was gone before the set-up.
+    EXPECT_EQ(log.events, (std::vector<std::string>{"setup with the controls", "selected 0-0"}));
+    EXPECT_EQ(handled.HandledIds(), (std::vector<int>{100, 110, IDOK}));
 }
 
 // The options dialog, asking a question in a message box when told to (by a message of its

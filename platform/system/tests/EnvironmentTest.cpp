@@ -25,7 +25,7 @@ TEST(EnvironmentTest, AVariableIsItsValueOrNothing) {
         if (c.value == nullptr) {
             ::unsetenv(name);
         } else {
-            ::setenv(name, c.value, 1);
+            SetEnvironmentVariable(name, c.value);
         }
         const std::optional<std::string> value = EnvironmentVariable(name);
         ASSERT_EQ(value.has_value(), c.value != nullptr);

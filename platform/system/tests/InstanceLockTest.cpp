@@ -177,5 +177,21 @@ TEST_F(InstanceLockTest, AWindowSystemAsksOnceAndASecondOneInTheProcessSeesTheFi
         runtime_.Path("terrix/" + InstanceLock::FileName("Terrix2", backend.DisplayName()))));
 }
 
+TEST_F(InstanceLockTest, TheLastWindowSystemOfAPrivateDisplayLeavesNoLockFileBehind) {
+    RuntimeDir runtime(runtime_.dir());
+    HeadlessBackend backend;
+    const fs::path file =
+        runtime_.Path("terrix/" + InstanceLock::FileName("Terrix1", backend.DisplayName()));
+    {
+        WindowSystem outer(backend);
+        {
+            WindowSystem inner(backend);
+            EXPECT_FALSE(inner.AnotherInstanceRuns("Terrix1"));
+        }
+        EXPECT_TRUE(fs::exists(file));  // the process still holds it
+    }
+    EXPECT_FALSE(fs::exists(file));
+}
+
 }  // namespace
 }  // namespace terrix::platform

@@ -194,6 +194,19 @@ TEST_F(TimerTest, TimeOfDayFollowsTheClock) {
     EXPECT_EQ(t.minutes, 0);
     EXPECT_EQ(t.seconds, 0);
     EXPECT_EQ(t.hundredths, 15);
+
+    // Held, it reads the same however the clock moves, until it runs again.
+    backend.HoldTimeOfDay(TimeOfDay{8, 30, 15, 42});
+    for (const std::int64_t ms : {250, 90'000, 4'000'000}) {
+        SCOPED_TRACE(ms);
+        backend.SetClockMs(ms);
+        const TimeOfDay held = system.GetTimeOfDay();
+        EXPECT_EQ(
+            held.hours * 1'000'000 + held.minutes * 10'000 + held.seconds * 100 + held.hundredths,
+            8'301'542);
+    }
+    backend.SetTimeOfDay(TimeOfDay{0, 0, 0, 0});
+    EXPECT_EQ(system.GetTimeOfDay().minutes, 6);  // 4000 s after its start
 }
 
 }  // namespace

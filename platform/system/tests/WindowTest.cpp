@@ -212,6 +212,10 @@ TEST_F(WindowTest, ChildrenPaintedOneMessageEachReachTheScreenInOneFrame) {
 
 TEST_F(WindowTest, MessageBoxesAreLoggedAndAnsweredFromTheScript) {
     const HWND owner = MakeWindow();
+    std::vector<std::string> watched;
+    backend.WatchMessageBoxes([&](const HeadlessBackend::ShownMessageBox& box) {
+        watched.push_back(box.request.caption + "@" + std::to_string(box.atMs));
+    });
     backend.AnswerMessageBoxes({IDCANCEL});
     backend.SetClockMs(1234);
     EXPECT_EQ(system.MessageBox(owner, "No more timers", "ERROR", MB_OK | MB_ICONSTOP), IDCANCEL);
@@ -225,6 +229,17 @@ TEST_F(WindowTest, MessageBoxesAreLoggedAndAnsweredFromTheScript) {
     EXPECT_EQ(log[0].atMs, 1234);
     EXPECT_EQ(log[1].request.text, "Caf\xC3\xA9");  // shown in UTF-8
     EXPECT_FALSE(log[1].request.owner);
+    EXPECT_EQ(watched, (std::vector<std::string>{"ERROR@1234", "Stream Error@1234"}));
+}
+
+TEST_F(WindowTest, ASecondWindowSystemIsCurrentWhileItExists) {
+    EXPECT_EQ(CurrentWindowSystem(), &system);
+    {
+        HeadlessBackend other;
+        WindowSystem second(other);
+        EXPECT_EQ(CurrentWindowSystem(), &second);
+    }
+    EXPECT_EQ(CurrentWindowSystem(), &system);
 }
 
 TEST_F(WindowTest, SnapshotsOfAWindowAndOfTheScreenAreThePixelsDrawn) {

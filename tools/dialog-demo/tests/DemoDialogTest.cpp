@@ -21,14 +21,6 @@ namespace {
 using namespace platform;
 using platform::testing::DialogDriver;
 
-class NoMainWindow : public Application {
-  public:
-    using Application::Application;
-
-  protected:
-    std::unique_ptr<Window> InitMainWindow() override { return nullptr; }
-};
-
 // The demo's dialog over a plain owner window, on a headless screen, with every printed line
 // kept.
 class DemoDialogTest : public ::testing::Test {

@@ -1,0 +1,157 @@
+#include "tools/terrix/SessionProgram.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/fonts/TtfFontSource.h"
+#include "platform/system/Environment.h"
+#include "platform/system/Process.h"
+#include "platform/system/SharedMemory.h"
+#include "shell/FindProgramPlaces.h"
+#include "shell/RunProgram.h"
+#include "tools/terrix/ScriptedSession.h"
+#include "tools/terrix/SessionScript.h"
+
+namespace terrix::tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kExitNoSession = 1;
+constexpr int kExitBadScript = 2;
+constexpr const char* kPatternFiles[] = {"profcoll.dat", "stracoll.dat"};
+// Attempts at a fresh folder's name before giving up.
+constexpr int kNameAttempts = 100;
+
+// The idle hook's shared data of this process alone, so that a session neither sees nor
+// moves the idle time of the programs on the user's display.
+std::string SegmentName() {
+    return "/terrix-session-" + std::to_string(platform::ThisProcessId());
+}
+
+void RemoveSegment() {
+    std::error_code ignored;
+    fs::remove(platform::SharedMemory::PathOf(SegmentName()), ignored);
+}
+
+// The folders that may hold the pattern files, as the programs look for them: an install's
+// data folder, then the build's.
+std::vector<fs::path> PatternFolders() {
+    const shell::PlacesSurroundings surroundings = shell::ThisProcessSurroundings();
+    std::vector<fs::path> folders;
+    if (!surroundings.programFolder.empty()) {
+        folders.push_back(surroundings.programFolder / ".." / "share" / "terrix");
+    }
+    if (!surroundings.buildDataFolder.empty()) {
+        folders.push_back(surroundings.buildDataFolder);
+    }
+    return folders;
+}
+
+// A folder of the session's own under the system's temporary folder; empty, with `problem`,
+// when none can be made.
+fs::path MakeFreshFolder(std::string& problem) {
+    std::error_code error;
+    const fs::path base = fs::temp_directory_path(error);
+    if (error) {
+        problem = "no temporary folder: " + error.message();
+        return {};
+    }
+    std::random_device random;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::ostringstream name;
+        name << "terrix-session-" << std::hex << random();
+        const fs::path folder = base / name.str();
+        if (fs::create_directory(folder, error)) {
+            fs::permissions(folder, fs::perms::owner_all, error);
+            return folder;
+        }
+        if (error) {
+            problem = "cannot make a folder in " + base.string() + ": " + error.message();
+            return {};
+        }
+    }
+    problem = "no free name for a folder in " + base.string();
+    return {};
+}
+
+// Copies the pattern files into `folder` from the first place that has them both; false
+// when none has.
+bool CopyPatternFiles(const fs::path& folder) {
+    for (const fs::path& from : PatternFolders()) {
+        std::error_code error;
+        bool copied = true;
+        for (const char* name : kPatternFiles) {
+            copied = copied && fs::copy_file(from / name, folder / name, error);
+        }
+        if (copied) {
+            return true;
+        }
+        for (const char* name : kPatternFiles) {
+            fs::remove(folder / name, error);
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int RunSessionProgram(const SessionArguments& a, std::ostream& out, std::ostream& err) {
+    std::ifstream file(a.script, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (!file) {
+        err << "terrix session: --script: cannot read " << a.script << '\n';
+        return kExitBadScript;
+    }
+    std::string problem;
+    const std::optional<SessionScript> script = ParseSessionScript(text.str(), a.screen, problem);
+    if (!script) {
+        err << "terrix session: " << a.script << ", " << problem << '\n';
+        return kExitBadScript;
+    }
+
+    platform::TtfFontSource fonts;
+    if (fonts.Open(8, 96, problem) == nullptr) {
+        err << "terrix session: the dialog font: " << problem << '\n';
+        return kExitNoSession;
+    }
+
+    fs::path folder = a.dir;
+    if (folder.empty()) {
+        folder = MakeFreshFolder(problem);
+        if (folder.empty()) {
+            err << "terrix session: " << problem << '\n';
+            return kExitNoSession;
+        }
+        err << "terrix session: the program's folder is " << folder.string() << '\n';
+        if (!CopyPatternFiles(folder)) {
+            err << "terrix session: no pattern files were found to put in it\n";
+        }
+    }
+
+    platform::SetEnvironmentVariable("TERRIX_IDLEHOOK_SEGMENT", SegmentName());
+    // Also when the program ends the process from inside a pump.
+    std::atexit(RemoveSegment);
+
+    SessionSetup setup;
+    setup.screen = a.screen;
+    setup.timerLimit = a.timerLimit;
+    setup.prepare = [&fonts](platform::WindowSystem& system) { system.SetFontSource(&fonts); };
+    const shell::ProgramPlaces places{folder, folder};
+    const shell::ProgramDescriptor& program = *a.program.descriptor;
+    setup.program = [&](platform::WindowSystem& system, const shell::ProgramEvents& events) {
+        const int code = shell::RunProgram(program, system, places, events);
+        system.SetFontSource(nullptr);
+        return code;
+    };
+    return RunScriptedSession(*script, setup, out, err);
+}
+
+}  // namespace terrix::tool

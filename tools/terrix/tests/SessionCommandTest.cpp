@@ -1,0 +1,264 @@
+// `terrix session` run as a user runs it: the script drives the program, the output tells its
+// message boxes and blankings, the exit code is the program's and the configuration file is
+// written where the session says.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/system/PngFile.h"
+#include "platform/testing/ChildProcess.h"
+#include "platform/testing/ScratchFolder.h"
+#include "tools/terrix/ScriptedSession.h"
+#include "tools/terrix/tests/RunTerrix.h"
+
+namespace terrix::tool {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::testing::Finished;
+using platform::testing::ReadWholeFile;
+using platform::testing::RunCapturing;
+using platform::testing::ScratchFolder;
+
+class SessionCommandTest : public ::testing::Test {
+  protected:
+    SessionCommandTest() { PutPatternFiles(folder); }
+
+    // The pattern files that the build made, put into a folder for the program.
+    static void PutPatternFiles(const ScratchFolder& into) {
+        for (const char* name : {"profcoll.dat", "stracoll.dat"}) {
+            fs::copy_file(fs::path(TERRIX_DATA_DIR) / name, into.path() / name);
+        }
+    }
+
+    // Runs the session of `program` on `script`, in `dir` unless that is empty.
+    Finished Session(int program, const std::string& script, const std::string& dir,
+                     std::vector<std::string> more = {}) {
+        const std::string file = scripts.Put("script-" + std::to_string(++made_), script);
+        std::vector<std::string> command = {
+            TERRIX_TOOL, "session", "--program", std::to_string(program), "--script", file};
+        if (!dir.empty()) {
+            command.insert(command.end(), {"--dir", dir});
+        }
+        command.insert(command.end(), more.begin(), more.end());
+        return RunCapturing(command);
+    }
+
+    // The configuration file that the program writes at its end with its defaults, with the
+    // lines given instead of its first ones.
+    static std::string DefaultsWith(int program, const std::vector<std::string>& first) {
+        const Finished defaults =
+            RunCapturing({TERRIX_TOOL, "config", "defaults", "--program", std::to_string(program)});
+        std::vector<std::string> lines = Lines(defaults.out);
+        std::string text;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            text += i < first.size() ? first[i] + "\r\n" : lines[i] + "\n";
+        }
+        return text;
+    }
+
+    ScratchFolder folder{"session"};
+    ScratchFolder scripts{"session-scripts"};
+
+  private:
+    int made_ = 0;
+};
+
+TEST_F(SessionCommandTest, TheDelaySetInTheOptionsPassesABlankingAKeyEndsAndCloseWritesIt) {
+    // The delay typed into the options dialog, in force from its OK on: the last input is
+    // the Return at 0.920 s (the menu at 0.25 s, six Tabs from 0.6 s round to the edit, the
+    // digit, a pause), so the first tick more than a minute later, at 61.000 s, blanks.
+    const Finished run = Session(2,
+                                 "menu 102\n"
+                                 "type 100 1\n"
+                                 "key Return\n"
+                                 "at 70\n"
+                                 "key a\n"
+                                 "close\n",
+                                 "");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"blank start 61.000", "blank end 70.016"}));
+    // The session made the program's folder, with the pattern files, and said where.
+    const std::string said = "terrix session: the program's folder is ";
+    ASSERT_EQ(run.err.rfind(said, 0), 0u) << run.err;
+    const fs::path made = run.err.substr(said.size(), run.err.find('\n') - said.size());
+    ASSERT_EQ(Lines(run.err).size(), 1u) << run.err;
+    EXPECT_TRUE(fs::exists(made / "profcoll.dat") && fs::exists(made / "stracoll.dat"));
+    EXPECT_EQ(ReadWholeFile(made / "terrix2.ini"), DefaultsWith(2, {"1"}));
+    fs::remove_all(made);
+}
+
+TEST_F(SessionCommandTest, EachProgramBlanksAndGivesTheScreenBackAsItsUserExpects) {
+    // The delay set to a minute; the idle wait; the first move only records, a move to the
+    // same place keeps blanking and one elsewhere ends it; Trigger Now, a key that ends its
+    // blanking but not the request, which blanks again until a move clears it; a second start.
+    const std::string script =
+        "menu 102\ntype 100 1\nkey Return\n"
+        "at 70\nmove 100 100\nmove 100 100\nmove 120 100\n"
+        "at 80\nmenu 103\nat 81\nkey a\nat 83\nmove 50 50\nmove 60 60\n"
+        "at 90\nstart-second\nclose\n";
+    // A wave field is still being generated when the input comes, and its pump is quicker.
+    const std::vector<std::string> drawn = {"blank start 61.000", "blank end 70.516",
+                                            "blank start 80.500", "blank end 81.000",
+                                            "blank start 81.500", "blank end 83.250"};
+    const std::vector<std::string> generated = {"blank start 61.000", "blank end 70.503",
+                                                "blank start 80.500", "blank end 81.004",
+                                                "blank start 81.500", "blank end 83.254"};
+    for (int program = 1; program <= 4; ++program) {
+        SCOPED_TRACE(program);
+        const ScratchFolder dir{"session-program"};
+        PutPatternFiles(dir);
+        const Finished run = Session(program, script, dir.dir());
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_TRUE(run.err.empty()) << run.err;
+        std::vector<std::string> expected = program == 4 ? generated : drawn;
+        const std::string name = "Terrix" + std::to_string(program);
+        expected.insert(expected.end(), {"second raised \"" + name + "\"", "second exit 0"});
+        EXPECT_EQ(Lines(run.out), expected);
+        // The delay typed, in the file written at the close; the records of the current
+        // pattern are the ones the first start read from the pattern files.
+        const std::string written =
+            ReadWholeFile(dir.path() / ("terrix" + std::to_string(program) + ".ini"));
+        EXPECT_EQ(written.substr(0, 3), "1\r\n");
+    }
+}
+
+TEST_F(SessionCommandTest, TheKeysButtonsAndMovesOfTheScriptEndBlankingAsAUsersDo) {
+    // Trigger Now at 0.35 s blanks at the tick at 0.5 s. A key or a button ends it, and the
+    // trigger, which only a mouse move clears, blanks again at the next tick. The first move
+    // clears the trigger and records where the pointer is; one to the same place does not
+    // end blanking, one elsewhere does.
+    struct Case {
+        std::string input;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"key Escape\n", {"blank start 0.500", "blank end 2.000", "blank start 2.500"}},
+        {"button right 10 10\n", {"blank start 0.500", "blank end 2.000", "blank start 2.500"}},
+        {"move 10 10\nmove 10 10\n", {"blank start 0.500"}},
+        {"move 10 10\nmove 11 10\n", {"blank start 0.500", "blank end 2.250"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const Finished run =
+            Session(3, "menu 103\nat 2\n" + c.input + "at 4\nend-session\n", folder.dir());
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(Lines(run.out), c.lines);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(SessionCommandTest, ABoxASecondInstanceAMissingControlAndLinesLeftAreTold) {
+    // Without a timer the program says so and never blanks; a second start raises the first
+    // one's icon and ends. A click on a control that no dialog has is named on stderr, and
+    // so is the line that the program's end left.
+    const Finished run = Session(1,
+                                 "menu 103\n"
+                                 "at 2\n"
+                                 "start-second\n"
+                                 "click 5\n"
+                                 "close\n"
+                                 "idle 1\n",
+                                 folder.dir(), {"--timer-limit", "0"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(Lines(run.out),
+              (std::vector<std::string>{
+                  "box \"ERROR\" \"No more timers available. Blanking will not occur.\"",
+                  "second raised \"Terrix1\"", "second exit 0"}));
+    EXPECT_EQ(Lines(run.err),
+              (std::vector<std::string>{
+                  "terrix session: line 4 (click 5): no dialog is open",
+                  "terrix session: the program ended at 2.351 s, before line 6 (idle 1)"}));
+    EXPECT_TRUE(fs::exists(folder.path() / "terrix1.ini"));
+}
+
+TEST_F(SessionCommandTest, APickedRowAndOkChangeThePatternAndTheDialogsPictureIsWritten) {
+    // The second sample of Terrix1's list (X 2, Y 4, strata 6) taken with OK.
+    const std::string picture = folder.Path("patterns.png");
+    const Finished run = Session(1,
+                                 "menu 101\n"
+                                 "pick 110 1\n"
+                                 "idle 2\n"
+                                 "snapshot dialog " +
+                                     picture +
+                                     "\n"
+                                     "click 1\n"
+                                     "close\n",
+                                 folder.dir());
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> ini = Lines(ReadWholeFile(folder.path() / "terrix1.ini"));
+    ASSERT_GT(ini.size(), 15u);
+    EXPECT_EQ(ini[12], "2\r");
+    EXPECT_EQ(ini[13], "4\r");
+    EXPECT_EQ(ini[14], "6\r");
+    platform::Framebuffer pixels;
+    std::string problem;
+    ASSERT_TRUE(platform::ReadPng(picture, pixels, problem)) << problem;
+    EXPECT_GT(pixels.width(), 200);
+}
+
+TEST_F(SessionCommandTest, ATimeOfDayHeldSeedsADialogAlikeWheneverItOpens) {
+    // New Pattern in Terrix2's dialog draws from the random source that the dialog seeds from
+    // the time of day as it opens.
+    const auto newPattern = [&](const std::string& timeOfDay, const std::string& opening) {
+        const ScratchFolder dir("session-seeded");
+        PutPatternFiles(dir);
+        const Finished run = Session(2,
+                                     "time-of-day " + timeOfDay + "\nat " + opening +
+                                         "\nmenu 101\nclick 203\nidle 1\nclick 1\nclose\n",
+                                     dir.dir());
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        return ReadWholeFile(dir.path() / "terrix2.ini");
+    };
+    const std::string early = newPattern("08:30:15.42", "1");
+    EXPECT_NE(early, DefaultsWith(2, {}));
+    EXPECT_EQ(newPattern("08:30:15.42", "40"), early);
+    EXPECT_NE(newPattern("08:30:15.43", "1"), early);
+}
+
+TEST_F(SessionCommandTest, TheSessionsEndWhileBlankingClosesTheProgramWhichWritesItsFile) {
+    // The quit is taken inside the renderer's pump, which ends the program there.
+    const Finished run = Session(4, "menu 103\nat 3\nend-session\n", folder.dir());
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(Lines(run.out).at(0), "blank start 0.500");
+    EXPECT_TRUE(fs::exists(folder.path() / "terrix4.ini"));
+}
+
+TEST_F(SessionCommandTest, ABadLineOrOptionStopsTheSessionBeforeAnythingRuns) {
+    struct Case {
+        std::string script;
+        std::vector<std::string> options;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"menu 103\n\nidle soon\nclose\n", {}, "line 3: a time is seconds"},
+        // The screen's size reaches the script's check.
+        {"move 400 10\n", {"--size", "320x240"}, "line 1: (400, 10) is off the 320x240 screen"},
+        {"close\n", {"--size", "640"}, "a screen's size is WIDTHxHEIGHT"},
+        {"close\n", {"--size", "32x32"}, "each from 64 to 8192"},
+        {"close\n", {"--timer-limit", "-1"}, "--timer-limit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const Finished run = Session(1, c.script, "", c.options);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.problem), std::string::npos) << run.err;
+        EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+        EXPECT_EQ(run.err.find("folder"), std::string::npos) << run.err;
+    }
+}
+
+TEST(SessionOutputTest, TextsAreQuotedWithTheirQuotesBackslashesAndLineBreaksEscaped) {
+    EXPECT_EQ(QuotedForOutput("Error code = -2,\n\"a\\b\""),
+              "\"Error code = -2,\\n\\\"a\\\\b\\\"\"");
+}
+
+}  // namespace
+}  // namespace terrix::tool
