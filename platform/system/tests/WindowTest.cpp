@@ -117,6 +117,8 @@ TEST_F(WindowTest, FindWindowAndBringWindowToTop) {
     EXPECT_EQ(iconMoves, 1);
     system.ShowWindow(icon, SW_SHOWMINIMIZED);
     EXPECT_TRUE(system.IsIconic(icon));
+    // Its procedure counts into this test's frame: the window goes before the frame does.
+    system.DestroyWindow(icon);
 }
 
 TEST_F(WindowTest, DestroyingAWindowDestroysItsChildrenAndStaleHandlesAreRefused) {
