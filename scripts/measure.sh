@@ -212,6 +212,8 @@ x0=$(cpu_ticks "$xvfb_pid")
 sleep "$seconds"
 blank_program=$(percent $(($(cpu_ticks "$terrix1_pid") - p0)))
 blank_server=$(percent $(($(cpu_ticks "$xvfb_pid") - x0)))
+blank_rss=$(kib "$terrix1_pid" VmRSS)
+blank_hwm=$(kib "$terrix1_pid" VmHWM)
 import -window root "$work/blank.png"
 [ "$(convert "$work/blank.png" -crop 1920x40+0+0 +repage -format '%k' info:)" -gt 1 ] ||
     fail "the top of the blanked screen shows one colour"
@@ -234,6 +236,8 @@ x0=$(cpu_ticks "$xvfb_pid")
 sleep "$seconds"
 demo_program=$(percent $(($(cpu_ticks "$demo_pid") - p0)))
 demo_server=$(percent $(($(cpu_ticks "$xvfb_pid") - x0)))
+demo_rss=$(kib "$demo_pid" VmRSS)
+demo_hwm=$(kib "$demo_pid" VmHWM)
 "$probe" key-to-unmap --class PlatformDemo --settle 0 >"$work/demo-key.out" ||
     fail "the key to unmap probe failed on platform-demo: $(cat "$work/demo-key.out")"
 demo_key=$(sed -n 's/median=\([0-9.]*\) .*/\1/p' "$work/demo-key.out")
@@ -249,10 +253,9 @@ blank_total=$(awk -v a="$blank_program" -v b="$blank_server" 'BEGIN { printf "%.
 demo_total=$(awk -v a="$demo_program" -v b="$demo_server" 'BEGIN { printf "%.2f", a + b }')
 icon_rate=$(per_second "$icon_wakes")
 ticker_rate=$(per_second "$ticker_wakes")
-rss_mb=$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')
-hwm_mb=$(awk -v k="$hwm" 'BEGIN { printf "%.1f", k / 1024 }')
-xlogo_rss_mb=$(awk -v k="$xlogo_rss" 'BEGIN { printf "%.1f", k / 1024 }')
-xlogo_hwm_mb=$(awk -v k="$xlogo_hwm" 'BEGIN { printf "%.1f", k / 1024 }')
+mb() {
+    awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'
+}
 echo
 echo "| figure | bound | measured | baseline | ratio |"
 echo "| --- | --- | --- | --- | --- |"
@@ -260,7 +263,8 @@ echo "| CPU while blanking 1920 × 1080, Terrix1 + X server | 2 % of a core | $b
 echo "| wake-ups of the idle icon | 4 a second | $icon_rate a second | terrix-idle (1 s timer): $ticker_rate a second | $(ratio "$icon_rate" "$ticker_rate") |"
 echo "| key to the blank window unmapped | one frame + one row (about 17 ms) | median $key_median ms, max $key_max ms | platform-demo: $demo_key ms | $(ratio "$key_median" "$demo_key") |"
 echo "| start to the icon mapped | 150 ms | $start_ms ms (median of 5) | xlogo: $xlogo_ms ms | $(ratio "$start_ms" "$xlogo_ms") |"
-echo "| resident memory at the icon (VmRSS / VmHWM) | 30 MB | $rss_mb MB / $hwm_mb MB | xlogo: $xlogo_rss_mb MB / $xlogo_hwm_mb MB | $(ratio "$hwm" "$xlogo_hwm") |"
+echo "| resident memory at the icon (VmRSS / VmHWM) | 30 MB | $(mb "$rss") MB / $(mb "$hwm") MB | xlogo: $(mb "$xlogo_rss") MB / $(mb "$xlogo_hwm") MB | $(ratio "$hwm" "$xlogo_hwm") |"
+echo "| resident memory while blanking (VmRSS / VmHWM) | none | $(mb "$blank_rss") MB / $(mb "$blank_hwm") MB | platform-demo: $(mb "$demo_rss") MB / $(mb "$demo_hwm") MB | $(ratio "$blank_hwm" "$demo_hwm") |"
 
 [ "$check" -eq 1 ] || exit 0
 # Generous bounds: a busy machine runs this alongside other work.

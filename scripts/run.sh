@@ -57,8 +57,9 @@ render terrix3 --program 3 --seed abc123 --strata 12 --scans 40
 render terrix4 --program 4 --seed ab23 --strata 12 --wave sine
 
 if [ "$virtual" -eq 0 ] && [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-    echo "Terrix1 runs on $DISPLAY: its icon is at the bottom left of the screen; a click on it"
-    echo "opens its menu, and Close (or Ctrl+C here) ends it."
+    echo "Terrix1 runs on $DISPLAY: its icon is along the bottom of the screen; a click on it"
+    echo "opens its menu, and Close (or Ctrl+C here) ends it. (scripts/run.sh --virtual shows"
+    echo "it on a virtual display instead, with screenshots.)"
     exec "$terrix1"
 fi
 
@@ -170,12 +171,12 @@ sed -i '1s/^[-0-9]*/0/' "$folder/terrix1.ini"
 start_terrix1
 geometry BlankWnd >/dev/null
 echo "Terrix1 blanks the virtual screen; a whole scan takes 720 frames, about 12 s."
-# Done when the bottom of the screen, right of where the icon was, shows the pattern.
+# Done when the last row, right of where the icon was, shows the pattern.
 done_scan=0
 for ((i = 0; i < 60; i++)); do
     sleep 1
     import -window root "$work/shot.png"
-    if [ "$(convert "$work/shot.png" -crop 1000x4+280+716 +repage -format '%k' info:)" -gt 1 ]; then
+    if [ "$(convert "$work/shot.png" -crop 1000x1+280+719 +repage -format '%k' info:)" -gt 1 ]; then
         done_scan=1
         break
     fi
