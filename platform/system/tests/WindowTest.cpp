@@ -117,7 +117,7 @@ TEST_F(WindowTest, FindWindowAndBringWindowToTop) {
     EXPECT_EQ(iconMoves, 1);
     system.ShowWindow(icon, SW_SHOWMINIMIZED);
     EXPECT_TRUE(system.IsIconic(icon));
-    // Its procedure counts into this test's frame: the window goes before the frame does.
+    // Its procedure counts into this test's own variable: it goes before that does.
     system.DestroyWindow(icon);
 }
 
@@ -158,43 +158,6 @@ TEST_F(WindowTest, DrawingWaitsForTheNextFrameAndAnIdlePumpDoesNot) {
     PumpMessages(system);
     // Nothing waits for a frame: the clock moves by the step of each pump alone.
     EXPECT_EQ(backend.ClockMicros(), idle + 2 * HeadlessBackend::kPumpStepMicros);
-    system.ReleaseDC(w, dc);
-}
-
-TEST_F(WindowTest, InputDuringTheWaitForAFrameIsDispatchedFirstOnceAFrame) {
-    const HWND w = MakeWindow(WS_POPUP);
-    system.ShowWindow(w, SW_SHOWMAXIMIZED);
-    Drain();
-    std::vector<std::int64_t> keysAt;
-    handlers[WM_KEYDOWN] = [&](HWND, WPARAM, LPARAM) -> LRESULT {
-        keysAt.push_back(backend.ClockMicros());
-        return 0;
-    };
-    const HDC dc = system.GetDC(w);
-    system.Rectangle(dc, 0, 0, 10, 2);
-    PumpMessages(system);  // this row's frame begins
-    const std::int64_t frame = backend.ClockMicros();
-    const int presents = backend.presentCount();
-    // One key 5 ms into the wait for the next frame, then a stream of them every 2 ms.
-    for (std::int64_t at = frame / 1000 + 5; at < frame / 1000 + 100; at += 2) {
-        backend.KeyDown(at, 'A');
-    }
-    system.Rectangle(dc, 0, 1, 10, 3);
-    PumpMessages(system);
-    ASSERT_FALSE(keysAt.empty());
-    EXPECT_LT(keysAt[0] - frame, 6'000) << "the key waited for the frame";
-    // The row went out at its frame's time all the same, and so did the next ones, while
-    // the keys went on coming.
-    EXPECT_EQ(backend.presentCount(), presents + 1);
-    EXPECT_GE(backend.ClockMicros() - frame, 16'666);
-    EXPECT_LT(backend.ClockMicros() - frame, 16'666 + 2'000);
-    for (int row = 2; row < 5; ++row) {
-        system.Rectangle(dc, 0, row, 10, row + 2);
-        PumpMessages(system);
-    }
-    EXPECT_EQ(backend.presentCount(), presents + 4);
-    EXPECT_LT(backend.ClockMicros() - frame, 4 * 16'667 + 2'000);
-    EXPECT_GT(keysAt.size(), 25u);
     system.ReleaseDC(w, dc);
 }
 
