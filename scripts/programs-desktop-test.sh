@@ -124,10 +124,10 @@ setting() {
 
     local first
     case $name in
-        plain) first=200 ;;
-        twin) first=210 ;;
-        plain-openbox) first=220 ;;
-        *) first=230 ;;
+        plain) first=300 ;;
+        twin) first=310 ;;
+        plain-openbox) first=320 ;;
+        *) first=330 ;;
     esac
     outer= xephyr_pid=
     if [ "$monitors" = 1 ]; then

@@ -1115,10 +1115,16 @@ void WindowSystem::PresentChanged() {
         return;
     }
     // At most one frame per display refresh: what is drawn between two pumps waits for the
-    // next frame, and input that arrives meanwhile is queued.
+    // next frame. Input that arrives meanwhile is dispatched first, and what was drawn goes
+    // out at the first pump at or after the frame's time, so a key that ends blanking need
+    // not wait for the frame, and a stream of input never holds the frame back.
     std::int64_t now = backend_.NowMicros();
     while (now < nextFrameMicros_) {
+        const std::size_t queued = queue_.size();
         PollInput();
+        if (queue_.size() > queued) {
+            return;
+        }
         backend_.Wait(nextFrameMicros_);
         now = backend_.NowMicros();
     }

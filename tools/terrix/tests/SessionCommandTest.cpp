@@ -80,7 +80,7 @@ TEST_F(SessionCommandTest, TheDelaySetInTheOptionsPassesABlankingAKeyEndsAndClos
                                  "close\n",
                                  "");
     EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"blank start 61.000", "blank end 70.016"}));
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"blank start 61.000", "blank end 70.000"}));
     // The session made the program's folder, with the pattern files, and said where.
     const std::string said = "terrix session: the program's folder is ";
     ASSERT_EQ(run.err.rfind(said, 0), 0u) << run.err;
@@ -100,13 +100,11 @@ TEST_F(SessionCommandTest, EachProgramBlanksAndGivesTheScreenBackAsItsUserExpect
         "at 70\nmove 100 100\nmove 100 100\nmove 120 100\n"
         "at 80\nmenu 103\nat 81\nkey a\nat 83\nmove 50 50\nmove 60 60\n"
         "at 90\nstart-second\nclose\n";
-    // A wave field is still being generated when the input comes, and its pump is quicker.
-    const std::vector<std::string> drawn = {"blank start 61.000", "blank end 70.516",
-                                            "blank start 80.500", "blank end 81.000",
-                                            "blank start 81.500", "blank end 83.250"};
-    const std::vector<std::string> generated = {"blank start 61.000", "blank end 70.503",
-                                                "blank start 80.500", "blank end 81.004",
-                                                "blank start 81.500", "blank end 83.254"};
+    // Each input ends its blanking when it comes, whether a row waits for its frame or a
+    // wave field is still being generated.
+    const std::vector<std::string> blankings = {"blank start 61.000", "blank end 70.500",
+                                                "blank start 80.500", "blank end 81.000",
+                                                "blank start 81.500", "blank end 83.250"};
     for (int program = 1; program <= 4; ++program) {
         SCOPED_TRACE(program);
         const ScratchFolder dir{"session-program"};
@@ -114,7 +112,7 @@ TEST_F(SessionCommandTest, EachProgramBlanksAndGivesTheScreenBackAsItsUserExpect
         const Finished run = Session(program, script, dir.dir());
         EXPECT_EQ(run.code, 0) << run.err;
         EXPECT_TRUE(run.err.empty()) << run.err;
-        std::vector<std::string> expected = program == 4 ? generated : drawn;
+        std::vector<std::string> expected = blankings;
         const std::string name = "Terrix" + std::to_string(program);
         expected.insert(expected.end(), {"second raised \"" + name + "\"", "second exit 0"});
         EXPECT_EQ(Lines(run.out), expected);
