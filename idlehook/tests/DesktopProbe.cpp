@@ -191,6 +191,10 @@ int main(int argc, char** argv) {
         failures += ok ? 0 : 1;
     }
     failures += ClickIntoOwnWindow(system) ? 0 : 1;
+    // Input still on its way when the hook goes is read while its source closes.
+    if (!RunXdotool({"key", "x"})) {
+        ++failures;
+    }
     REMOVEHOOK();
     return failures == 0 ? 0 : 1;
 }
