@@ -17,7 +17,7 @@
 # --seconds: how long each figure is counted (default 20). --bin: a build folder to take the
 # programs from (default: the optimised build, made first). --check: exit 1 when a figure is
 # beyond generous bounds, for a test on a busy machine; with --sanitized (a build under the
-# sanitizers) the memory and start-up bounds are left out.
+# sanitizers) the processor, memory and start-up bounds are left out.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -272,10 +272,12 @@ beyond() {
     awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'
 }
 problems=()
-beyond "$blank_total" 10 && problems+=("blanking took $blank_total % of a core")
 beyond "$icon_rate" 4 && problems+=("the idle icon woke $icon_rate times a second")
 beyond "$key_max" 100 && problems+=("a key took $key_max ms to end blanking")
+# The sanitizers slow every pixel several times: what blanking costs is a figure of the
+# optimised build only.
 if [ "$sanitized" -eq 0 ]; then
+    beyond "$blank_total" 10 && problems+=("blanking took $blank_total % of a core")
     beyond "$start_ms" 1000 && problems+=("the start to the icon took $start_ms ms")
     beyond "$hwm" $((30 * 1024)) && problems+=("the icon's resident memory peaked at $hwm kB")
 fi
