@@ -8,18 +8,6 @@ namespace terrix::shell {
 
 using namespace platform;
 
-namespace {
-
-// The wave the list read from the file names; other programs have none.
-WaveFunction ListedWave(const ProgramConfig& config) {
-    if (const auto* waves = std::get_if<Terrix4Config>(&config)) {
-        return CurrentWaveOf(waves->patterns.waveKind);
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 BlankWnd::BlankWnd(Application& application, const ProgramDescriptor& program, ProgramState& state,
                    Observer observer)
     : Window(application, nullptr, ""),

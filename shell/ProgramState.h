@@ -34,4 +34,13 @@ inline WaveFunction CurrentWaveOf(WaveKind kind) {
     }
 }
 
+// The wave current at start: the one the list read from the file names; none for the
+// programs without a wave field.
+inline WaveFunction ListedWave(const ProgramConfig& config) {
+    if (const auto* waves = std::get_if<Terrix4Config>(&config)) {
+        return CurrentWaveOf(waves->patterns.waveKind);
+    }
+    return nullptr;
+}
+
 }  // namespace terrix::shell

@@ -55,9 +55,7 @@ std::unique_ptr<Dialog> MakeDialog(const DialogArguments& a, Application& applic
         return nullptr;
     }
     // The wave is current as the program's blank window makes it at start.
-    if (const auto* waves = std::get_if<shell::Terrix4Config>(&state.config)) {
-        state.currentWave = shell::CurrentWaveOf(waves->patterns.waveKind);
-    }
+    state.currentWave = shell::ListedWave(state.config);
     return program.patternsDialogMaker(application, &owner, state, *program.strings, a.data);
 }
 
