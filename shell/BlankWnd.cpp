@@ -2,7 +2,6 @@
 
 #include "idlehook/IdleHook.h"
 #include "platform/classlib/Application.h"
-#include "platform/classlib/MessagePump.h"
 
 namespace terrix::shell {
 
@@ -13,19 +12,13 @@ BlankWnd::BlankWnd(Application& application, const ProgramDescriptor& program, P
     : Window(application, nullptr, ""),
       state_(state),
       observer_(std::move(observer)),
-      drawer_(application.system(), SettingsOf(state.config), state.random, program.form) {
+      drawer_(application.system(), SettingsOf(state.config), state.random, program.form),
+      pacing_(application.system(), drawer_.renderer()) {
     attributes().style = WS_POPUP;
     nullBrush_ = HBRUSH{system().GetStockObject(NULL_BRUSH)};
     if (program.form == PatternForm::WaveField) {
         state_.currentWave = ListedWave(state_.config);
     }
-    StrataRenderer& renderer = drawer_.renderer();
-    renderer.SetRowObserver([this](int, int rowsDone) {
-        if (rowsDone == 1) {
-            scanBeganMicros_ = system().backend().NowMicros();
-        }
-    });
-    renderer.SetScanObserver([this](int) { HoldScan(); });
     OnMessage(WM_TIMER, [this](WPARAM, LPARAM) -> LRESULT {
         CheckIdle();
         if (shouldBlank_) {
@@ -133,28 +126,6 @@ void BlankWnd::HideBlank() {
     system().ShowWindow(handle(), SW_HIDE);
     if (observer_.hidden) {
         observer_.hidden();
-    }
-}
-
-void BlankWnd::HoldScan() {
-    const std::int64_t until = scanBeganMicros_ + kShortestScanMicros;
-    Backend& backend = system().backend();
-    std::int64_t now = backend.NowMicros();
-    if (now >= until) {
-        return;
-    }
-    // A timer of no window wakes the wait when the time is up, and is dispatched to nobody;
-    // without it the blank window's own tick ends the wait a little later. Input that
-    // arrives meanwhile is dispatched at once and may end the blanking.
-    const auto remainingMs = static_cast<UINT>((until - now + 999) / 1000);
-    const UINT timer = system().SetTimer(HWND{}, 0, remainingMs);
-    StrataRenderer& renderer = drawer_.renderer();
-    while (renderer.IsRunning() && now < until) {
-        WaitAndPumpMessages(system());
-        now = backend.NowMicros();
-    }
-    if (timer != 0) {
-        system().KillTimer(HWND{}, timer);
     }
 }
 

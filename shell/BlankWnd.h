@@ -10,6 +10,7 @@
 #include "shell/PatternDrawer.h"
 #include "shell/ProgramDescriptor.h"
 #include "shell/ProgramState.h"
+#include "shell/ScanPacing.h"
 
 namespace terrix::shell {
 
@@ -28,10 +29,6 @@ class BlankWnd : public platform::Window {
     static constexpr std::string_view kClassName = "BlankWnd";
     static constexpr platform::UINT kTimerId = 1;
     static constexpr platform::UINT kTimerPeriodMs = 500;
-    // The shortest time from the start of one scan to the start of the next: on a small
-    // screen a scan is drawn in a few frames, and every inverted scan changes the whole
-    // screen, which must not flash more than 3 times a second.
-    static constexpr std::int64_t kShortestScanMicros = 340'000;
 
     // The idle delay in minutes, from the options' signed 16-bit value.
     void SetDelay(std::int16_t minutes) { delayMinutes_ = minutes; }
@@ -56,8 +53,6 @@ class BlankWnd : public platform::Window {
     void ShowBlank();
     void HideBlank();
     platform::LRESULT OnMouseMove(platform::LPARAM lParam);
-    // After a scan: waits, dispatching messages, until the next scan may start.
-    void HoldScan();
 
     ProgramState& state_;
     Observer observer_;
@@ -71,12 +66,11 @@ class BlankWnd : public platform::Window {
     std::int16_t lastMouseY_ = 0;
     std::int32_t delayMinutes_ = 0;
     PatternDrawer drawer_;
+    ScanPacing pacing_;
     // A Run (or a wave field's generation) is on the stack: a stop came from inside its pump,
     // which may still dispatch a later tick. That tick does not start a second one on the
     // same renderer; a tick after the first has returned starts the next blanking.
     bool drawing_ = false;
-    // When the first row of the scan being drawn reached the screen.
-    std::int64_t scanBeganMicros_ = 0;
 };
 
 }  // namespace terrix::shell

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <filesystem>
 
 #include "editors/ProgramStrings.h"
 #include "shell/ConfigCodec.h"
@@ -76,6 +77,39 @@ std::string UnreadableFileText(const std::string& fileName, int line, const std:
 std::string UnwritableFileText(const std::string& fileName, int error) {
     return "The settings and patterns could not be saved in " + fileName + ": " +
            std::string(platform::DescribeFileError(error)) + ".\n\nThe file is as it was before.";
+}
+
+std::optional<ProgramConfig> ReadConfigPath(const ProgramDescriptor& program,
+                                            const std::string& path, std::string& problem,
+                                            bool& unreadable) {
+    unreadable = false;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        problem = "'" + path + "': no such file";
+        return std::nullopt;
+    }
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        problem = "'" + path + "' is not a file";
+        return std::nullopt;
+    }
+    platform::File file;
+    std::string bytes;
+    bool tooLarge = false;
+    if (!file.OpenHostPath(path, platform::File::Mode::ReadOnly) ||
+        !ReadConfigBytes(file, bytes, tooLarge)) {
+        unreadable = tooLarge;
+        problem = tooLarge ? path + ": " + std::string(kConfigTooLargeText)
+                           : "cannot read '" + path +
+                                 "': " + std::string(platform::DescribeFileError(file.error()));
+        return std::nullopt;
+    }
+    ProgramConfig config = DefaultConfig(program);
+    if (const auto bad = DecodeConfig(bytes, config)) {
+        unreadable = true;
+        problem = path + ":" + std::to_string(bad->line) + ": " + bad->what;
+        return std::nullopt;
+    }
+    return config;
 }
 
 ConfigFile::ConfigFile(platform::WindowSystem& system, const ProgramDescriptor& program,

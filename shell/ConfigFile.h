@@ -3,6 +3,7 @@
 // folder (ProgramPlaces): read once at set-up, written once at the end.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,14 @@ bool ReadConfigBytes(platform::File& file, std::string& bytes, bool& tooLarge);
 std::string UnreadableFileText(const std::string& fileName, int line, const std::string& what,
                                const std::string& keptAs, int keepError);
 std::string UnwritableFileText(const std::string& fileName, int error);
+
+// Reads the configuration file at `path` (a host path) for `program`, and changes nothing: no
+// message, no file kept aside. On failure `problem` says why: a file that cannot be opened, or
+// one that the program cannot read (`unreadable`): "PATH:LINE: what is wrong", or "PATH: the
+// file is larger than 1 MiB, ..." for one above kMaxConfigBytes.
+std::optional<ProgramConfig> ReadConfigPath(const ProgramDescriptor& program,
+                                            const std::string& path, std::string& problem,
+                                            bool& unreadable);
 
 // Where the records that ReadConfig leaves came from.
 enum class ConfigSource {

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "platform/desktop/DesktopBackend.h"
+#include "platform/desktop/WindowScreenBackend.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/fonts/TtfFontSource.h"
 #include "shell/FindProgramPlaces.h"
 #include "shell/ProgramArguments.h"
+#include "shell/RunHack.h"
 #include "shell/RunProgram.h"
 
 namespace terrix::shell {
@@ -43,6 +45,37 @@ int RunAsIcon(const ProgramDescriptor& program) {
     return exitCode;
 }
 
+platform::ScreenWindow ScreenWindowOf(const ProgramArguments& parsed) {
+    platform::ScreenWindow window;
+    switch (parsed.target) {
+        case HackTarget::OwnWindow:
+            window.kind = platform::ScreenWindow::Kind::Own;
+            break;
+        case HackTarget::Window:
+            window.kind = platform::ScreenWindow::Kind::Given;
+            window.id = parsed.windowId;
+            break;
+        case HackTarget::Root:
+            window.kind = platform::ScreenWindow::Kind::Root;
+            break;
+    }
+    return window;
+}
+
+// Draws into the window the command line names; problems go to stderr, never to a box.
+int RunAsHack(const ProgramDescriptor& program, const ProgramArguments& parsed) {
+    const std::string file = ProgramFileName(program);
+    std::string error;
+    auto backend = platform::WindowScreenBackend::Open(ScreenWindowOf(parsed), error);
+    if (!backend) {
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
+        return 1;
+    }
+    platform::WindowSystem system(*backend);
+    return RunHack(program, system, FindProgramPlacesToRead(program),
+                   [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+}
+
 }  // namespace
 
 int RunOnDesktop(const ProgramDescriptor& program, int argc, char** argv) {
@@ -62,8 +95,7 @@ int RunOnDesktop(const ProgramDescriptor& program, int argc, char** argv) {
                          file.c_str());
             return kExitBadArguments;
         case ProgramArguments::Mode::Hack:
-            std::fprintf(stderr, "%s: --hack is not available yet\n", file.c_str());
-            return 1;
+            return RunAsHack(program, parsed);
         case ProgramArguments::Mode::Icon:
             break;
     }

@@ -54,6 +54,10 @@ fs::path ChooseDataFolder(const std::vector<fs::path>& candidates, const FilePro
     return candidates.empty() ? fs::path() : candidates.front();
 }
 
+bool HasFile(const fs::path& folder, std::string_view name) {
+    return platform::FindFile(name, folder.string());
+}
+
 }  // namespace
 
 fs::path UserConfigFolder(const PlacesSurroundings& s) {
@@ -105,14 +109,16 @@ PlacesSurroundings ThisProcessSurroundings() {
 }
 
 FoundPlaces FindProgramPlaces(const ProgramDescriptor& program) {
-    return ChooseProgramPlaces(
-        program, ThisProcessSurroundings(),
-        [](const fs::path& folder, std::string_view name) {
-            return platform::FindFile(name, folder.string());
-        },
-        [](const fs::path& folder, std::string& why) {
-            return platform::MakeOwnFolder(folder.string(), why);
-        });
+    return ChooseProgramPlaces(program, ThisProcessSurroundings(), HasFile,
+                               [](const fs::path& folder, std::string& why) {
+                                   return platform::MakeOwnFolder(folder.string(), why);
+                               });
+}
+
+FoundPlaces FindProgramPlacesToRead(const ProgramDescriptor& program) {
+    // What is not there holds no file, so reading it finds none: nothing need be made.
+    return ChooseProgramPlaces(program, ThisProcessSurroundings(), HasFile,
+                               [](const fs::path&, std::string&) { return true; });
 }
 
 }  // namespace terrix::shell

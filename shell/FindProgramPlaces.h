@@ -68,5 +68,8 @@ PlacesSurroundings ThisProcessSurroundings();
 
 // ChooseProgramPlaces for this process, on the real files and folders.
 FoundPlaces FindProgramPlaces(const ProgramDescriptor& program);
+// The same places, for a run that only reads them (a hack): no folder is made, and the user's
+// folder for the programs is taken as it is, missing or not.
+FoundPlaces FindProgramPlacesToRead(const ProgramDescriptor& program);
 
 }  // namespace terrix::shell

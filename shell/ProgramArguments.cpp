@@ -100,9 +100,6 @@ ProgramArguments ParseProgramArguments(std::span<const std::string_view> argumen
             return Error("unknown option '" + std::string(argument) + "'");
         }
     }
-    if (root && window) {
-        return Error("--root and --window-id name two windows: give one");
-    }
     ProgramArguments result;
     if (!hack) {
         return result;
@@ -145,8 +142,8 @@ std::string ProgramHelp(const ProgramDescriptor& program) {
     const std::string name(program.name);
     constexpr std::size_t kWidth = 78;
     return "Usage: " + file + " [--hack [--window-id ID | --root]]\n\n" +
-           Wrapped("A screen blanker: after some idle minutes " + name + " covers the screen with " +
-                       std::string(program.summary) +
+           Wrapped("A screen blanker: after some idle minutes " + name +
+                       " covers the screen with " + std::string(program.summary) +
                        ", drawn row by row, scan after scan, until a key, a click or a mouse "
                        "move.",
                    kWidth) +

@@ -31,7 +31,8 @@ struct ProgramArguments {
 
 // `arguments` without the program's own name; `xscreensaverWindow` is the value of
 // XSCREENSAVER_WINDOW, null when it is not set. A framework that sets it wants its window drawn
-// into, by a plain --hack and by --root alike; --window-id names the window outright.
+// into, by a plain --hack and by --root alike; --window-id names the window outright, also
+// beside --root, as a settings dialog's preview adds it to a command that has --root.
 ProgramArguments ParseProgramArguments(std::span<const std::string_view> arguments,
                                        const char* xscreensaverWindow);
 

@@ -173,6 +173,14 @@ void HeadlessBackend::Request(std::int64_t atMs, SystemRequest request) {
     lastEventMicros_ = std::max(lastEventMicros_, micros);
 }
 
+void HeadlessBackend::ResizeScreen(std::int64_t atMs, int width, int height) {
+    At(atMs, [this, width, height] {
+        width_ = width;
+        height_ = height;
+        requests_.push_back(SystemRequest{RequestKind::ScreenResized, HWND{}});
+    });
+}
+
 void HeadlessBackend::RunDueSteps() {
     while (!timed_.empty() && timed_.front().micros <= nowMicros_) {
         Timed step = std::move(timed_.front());

@@ -168,6 +168,9 @@ class HeadlessBackend final : public Backend {
     void SetDpi(int dpi) { dpi_ = dpi; }
     // A request from the display at a time on the clock (a close button, the session ending).
     void Request(std::int64_t atMs, SystemRequest request);
+    // The screen takes a new size when the clock reaches `atMs`, as a window given to a
+    // program to draw into is resized: what covered it is asked to follow (ScreenResized).
+    void ResizeScreen(std::int64_t atMs, int width, int height);
     // Runs `action` when the clock reaches `atMs`, as if input arrived then: a script step that
     // looks at the windows as they are at that moment (where a control lies, say).
     void At(std::int64_t atMs, std::function<void()> action);

@@ -70,10 +70,11 @@ struct TopLevelView {
 
 // What the display asks of the program beside input.
 enum class RequestKind {
-    Close,       // the window manager's close button on `hwnd`
-    Restore,     // the window manager (or a double click) would open the icon `hwnd`
-    EndSession,  // the session ends, or the program is told to stop (SIGTERM, SIGHUP, SIGINT)
-    DisplayLost  // the display connection has gone: nothing can be drawn any more
+    Close,         // the window manager's close button on `hwnd`
+    Restore,       // the window manager (or a double click) would open the icon `hwnd`
+    EndSession,    // the session ends, or the program is told to stop (SIGTERM, SIGHUP, SIGINT)
+    DisplayLost,   // the display connection has gone: nothing can be drawn any more
+    ScreenResized  // ScreenRect has a new size: the windows that cover the screen follow it
 };
 struct SystemRequest {
     RequestKind kind = RequestKind::Close;

@@ -1034,6 +1034,33 @@ void WindowSystem::HandleRequest(const SystemRequest& request) {
         case RequestKind::DisplayLost:
             closePending_ = true;
             break;
+        case RequestKind::ScreenResized:
+            FitMaximizedToScreen();
+            break;
+    }
+}
+
+void WindowSystem::FitMaximizedToScreen() {
+    const RECT screen = backend_.ScreenRect();
+    std::vector<HWND> covering;
+    for (const auto& w : windows_) {
+        if (w && w->topLevel() && w->state == ShowState::Maximized && w->rect != screen) {
+            covering.push_back(w->hwnd);
+        }
+    }
+    // Each is told of its new size; a handler may destroy windows meanwhile.
+    for (HWND hwnd : covering) {
+        WindowRec* w = Find(hwnd);
+        if (w == nullptr || w->state != ShowState::Maximized) {
+            continue;
+        }
+        ResizeTopLevel(*w, screen);
+        if (w->visible) {
+            ShowOnScreen(*w);
+        }
+        SendMessage(
+            hwnd, WM_SIZE, SIZE_MAXIMIZED,
+            MAKELPARAM(static_cast<WORD>(screen.width()), static_cast<WORD>(screen.height())));
     }
 }
 

@@ -307,6 +307,8 @@ class WindowSystem {
     Pixel BackgroundPixel(const WindowRec& w, bool& none) const;
     void PollInput();
     void HandleRequest(const SystemRequest& request);
+    // The maximised top-level windows take the screen's new size, and are told by WM_SIZE.
+    void FitMaximizedToScreen();
     void CloseWhenNothingModal();
     void InvalidateChildren(WindowRec& w, const RECT& area, bool erase);
     bool TakePaintIn(const WindowRec& w, MSG& msg, HWND filter, UINT first, UINT last);

@@ -1,7 +1,8 @@
 // How fast blanking changes the screen and how fast input ends it, on a headless screen: a
 // scan builds up one row per frame, so a full-size scan takes as many frames as the screen
 // has rows; on a small screen, where a scan takes only a few frames, the inverted scans still
-// change no pixel more than 3 times a second; and a key ends blanking before the next frame.
+// change no pixel more than 3 times a second, in the blank window and in a hack's window
+// alike; and a key ends blanking before the next frame.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "shell/BlankWnd.h"
 #include "shell/ConfigDefaults.h"
 #include "shell/ConfigFile.h"
+#include "shell/RunHack.h"
 #include "shell/RunProgram.h"
 
 namespace terrix::programs {
@@ -75,6 +77,16 @@ class BlankingPace {
         events.blankingEnded = [this] { ends.push_back(backend_.ClockMicros()); };
         const shell::ProgramPlaces places{folder_.path(), folder_.path()};
         backend_.Run([&] { return shell::RunProgram(program, system_, places, events); });
+    }
+
+    // Runs the program as a hack, drawing into the whole screen, until the script ends.
+    void RunHack(const shell::ProgramDescriptor& program, std::int64_t untilMs) {
+        backend_.EndAt(untilMs);
+        const shell::FoundPlaces found{{folder_.path(), folder_.path()}, {}};
+        backend_.Run([&] {
+            return shell::RunHack(program, system_, found,
+                                  [](const std::string& line) { ADD_FAILURE() << line; });
+        });
     }
 
     HWND BlankWindow() const { return system_.FindWindow(shell::BlankWnd::kClassName); }
@@ -135,6 +147,26 @@ class PixelChanges {
     bool first_ = true;
 };
 
+// No pixel changes more than 3 times within a second, and yet the scans go on alternating.
+void ExpectAtMostThreeChangesASecond(const PixelChanges& changes) {
+    std::size_t busiest = 0;
+    std::size_t changing = 0;
+    std::int64_t tooMany = -1;  // when four changes of one pixel began within a second
+    for (const std::vector<std::int64_t>& t : changes.times()) {
+        for (std::size_t i = 0; i + 3 < t.size() && tooMany < 0; ++i) {
+            if (t[i + 3] - t[i] <= 1'000) {
+                tooMany = t[i];
+            }
+        }
+        busiest = std::max(busiest, t.size());
+        changing += t.empty() ? 0 : 1;
+    }
+    EXPECT_EQ(tooMany, -1) << "four changes of a pixel within a second from this time (ms)";
+    // The scans do go on alternating, no slower than the pace requires.
+    EXPECT_GE(busiest, 14u);
+    EXPECT_GT(changing, changes.times().size() / 2);
+}
+
 TEST(BlankingPaceTest, OnASmallScreenNoPixelChangesMoreThanThreeTimesASecond) {
     struct Case {
         const char* name;
@@ -165,22 +197,33 @@ TEST(BlankingPaceTest, OnASmallScreenNoPixelChangesMoreThanThreeTimesASecond) {
         // Nothing ends it before the script does.
         EXPECT_GE(pace.ends.empty() ? kUntilMs * 1000 : pace.ends[0], kUntilMs * 1000);
 
-        std::size_t busiest = 0;
-        std::size_t changing = 0;
-        std::int64_t tooMany = -1;  // when four changes of one pixel began within a second
-        for (const std::vector<std::int64_t>& t : changes.times()) {
-            for (std::size_t i = 0; i + 3 < t.size() && tooMany < 0; ++i) {
-                if (t[i + 3] - t[i] <= 1'000) {
-                    tooMany = t[i];
-                }
-            }
-            busiest = std::max(busiest, t.size());
-            changing += t.empty() ? 0 : 1;
-        }
-        EXPECT_EQ(tooMany, -1) << "four changes of a pixel within a second from this time (ms)";
-        // The scans do go on alternating, no slower than the pace requires.
-        EXPECT_GE(busiest, 14u);
-        EXPECT_GT(changing, changes.times().size() / 2);
+        ExpectAtMostThreeChangesASecond(changes);
+    }
+}
+
+TEST(BlankingPaceTest, AHacksWindowChangesAtTheBlankWindowsPace) {
+    struct Case {
+        const char* name;
+        const shell::ProgramDescriptor& program;
+        int width;
+        int height;
+    };
+    // The framework's preview is small: a scan there takes a few frames.
+    const Case cases[] = {
+        {"64x16", Terrix2(), 64, 16},
+        {"8x1", Terrix2(), 8, 1},
+        {"a growing field, 64x16", Terrix3(), 64, 16},
+    };
+    constexpr std::int64_t kFromMs = 500;
+    constexpr std::int64_t kUntilMs = 5'500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlankingPace pace(c.width, c.height);
+        pace.Configure(c.program, true);
+        PixelChanges changes(pace.backend());
+        changes.WatchFrom(kFromMs, kUntilMs);
+        pace.RunHack(c.program, kUntilMs);
+        ExpectAtMostThreeChangesASecond(changes);
     }
 }
 

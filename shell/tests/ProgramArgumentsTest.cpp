@@ -38,7 +38,13 @@ TEST(ProgramArgumentsTest, EachCommandLineAsksForWhatItSays) {
         {{"--window-id", "0"}, nullptr, Mode::Error, HackTarget::OwnWindow, 0},
         {{"--window-id", "-5"}, nullptr, Mode::Error, HackTarget::OwnWindow, 0},
         {{"--window-id", "0x100000000"}, nullptr, Mode::Error, HackTarget::OwnWindow, 0},
-        {{"--root", "--window-id", "7"}, nullptr, Mode::Error, HackTarget::OwnWindow, 0},
+        // The settings dialog's preview adds its window to the command of the description.
+        {{"--root", "--window-id", "0x200E23"},
+         "0x200E23",
+         Mode::Hack,
+         HackTarget::Window,
+         0x200E23},
+        {{"-window-id", "7", "-root"}, nullptr, Mode::Hack, HackTarget::Window, 7},
         {{"--hack"}, "window", Mode::Error, HackTarget::OwnWindow, 0},
     };
     for (const Case& c : cases) {

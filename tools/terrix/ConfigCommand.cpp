@@ -1,8 +1,5 @@
 #include "tools/terrix/ConfigCommand.h"
 
-#include <filesystem>
-
-#include "platform/system/File.h"
 #include "shell/ConfigCodec.h"
 #include "shell/ConfigFile.h"
 
@@ -18,39 +15,6 @@ void PutBytes(std::ostream& out, const std::string& bytes) {
 }
 
 }  // namespace
-
-std::optional<shell::ProgramConfig> ReadConfigPath(const shell::ProgramDescriptor& program,
-                                                   const std::string& path, std::string& problem,
-                                                   bool& unreadable) {
-    unreadable = false;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        problem = "'" + path + "': no such file";
-        return std::nullopt;
-    }
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        problem = "'" + path + "' is not a file";
-        return std::nullopt;
-    }
-    platform::File file;
-    std::string bytes;
-    bool tooLarge = false;
-    if (!file.OpenHostPath(path, platform::File::Mode::ReadOnly) ||
-        !shell::ReadConfigBytes(file, bytes, tooLarge)) {
-        unreadable = tooLarge;
-        problem = tooLarge ? path + ": " + std::string(shell::kConfigTooLargeText)
-                           : "cannot read '" + path +
-                                 "': " + std::string(platform::DescribeFileError(file.error()));
-        return std::nullopt;
-    }
-    shell::ProgramConfig config = shell::DefaultConfig(program);
-    if (const auto bad = shell::DecodeConfig(bytes, config)) {
-        unreadable = true;
-        problem = path + ":" + std::to_string(bad->line) + ": " + bad->what;
-        return std::nullopt;
-    }
-    return config;
-}
 
 ConfigCommands AddConfigCommands(CLI::App& app, ConfigArguments& a) {
     ConfigCommands c;

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "shell/ConfigFile.h"
 #include "shell/ProgramConfig.h"
 #include "shell/ProgramDescriptor.h"
 #include "tools/terrix/ProgramOption.h"
@@ -30,12 +31,7 @@ ConfigCommands AddConfigCommands(CLI::App& app, ConfigArguments& arguments);
 int RunConfig(const ConfigCommands& commands, const ConfigArguments& arguments, std::ostream& out,
               std::ostream& err);
 
-// Reads the configuration file at `path` for `program`; on failure `problem` says why: a
-// file that cannot be opened, or one that the program cannot read (`unreadable`): "PATH:LINE:
-// what is wrong", or "PATH: the file is larger than 1 MiB, ..." for one above
-// shell::kMaxConfigBytes.
-std::optional<shell::ProgramConfig> ReadConfigPath(const shell::ProgramDescriptor& program,
-                                                   const std::string& path, std::string& problem,
-                                                   bool& unreadable);
+// The configuration file at a path, read as a hack reads it (shell/ConfigFile.h).
+using shell::ReadConfigPath;
 
 }  // namespace terrix::tool

@@ -2,7 +2,8 @@
 // scripts: how long a program takes from its start until its first window is mapped, and how
 // long a window that covers the screen stays after a key. It watches the root window's
 // children through MapNotify and UnmapNotify and sends keys through XTest, so the times
-// include everything between the X server and the program, and no polling.
+// include everything between the X server and the program, and no polling. It also keeps a
+// plain window for a program to draw into, as a screen-saver framework gives its hacks one.
 //
 //   x-probe start [--class NAME] COMMAND [ARGS...]
 //       Runs COMMAND and prints "pid=PID ms=MS" once a window (of that WM_CLASS class, if
@@ -12,6 +13,11 @@
 //       (default 50) plus a part of --spread that changes from one time to the next (default
 //       0), sends a key press and release, and prints the milliseconds until the window is
 //       unmapped; then a line "median=MS max=MS".
+//
+//   x-probe window WxH
+//       Makes a plain black window of that size at the top left of the screen, for a program
+//       to draw into, prints its id ("0x…") once it is mapped, and keeps it until its standard
+//       input ends; the window goes with the connection then.
 //
 // Every wait gives up after 60 s with exit code 3; bad arguments give exit code 2.
 
@@ -202,11 +208,53 @@ int KeyToUnmap(Display* display, const std::string& className, int count, int se
     return 0;
 }
 
+int KeepWindow(Display* display, int width, int height) {
+    const int screen = DefaultScreen(display);
+    const Window window = XCreateSimpleWindow(
+        display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+        static_cast<unsigned>(height), 0, BlackPixel(display, screen), BlackPixel(display, screen));
+    XSelectInput(display, window, StructureNotifyMask);
+    XMapWindow(display, window);
+    const double deadline = NowMs() + kGiveUpMs;
+    bool mapped = false;
+    while (!mapped) {
+        const std::optional<XEvent> event = NextEvent(display, deadline);
+        if (!event) {
+            std::fprintf(stderr, "x-probe: the window was not mapped\n");
+            return 3;
+        }
+        mapped = event->type == MapNotify && event->xmap.window == window;
+    }
+    std::printf("0x%lx\n", window);
+    std::fflush(stdout);
+    // Until standard input ends; what the server says meanwhile is of no interest.
+    for (;;) {
+        while (XPending(display) > 0) {
+            XEvent skipped;
+            XNextEvent(display, &skipped);
+        }
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            return 3;
+        }
+        if (fds[0].revents != 0) {
+            char buffer[256];
+            if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+                return 0;
+            }
+        }
+        if ((fds[1].revents & (POLLERR | POLLHUP)) != 0) {
+            return 3;
+        }
+    }
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: x-probe start [--class NAME] COMMAND [ARGS...]\n"
                  "       x-probe key-to-unmap --class NAME [--count N] [--settle MS] "
-                 "[--spread MS] [--key KEYSYM]\n");
+                 "[--spread MS] [--key KEYSYM]\n"
+                 "       x-probe window WxH\n");
     return 2;
 }
 
@@ -268,6 +316,16 @@ int main(int argc, char** argv) {
     int result = 2;
     if (mode == "start" && i < argc) {
         result = Start(display, className, argv + i);
+    } else if (mode == "window" && i + 1 == argc) {
+        int width = 0;
+        int height = 0;
+        char extra = 0;
+        if (std::sscanf(argv[i], "%dx%d%c", &width, &height, &extra) == 2 && width > 0 &&
+            height > 0 && width <= 8192 && height <= 8192) {
+            result = KeepWindow(display, width, height);
+        } else {
+            result = Usage();
+        }
     } else if (mode == "key-to-unmap" && i == argc && !className.empty()) {
         result = KeyToUnmap(display, className, count, settleMs, spreadMs, key);
     } else {

@@ -1,0 +1,26 @@
+#pragma once
+// Runs a blanker program as a hack of a screen-saver framework, on whichever backend the
+// window system has: the backend's screen is the window the framework gives it. The program
+// reads its configuration file and writes nothing: its pattern and options are drawn scan
+// after scan until it is told to stop. No icon, no idle hook, no blanking of its own.
+
+#include <functional>
+#include <string>
+
+#include "platform/system/WindowSystem.h"
+#include "shell/FindProgramPlaces.h"
+#include "shell/ProgramDescriptor.h"
+
+namespace terrix::shell {
+
+// Where a hack's problems go: one line each, for stderr; it shows no message box.
+using HackProblemTeller = std::function<void(const std::string& line)>;
+
+// The exit code: 0 when the window closes or the program is told to stop, 1 when its window
+// cannot be made. `found` is where the program's files are (FindProgramPlacesToRead); a
+// configuration file that is missing or cannot be read gives the pattern of the program's
+// first start, and a line to `tell` for one that cannot be read.
+int RunHack(const ProgramDescriptor& program, platform::WindowSystem& system,
+            const FoundPlaces& found, const HackProblemTeller& tell);
+
+}  // namespace terrix::shell
