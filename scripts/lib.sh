@@ -11,6 +11,8 @@ TERRIX_PACKAGES=(cmake ninja-build g++ clang-format libgtest-dev libgmock-dev li
     libxtst-dev libxi-dev libxss-dev
     # The monitors of a display, for the row of icons.
     libxinerama-dev
+    # The refresh rate of the display that a hack draws on.
+    libxrandr-dev
     # The desktop test: a virtual X server, synthetic input and screenshots.
     xvfb xdotool x11-utils x11-apps imagemagick
     # The programs' icons drawn from their pictures (scripts/icons.sh).
@@ -19,6 +21,8 @@ TERRIX_PACKAGES=(cmake ninja-build g++ clang-format libgtest-dev libgmock-dev li
     openbox x11-xserver-utils xclip
     # The programs' desktop test: two monitors side by side, in a nested X server.
     xserver-xephyr
+    # The hacks' desktop test: the screen-saver framework whose hacks they are, as a peer.
+    xscreensaver
     # The peak memory of a render (scripts/render-memory.sh).
     time
     # The fuzz targets: clang with libFuzzer and its sanitizers.

@@ -35,6 +35,31 @@ TEST_F(WindowTest, MaximisingAPopupCoversTheScreenTakesTheGrabsAndHidingGivesThe
     EXPECT_FALSE(system.GetActiveWindow());
 }
 
+TEST_F(WindowTest, AWindowThatCoversTheScreenFollowsItsNewSizeAndIsTold) {
+    const HWND cover = MakeWindow(WS_POPUP, RECT{10, 10, 50, 50});
+    const HWND other = MakeWindow(WS_POPUP, RECT{5, 5, 105, 85});
+    system.ShowWindow(cover, SW_SHOWMAXIMIZED);
+    system.ShowWindow(other, SW_SHOWNORMAL);
+    Drain();
+    received.clear();
+    backend.ResizeScreen(backend.ClockMs(), 300, 200);
+    Drain();
+    RECT client;
+    system.GetClientRect(cover, client);
+    EXPECT_EQ(client, (RECT{0, 0, 300, 200}));
+    EXPECT_EQ(system.PixelsOf(cover)->width(), 300);
+    EXPECT_EQ(backend.ViewOf(cover)->screenRect, (RECT{0, 0, 300, 200}));
+    const std::vector<Received> sizes = Of(WM_SIZE);
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0].hwnd, cover);
+    EXPECT_EQ(sizes[0].wParam, SIZE_MAXIMIZED);
+    EXPECT_EQ(sizes[0].lParam, MAKELPARAM(300, 200));
+    // A window of its own size stays as it was.
+    RECT place;
+    system.GetWindowRect(other, place);
+    EXPECT_EQ(place, (RECT{5, 5, 105, 85}));
+}
+
 TEST_F(WindowTest, AWindowWithoutBackgroundShowsWhatWasBeneathIt) {
     WNDCLASS wc;
     wc.lpszClassName = "Unerased";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "programs/Programs.h"
+#include "shell/ProgramArguments.h"
 
 namespace terrix::tool {
 namespace {
@@ -44,6 +45,33 @@ TEST(DesktopFilesTest, EachProgramHasItsOwnEntryAndDescription) {
                   std::string::npos)
             << description;
         EXPECT_NE(description.find("</screensaver>"), std::string::npos);
+    }
+}
+
+// The framework's settings dialog runs a description's command with the preview's window added
+// ("terrix1 --root --window-id 0x200D5F"), and its daemon the programs: line's command with
+// the window in XSCREENSAVER_WINDOW: both draw into that window.
+TEST(DesktopFilesTest, TheDescriptionsCommandDrawsWhereTheFrameworkSays) {
+    for (const shell::ProgramDescriptor* program : programs::AllPrograms()) {
+        SCOPED_TRACE(program->name);
+        const std::string description = HackDescriptionText(*program);
+        const std::string opening = "<command arg=\"";
+        const std::size_t at = description.find(opening);
+        ASSERT_NE(at, std::string::npos) << description;
+        const std::size_t from = at + opening.size();
+        const std::string argument = description.substr(from, description.find('"', from) - from);
+        EXPECT_EQ(description.find(opening, from), std::string::npos) << "one command argument";
+
+        const std::string_view preview[] = {argument, "--window-id", "0x200D5F"};
+        const shell::ProgramArguments previewed = shell::ParseProgramArguments(preview, "0x200D5F");
+        EXPECT_EQ(previewed.mode, shell::ProgramArguments::Mode::Hack) << previewed.error;
+        EXPECT_EQ(previewed.target, shell::HackTarget::Window);
+        EXPECT_EQ(previewed.windowId, 0x200D5Fu);
+
+        const std::string_view daemon[] = {argument};
+        const shell::ProgramArguments run = shell::ParseProgramArguments(daemon, "0x60000C");
+        EXPECT_EQ(run.target, shell::HackTarget::Window);
+        EXPECT_EQ(run.windowId, 0x60000Cu);
     }
 }
 

@@ -1,0 +1,257 @@
+#!/usr/bin/env bash
+# The programs as a screen-saver framework's hacks, on a virtual X server of their own
+# (320x200), compared pixel for pixel with `terrix render` of the same configuration file:
+#
+# - into a window of the test's own, given by id: once a scan is drawn the window shows the
+#   pattern at its size; resized, it shows the next scan at the new size; SIGTERM ends it at
+#   once, by the signal, as the framework expects of its hacks; the program's files are only
+#   read;
+# - into a window that is destroyed under it: it ends quietly with 0;
+# - with --root and XSCREENSAVER_WINDOW, as the framework starts it: into that window; with
+#   --root alone: into the root window, its files found in $XDG_CONFIG_HOME/terrix;
+# - under the framework's own daemon (the Debian package xscreensaver, run as nobody, since
+#   it refuses root): activated, it runs the hack of its programs: line in a window of its
+#   own over the screen, which then shows the pattern; deactivated, the hack is gone.
+#
+# "At once" is bounded generously (1 s), and a picture is waited for up to 15 s: bounds that
+# catch a hack that hangs or never draws, not timings.
+#
+#   scripts/hack-desktop-test.sh [PROGRAMS TERRIX X-PROBE DATA]
+#
+# PROGRAMS is the build's programs folder (terrix1/terrix1 …), TERRIX the terrix tool,
+# X-PROBE the probe of tools/x-probe and DATA the folder of the pattern files; all default to
+# the build in build/.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+programs=${1:-$TERRIX_ROOT/build/programs}
+terrix=${2:-$TERRIX_ROOT/build/tools/terrix/terrix}
+probe=${3:-$TERRIX_ROOT/build/tools/x-probe/x-probe}
+data=${4:-$TERRIX_ROOT/build/data}
+
+fail() {
+    echo "hack desktop test: FAILED: $*" >&2
+    for log in "${work:-/nonexistent}"/*.log; do
+        if [ -s "$log" ]; then
+            echo "--- ${log#"$work/"}:" >&2
+            tail -n 20 "$log" >&2
+        fi
+    done
+    exit 1
+}
+
+terrix_require_packages
+for file in "$programs"/terrix1/terrix1 "$programs"/terrix4/terrix4 "$terrix" "$probe"; do
+    [ -x "$file" ] || fail "no $file (build first)"
+done
+[ -f "$data/profcoll.dat" ] && [ -f "$data/stracoll.dat" ] || fail "no pattern files in $data"
+command -v xscreensaver >/dev/null || fail "no xscreensaver (the framework's daemon)"
+
+work=$(mktemp -d)
+# Readable by the daemon's user, which runs the hack.
+chmod 755 "$work"
+pids=()
+cleanup() {
+    local pid
+    exec 7>&- 8>&- 2>/dev/null || true
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    [ -n "${TERRIX_KEEP:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+
+terrix_start_xvfb 400 "$work/xvfb.log" 320x200 || fail "could not start Xvfb"
+pids+=("$xvfb_pid")
+# Our programs' own folders, apart from any real session's.
+export XDG_CONFIG_HOME=$work/xdg XDG_RUNTIME_DIR=$work/runtime HOME=$work
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+
+# The configuration files: each program's first start as it writes it at its end.
+configs=$work/configs
+mkdir -p "$configs"
+cp "$data/profcoll.dat" "$data/stracoll.dat" "$configs/"
+echo "at 0.5" >"$work/script"
+for n in 1 4; do
+    env -u DISPLAY "$terrix" session --program "$n" --script "$work/script" --dir "$configs" \
+        >/dev/null 2>"$work/session.log" || fail "terrix session --program $n failed"
+done
+# Terrix4 unshaded, so that the two programs show both ways of drawing.
+sed -i '2s/^1/0/' "$configs/terrix4.ini"
+grep -q . "$configs/terrix1.ini" || fail "no terrix1.ini"
+
+# picture WINDOW FILE: what a window (or "root") shows, as PNG.
+picture() {
+    if [ "$1" = root ]; then
+        xwd -root -silent | convert xwd:- "$2"
+    else
+        xwd -id "$1" -silent | convert xwd:- "$2"
+    fi
+}
+
+# wait_for_picture WINDOW PROGRAM WxH WHAT: waits until the window shows what `terrix render`
+# draws of the program's configuration at that size.
+wait_for_picture() {
+    local window=$1 n=$2 size=$3 what=$4 i differ=
+    "$terrix" render --program "$n" --config "$configs/terrix$n.ini" --size "$size" \
+        --output "$work/expected.png" || fail "terrix render failed"
+    for ((i = 0; i < 150; i++)); do
+        if picture "$window" "$work/shown.png" 2>/dev/null &&
+            differ=$(compare -metric AE "$work/shown.png" "$work/expected.png" null: 2>&1) &&
+            [ "$differ" = 0 ]; then
+            echo "hack desktop test: $what: the pattern at $size, pixel for pixel"
+            return 0
+        fi
+        sleep 0.1
+    done
+    cp "$work/shown.png" "$work/last-shown.png" 2>/dev/null || true
+    fail "$what: the window never showed the pattern at $size (last: $differ pixels differ)"
+}
+
+# gone_within_a_second PID WHAT: the process ends within the bound; its exit code in
+# terrix_exit_code.
+gone_within_a_second() {
+    terrix_wait_exit "$1" 1 || fail "$2: still running a second later"
+}
+
+# A window of the test's own, kept while descriptor 7 is open.
+mkfifo "$work/window.in"
+"$probe" window 240x150 <"$work/window.in" >"$work/window.id" 2>"$work/probe.log" &
+pids+=("$!")
+exec 7>"$work/window.in"
+for ((i = 0; i < 100; i++)); do
+    [ -s "$work/window.id" ] && break
+    sleep 0.05
+done
+window=$(head -n 1 "$work/window.id")
+[ -n "$window" ] || fail "x-probe made no window"
+
+# --- Given by id, resized, stopped. The hack's files are those of the folder it starts in.
+before=$(cd "$configs" && ls -l --time-style=+%s.%N && md5sum ./*)
+(cd "$configs" && exec "$programs/terrix4/terrix4" --window-id "$window" 7>&- \
+    2>"$work/by-id.log") &
+hack=$!
+pids+=("$hack")
+wait_for_picture "$window" 4 240x150 "--window-id $window"
+xdotool windowsize "$window" 160 100
+wait_for_picture "$window" 4 160x100 "resized"
+kill -TERM "$hack"
+gone_within_a_second "$hack" "SIGTERM"
+[ "$terrix_exit_code" = 143 ] ||
+    fail "after SIGTERM the hack ended with $terrix_exit_code, not by the signal (143)"
+echo "hack desktop test: SIGTERM: gone within the second, by the signal"
+[ ! -s "$work/by-id.log" ] || fail "the hack wrote to stderr: $(cat "$work/by-id.log")"
+[ "$(cd "$configs" && ls -l --time-style=+%s.%N && md5sum ./*)" = "$before" ] ||
+    fail "the hack changed its folder"
+[ ! -e "$XDG_CONFIG_HOME" ] || fail "the hack made $XDG_CONFIG_HOME"
+
+# --- The window destroyed under it: its maker ends, and the window goes with it.
+(cd "$configs" && exec "$programs/terrix1/terrix1" --hack --window-id "$window" 7>&- \
+    2>"$work/destroyed.log") &
+hack=$!
+pids+=("$hack")
+sleep 0.5
+kill -0 "$hack" 2>/dev/null || fail "the hack into $window ended by itself"
+exec 7>&-
+gone_within_a_second "$hack" "the window destroyed"
+[ "$terrix_exit_code" = 0 ] || fail "with its window destroyed the hack ended with $terrix_exit_code"
+[ ! -s "$work/destroyed.log" ] || fail "the hack said: $(cat "$work/destroyed.log")"
+echo "hack desktop test: its window destroyed: it ended quietly with 0"
+
+# --- As the framework starts it: --root, and XSCREENSAVER_WINDOW naming the window.
+mkfifo "$work/window2.in"
+"$probe" window 120x80 <"$work/window2.in" >"$work/window2.id" 2>>"$work/probe.log" &
+pids+=("$!")
+exec 8>"$work/window2.in"
+for ((i = 0; i < 100; i++)); do
+    [ -s "$work/window2.id" ] && break
+    sleep 0.05
+done
+window=$(head -n 1 "$work/window2.id")
+[ -n "$window" ] || fail "x-probe made no second window"
+(cd "$configs" && XSCREENSAVER_WINDOW=$(printf '0x%X' "$window") \
+    exec "$programs/terrix1/terrix1" --root 8>&- 2>"$work/env.log") &
+hack=$!
+pids+=("$hack")
+wait_for_picture "$window" 1 120x80 "--root with XSCREENSAVER_WINDOW"
+kill -TERM "$hack"
+gone_within_a_second "$hack" "SIGTERM"
+exec 8>&-
+
+# --- --root alone, started elsewhere: the root window, with the user's folder's files.
+mkdir -p "$XDG_CONFIG_HOME/terrix" "$work/elsewhere"
+cp "$configs"/terrix1.ini "$configs"/*.dat "$XDG_CONFIG_HOME/terrix/"
+(cd "$work/elsewhere" && exec "$programs/terrix1/terrix1" --root 2>"$work/root.log") &
+hack=$!
+pids+=("$hack")
+wait_for_picture root 1 320x200 "--root"
+kill -TERM "$hack"
+gone_within_a_second "$hack" "SIGTERM"
+[ -z "$(ls -A "$work/elsewhere")" ] || fail "the hack wrote into the folder it started in"
+
+# --- The framework's daemon, as nobody: its programs: line names our hack.
+user=nobody
+group=$(id -gn "$user")
+daemon_home=$work/daemon
+mkdir -p "$daemon_home/.config/terrix" "$daemon_home/bin"
+cp "$configs"/terrix1.ini "$configs"/*.dat "$daemon_home/.config/terrix/"
+ln -s "$programs/terrix1/terrix1" "$daemon_home/bin/terrix1"
+cat >"$daemon_home/.xscreensaver" <<'EOF'
+timeout:	0:30:00
+lock:		False
+splash:		False
+fade:		False
+unfade:		False
+mode:		one
+selected:	0
+programs:	\
+  "Terrix 1"  terrix1 --root \n\
+
+EOF
+chown -R "$user:$group" "$daemon_home"
+as_user=(setpriv --reuid="$user" --regid="$group" --clear-groups --
+    env -i -C "$daemon_home" HOME="$daemon_home" DISPLAY="$DISPLAY"
+    PATH="$daemon_home/bin:/usr/bin:/bin")
+as_user() {
+    "${as_user[@]}" "$@"
+}
+# setpriv and env each become the next program: the daemon has this process id.
+"${as_user[@]}" xscreensaver -no-splash -verbose >"$work/daemon.log" 2>&1 &
+daemon=$!
+pids+=("$daemon")
+for ((i = 0; i < 100; i++)); do
+    as_user xscreensaver-command -version >/dev/null 2>&1 && break
+    sleep 0.1
+done
+as_user xscreensaver-command -activate >/dev/null 2>&1 || fail "xscreensaver-command -activate failed"
+# The daemon draws through a child of its own, which runs the hacks.
+hack=
+for ((i = 0; i < 100; i++)); do
+    for child in $(pgrep -P "$daemon" || true); do
+        hack=${hack:-$(pgrep -P "$child" -x terrix1 || true)}
+    done
+    [ -n "$hack" ] && break
+    sleep 0.1
+done
+[ -n "$hack" ] || fail "the daemon started no hack"
+framework_window=$(tr '\0' '\n' <"/proc/$hack/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
+[ -n "$framework_window" ] || fail "the daemon's hack has no XSCREENSAVER_WINDOW"
+[ "$(tr '\0' ' ' <"/proc/$hack/cmdline")" = "terrix1 --root " ] ||
+    fail "the daemon ran: $(tr '\0' ' ' <"/proc/$hack/cmdline")"
+wait_for_picture "$framework_window" 1 320x200 "the daemon's window $framework_window"
+as_user xscreensaver-command -deactivate >/dev/null 2>&1 || fail "xscreensaver-command -deactivate failed"
+# Not our child: it has ended once it is gone or a zombie (whose parent may be gone too).
+running() {
+    [ -r "/proc/$1/stat" ] && ! awk '{ exit $3 == "Z" ? 0 : 1 }' "/proc/$1/stat" 2>/dev/null
+}
+for ((i = 0; i < 20; i++)); do
+    running "$hack" || break
+    sleep 0.05
+done
+! running "$hack" || fail "the hack $hack still runs a second after deactivation"
+echo "hack desktop test: the framework's daemon ran it in its window and stopped it"
+echo "hack desktop test: passed"
