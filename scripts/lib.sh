@@ -17,6 +17,8 @@ TERRIX_PACKAGES=(cmake ninja-build g++ clang-format libgtest-dev libgmock-dev li
     librsvg2-bin
     # The window roles test: a window manager, X resources, the clipboard from outside.
     openbox x11-xserver-utils xclip
+    # The inhibition test: another program holding the screen awake as desktop tools do.
+    xdg-utils
     # The programs' desktop test: two monitors side by side, in a nested X server.
     xserver-xephyr
     # The peak memory of a render (scripts/render-memory.sh).

@@ -295,7 +295,7 @@ std::optional<Inhibition> DesktopBackend::BlankingInhibition() {
     if (!Usable() || !inhibitions_) {
         return std::nullopt;
     }
-    return inhibitions_->Current();
+    return inhibitions_->Current(NowMicros() / 1000);
 }
 
 int DesktopBackend::Dpi() {

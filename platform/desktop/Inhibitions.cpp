@@ -19,9 +19,9 @@ Inhibitions::Inhibitions(_XDisplay* display, const std::string& user,
     hasScreenSaver_ = XScreenSaverQueryExtension(display_, &event, &error) != 0;
 }
 
-std::optional<Inhibition> Inhibitions::Current() {
+std::optional<Inhibition> Inhibitions::Current(std::int64_t nowMs) {
     std::vector<std::string> holders;
-    if (ScreenSaverSuspended()) {
+    if (ScreenSaverSuspended(nowMs)) {
         holders.emplace_back(kScreenSaverSuspended);
     }
     for (std::string& holder : XdgSuspends()) {
@@ -37,23 +37,41 @@ std::optional<Inhibition> Inhibitions::Current() {
     return inhibition;
 }
 
-bool Inhibitions::ScreenSaverSuspended() {
+bool Inhibitions::ScreenSaverSuspended(std::int64_t nowMs) {
     XScreenSaverInfo info{};
-    if (!hasScreenSaver_ || XScreenSaverQueryInfo(display_, DefaultRootWindow(display_), &info) == 0) {
+    if (!hasScreenSaver_ ||
+        XScreenSaverQueryInfo(display_, DefaultRootWindow(display_), &info) == 0) {
         return false;
     }
+    // The timeout, from the answer where it tells it: the time left and the time since both
+    // count from the same last input.
+    long timeoutMs = 0;
+    if (info.state == ScreenSaverOn) {
+        timeoutMs = static_cast<long>(info.idle) - static_cast<long>(info.til_or_since);
+    } else if (info.state == ScreenSaverOff && info.til_or_since != 0) {
+        timeoutMs = static_cast<long>(info.idle + info.til_or_since);
+    } else if (info.state == ScreenSaverOff) {
+        int timeout = 0;
+        int interval = 0;
+        int blanking = 0;
+        int exposures = 0;
+        XGetScreenSaver(display_, &timeout, &interval, &blanking, &exposures);
+        timeoutMs = static_cast<long>(timeout) * 1000;
+    }
+    // A new timeout starts the server's wait afresh: the saver comes on a timeout after the
+    // change when the idle time is past it already (xdg-screensaver gives its timeout back so
+    // at the end of a video). Asked last before the latest input, the change may have come
+    // before that input too, as a user's own `xset s` does, and then it counts for nothing.
+    const auto idleMs = static_cast<std::int64_t>(info.idle);
+    if (lastAskedMs_ >= 0 && timeoutMs != lastTimeoutMs_ && lastAskedMs_ >= nowMs - idleMs) {
+        settledMs_ = nowMs + timeoutMs + kTimeoutMarginMs;
+    }
+    lastAskedMs_ = nowMs;
+    lastTimeoutMs_ = timeoutMs;
     // On: nothing holds it off. Disabled: no timeout, the user's own `xset s off` as much as
     // anyone's. Off with time left: the timeout is still ahead, and nothing can be told yet.
-    if (info.state != ScreenSaverOff || info.til_or_since != 0) {
-        return false;
-    }
-    int timeout = 0;
-    int interval = 0;
-    int blanking = 0;
-    int exposures = 0;
-    XGetScreenSaver(display_, &timeout, &interval, &blanking, &exposures);
-    return timeout > 0 &&
-           info.idle >= static_cast<unsigned long>(timeout) * 1000ul + kTimeoutMarginMs;
+    return info.state == ScreenSaverOff && info.til_or_since == 0 && timeoutMs > 0 &&
+           idleMs >= timeoutMs + kTimeoutMarginMs && nowMs >= settledMs_;
 }
 
 std::vector<std::string> Inhibitions::XdgSuspends() {

@@ -120,7 +120,7 @@ std::optional<std::string> ReadOwnSmallFile(const std::string& path, std::size_t
         return std::nullopt;
     }
     std::optional<std::string> text;
-    struct stat info{};
+    struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
         (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 && info.st_size >= 0 &&
         static_cast<std::uint64_t>(info.st_size) <= most) {

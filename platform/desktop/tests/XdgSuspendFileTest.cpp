@@ -25,7 +25,9 @@ TEST(XdgSuspendFileTest, TheFileIsNamedAfterTheUserAndTheDisplayWithAndWithoutIt
     const Case cases[] = {
         {"alice", ":0", {"/tmp/xdg-screensaver-alice--0"}},
         {"alice", ":0.0", {"/tmp/xdg-screensaver-alice--0.0", "/tmp/xdg-screensaver-alice--0"}},
-        {"bob", "host:12.1", {"/tmp/xdg-screensaver-bob-host-12.1", "/tmp/xdg-screensaver-bob-host-12"}},
+        {"bob",
+         "host:12.1",
+         {"/tmp/xdg-screensaver-bob-host-12.1", "/tmp/xdg-screensaver-bob-host-12"}},
         // Without $USER the tool's name has nothing in its place.
         {"", ":5", {"/tmp/xdg-screensaver---5"}},
     };
@@ -74,10 +76,9 @@ TEST(XdgSuspendFileTest, OnlyASmallPlainFileOfOursThatNoOneElseMayWriteIsRead) {
         bool read;
     };
     const Case cases[] = {
-        {"own", true},           {"read-by-all", true}, {"group-writes", false},
-        {"others-write", false}, {"full", true},        {"over", false},
-        {"link", false},         {"folder", false},     {"pipe", false},
-        {"missing", false},
+        {"own", true},   {"read-by-all", true}, {"group-writes", false}, {"others-write", false},
+        {"full", true},  {"over", false},       {"link", false},         {"folder", false},
+        {"pipe", false}, {"missing", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,16 +104,27 @@ TEST(XdgSuspendFileTest, AHeldWindowIsToldByWhatItTellsOnOneLine) {
         const char* text;
     };
     const Case cases[] = {
-        {"Video", "mpv", 4242, R"(xdg-screensaver suspend of window 0x1a00003 "Video" (pid 4242, mpv))"},
+        {"Video", "mpv", 4242,
+         R"(xdg-screensaver suspend of window 0x1a00003 "Video" (pid 4242, mpv))"},
         {"", "mpv", 4242, "xdg-screensaver suspend of window 0x1a00003 (pid 4242, mpv)"},
         {"Video", "", 4242, R"(xdg-screensaver suspend of window 0x1a00003 "Video" (pid 4242))"},
         {"Video", "mpv", {}, R"(xdg-screensaver suspend of window 0x1a00003 "Video" (mpv))"},
         {"", "", {}, "xdg-screensaver suspend of window 0x1a00003"},
-        {"Two\nlines\tand\x7f", "", {}, R"(xdg-screensaver suspend of window 0x1a00003 "Two lines and ")"},
-        {"caf\xc3\xa9 \xe6\x98\xa0\xe7\x94\xbb", "", {},
+        {"Two\nlines\tand\x7f",
+         "",
+         {},
+         R"(xdg-screensaver suspend of window 0x1a00003 "Two lines and ")"},
+        {"caf\xc3\xa9 \xe6\x98\xa0\xe7\x94\xbb",
+         "",
+         {},
          "xdg-screensaver suspend of window 0x1a00003 \"caf\xc3\xa9 \xe6\x98\xa0\xe7\x94\xbb\""},
         // Malformed: a lone continuation byte, a cut sequence, an overlong slash, a surrogate.
-        {"a\x80" "b\xe6\x98" "c\xc0\xaf" "d\xed\xa0\x80", "", {},
+        {"a\x80"
+         "b\xe6\x98"
+         "c\xc0\xaf"
+         "d\xed\xa0\x80",
+         "",
+         {},
          R"(xdg-screensaver suspend of window 0x1a00003 "a?b??c??d???")"},
     };
     for (const Case& c : cases) {
@@ -128,7 +140,8 @@ TEST(XdgSuspendFileTest, AHeldWindowIsToldByWhatItTellsOnOneLine) {
         SCOPED_TRACE(title);
         const std::string text = DescribeXdgSuspend(1, title, "", {});
         const std::size_t cut = title[0] == 'a' ? 80 : 78;
-        EXPECT_EQ(text, "xdg-screensaver suspend of window 0x1 \"" + title.substr(0, cut) + "...\"");
+        EXPECT_EQ(text,
+                  "xdg-screensaver suspend of window 0x1 \"" + title.substr(0, cut) + "...\"");
     }
 }
 
