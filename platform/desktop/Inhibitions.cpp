@@ -43,35 +43,27 @@ bool Inhibitions::ScreenSaverSuspended(std::int64_t nowMs) {
         XScreenSaverQueryInfo(display_, DefaultRootWindow(display_), &info) == 0) {
         return false;
     }
-    // The timeout, from the answer where it tells it: the time left and the time since both
-    // count from the same last input.
-    long timeoutMs = 0;
+    ScreenSaverReading reading;
+    reading.idleMs = static_cast<std::int64_t>(info.idle);
+    reading.tilOrSinceMs = static_cast<std::int64_t>(info.til_or_since);
+    // The timeout, from the answer where it tells it (the time left and the time since count
+    // from the same last input), else asked: one request less most of the time.
     if (info.state == ScreenSaverOn) {
-        timeoutMs = static_cast<long>(info.idle) - static_cast<long>(info.til_or_since);
-    } else if (info.state == ScreenSaverOff && info.til_or_since != 0) {
-        timeoutMs = static_cast<long>(info.idle + info.til_or_since);
+        reading.state = ScreenSaverReading::State::On;
+        reading.timeoutMs = reading.idleMs - reading.tilOrSinceMs;
+    } else if (info.state == ScreenSaverOff && reading.tilOrSinceMs != 0) {
+        reading.timeoutMs = reading.idleMs + reading.tilOrSinceMs;
     } else if (info.state == ScreenSaverOff) {
         int timeout = 0;
         int interval = 0;
         int blanking = 0;
         int exposures = 0;
         XGetScreenSaver(display_, &timeout, &interval, &blanking, &exposures);
-        timeoutMs = static_cast<long>(timeout) * 1000;
+        reading.timeoutMs = std::int64_t{timeout} * 1000;
+    } else {
+        reading.state = ScreenSaverReading::State::Disabled;
     }
-    // A new timeout starts the server's wait afresh: the saver comes on a timeout after the
-    // change when the idle time is past it already (xdg-screensaver gives its timeout back so
-    // at the end of a video). Asked last before the latest input, the change may have come
-    // before that input too, as a user's own `xset s` does, and then it counts for nothing.
-    const auto idleMs = static_cast<std::int64_t>(info.idle);
-    if (lastAskedMs_ >= 0 && timeoutMs != lastTimeoutMs_ && lastAskedMs_ >= nowMs - idleMs) {
-        settledMs_ = nowMs + timeoutMs + kTimeoutMarginMs;
-    }
-    lastAskedMs_ = nowMs;
-    lastTimeoutMs_ = timeoutMs;
-    // On: nothing holds it off. Disabled: no timeout, the user's own `xset s off` as much as
-    // anyone's. Off with time left: the timeout is still ahead, and nothing can be told yet.
-    return info.state == ScreenSaverOff && info.til_or_since == 0 && timeoutMs > 0 &&
-           idleMs >= timeoutMs + kTimeoutMarginMs && nowMs >= settledMs_;
+    return rule_.Suspended(reading, nowMs);
 }
 
 std::vector<std::string> Inhibitions::XdgSuspends() {

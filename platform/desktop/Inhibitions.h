@@ -3,12 +3,9 @@
 // Whether other programs ask the X display not to blank, as far as another client can see
 // it, asked on a connection the backend already has, only when asked:
 //
-// - the screen-saver extension's suspend (video players): it sets nothing another client can
-//   read, but holds the server's own screen saver off. It shows once the server's idle time
-//   has passed its screen-saver timeout (with a margin) while the saver stays off, and a
-//   timeout past a change of it that we saw; before that, or with no timeout (`xset s off`,
-//   which is no inhibition by itself), nothing tells it. Who holds it the display does not
-//   tell.
+// - the screen-saver extension's suspend (video players), as ScreenSaverSuspendRule tells it
+//   from the server's idle time, its saver's state and its timeout: only once that timeout
+//   has passed. Who holds it the display does not tell.
 // - a running `xdg-screensaver suspend WINDOW`: its file of ours (see XdgSuspendFile.h) names
 //   the window and the tool's watcher of it; it counts while that process runs and the window
 //   exists, and the window tells its title, class and process.
@@ -20,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/ScreenSaverSuspendRule.h"
 #include "platform/system/Backend.h"
 
 struct _XDisplay;
@@ -28,10 +26,6 @@ namespace terrix::platform {
 
 class Inhibitions {
   public:
-    // The server's own saver comes on a few milliseconds after its timeout; until this much
-    // later an idle time past it with the saver off may still be that delay, not a suspend.
-    static constexpr std::int64_t kTimeoutMarginMs = 500;
-
     // `display` is a connection of the backend's, which must outlive this; `user` ($USER)
     // and `displayName` name the tool's file.
     Inhibitions(_XDisplay* display, const std::string& user, const std::string& displayName);
@@ -49,11 +43,7 @@ class Inhibitions {
 
     _XDisplay* display_;
     bool hasScreenSaver_ = false;
-    // When the server was asked last, -1 before the first time, and its timeout then.
-    std::int64_t lastAskedMs_ = -1;
-    long lastTimeoutMs_ = 0;
-    // Before this the server's saver may still come on after a change of its timeout.
-    std::int64_t settledMs_ = 0;
+    ScreenSaverSuspendRule rule_;
     std::vector<std::string> paths_;
 };
 
