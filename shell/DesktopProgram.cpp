@@ -1,17 +1,23 @@
 #include "shell/DesktopProgram.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/fonts/TtfFontSource.h"
 #include "shell/FindProgramPlaces.h"
+#include "shell/ProgramArguments.h"
 #include "shell/RunProgram.h"
 
 namespace terrix::shell {
 
-int RunOnDesktop(const ProgramDescriptor& program) {
+namespace {
+
+int RunAsIcon(const ProgramDescriptor& program) {
     const std::string name(program.name);
     std::string error;
     auto backend = platform::DesktopBackend::Open(error);
@@ -35,6 +41,33 @@ int RunOnDesktop(const ProgramDescriptor& program) {
     }
     system.SetFontSource(nullptr);
     return exitCode;
+}
+
+}  // namespace
+
+int RunOnDesktop(const ProgramDescriptor& program, int argc, char** argv) {
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const ProgramArguments parsed =
+        ParseProgramArguments(arguments, std::getenv("XSCREENSAVER_WINDOW"));
+    const std::string file = ProgramFileName(program);
+    switch (parsed.mode) {
+        case ProgramArguments::Mode::Help:
+            std::fputs(ProgramHelp(program).c_str(), stdout);
+            return 0;
+        case ProgramArguments::Mode::Version:
+            std::fputs(ProgramVersion(program).c_str(), stdout);
+            return 0;
+        case ProgramArguments::Mode::Error:
+            std::fprintf(stderr, "%s: %s (see %s --help)\n", file.c_str(), parsed.error.c_str(),
+                         file.c_str());
+            return kExitBadArguments;
+        case ProgramArguments::Mode::Hack:
+            std::fprintf(stderr, "%s: --hack is not available yet\n", file.c_str());
+            return 1;
+        case ProgramArguments::Mode::Icon:
+            break;
+    }
+    return RunAsIcon(program);
 }
 
 }  // namespace terrix::shell

@@ -49,6 +49,9 @@ struct ProgramDescriptor {
     // system taking the nearest to the size it draws; none, and the program shows the
     // system's picture of a window.
     std::span<const std::span<const std::uint8_t>> iconPngs{};
+    // What the program draws, in a few words without a capital or a full stop ("contours of
+    // …"): its help, its manual page, its menu entry and its description as a hack say it.
+    std::string_view summary{};
 };
 
 // The program's resources as its window system finds them by name: the string table, the

@@ -65,6 +65,7 @@ const shell::ProgramDescriptor& Terrix1() {
         .patternsCommand = "&Select Pattern...",
         .patternsDialogMaker = &PatternsDialog,
         .iconPngs = embedded::kTerrix1IconPngs,
+        .summary = "contours of two added profiles in the bands of a colour scheme",
     };
     return kProgram;
 }

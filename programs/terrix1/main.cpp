@@ -3,6 +3,6 @@
 #include "programs/terrix1/Terrix1.h"
 #include "shell/DesktopProgram.h"
 
-int main() {
-    return terrix::shell::RunOnDesktop(terrix::programs::Terrix1());
+int main(int argc, char** argv) {
+    return terrix::shell::RunOnDesktop(terrix::programs::Terrix1(), argc, argv);
 }

@@ -92,6 +92,7 @@ const shell::ProgramDescriptor& Terrix2() {
         .patternsCommand = "&Select Colours...",
         .patternsDialogMaker = &PatternsDialog,
         .iconPngs = embedded::kTerrix2IconPngs,
+        .summary = "contours of two added profiles in a ramp between two colours",
     };
     return kProgram;
 }

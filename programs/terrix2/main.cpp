@@ -3,6 +3,6 @@
 #include "programs/terrix2/Terrix2.h"
 #include "shell/DesktopProgram.h"
 
-int main() {
-    return terrix::shell::RunOnDesktop(terrix::programs::Terrix2());
+int main(int argc, char** argv) {
+    return terrix::shell::RunOnDesktop(terrix::programs::Terrix2(), argc, argv);
 }

@@ -53,6 +53,7 @@ const shell::ProgramDescriptor& Terrix3() {
         .patternsCommand = "&Generate Pattern...",
         .patternsDialogMaker = &PatternsDialog,
         .iconPngs = embedded::kTerrix3IconPngs,
+        .summary = "a field grown from a seed text, one generation per scan",
     };
     return kProgram;
 }

@@ -3,6 +3,6 @@
 #include "programs/terrix3/Terrix3.h"
 #include "shell/DesktopProgram.h"
 
-int main() {
-    return terrix::shell::RunOnDesktop(terrix::programs::Terrix3());
+int main(int argc, char** argv) {
+    return terrix::shell::RunOnDesktop(terrix::programs::Terrix3(), argc, argv);
 }

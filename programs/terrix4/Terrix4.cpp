@@ -54,6 +54,7 @@ const shell::ProgramDescriptor& Terrix4() {
         .patternsCommand = "&Generate Patterns...",
         .patternsDialogMaker = &PatternsDialog,
         .iconPngs = embedded::kTerrix4IconPngs,
+        .summary = "a blend of sine, square or sawtooth waves computed from a seed text",
     };
     return kProgram;
 }

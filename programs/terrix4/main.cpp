@@ -3,6 +3,6 @@
 #include "programs/terrix4/Terrix4.h"
 #include "shell/DesktopProgram.h"
 
-int main() {
-    return terrix::shell::RunOnDesktop(terrix::programs::Terrix4());
+int main(int argc, char** argv) {
+    return terrix::shell::RunOnDesktop(terrix::programs::Terrix4(), argc, argv);
 }

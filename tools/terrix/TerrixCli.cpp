@@ -12,6 +12,7 @@
 #include "tools/terrix/ConfigCommand.h"
 #include "tools/terrix/CountValidator.h"
 #include "tools/terrix/DataCommand.h"
+#include "tools/terrix/DesktopFileCommand.h"
 #include "tools/terrix/DialogCommand.h"
 #include "tools/terrix/IdleCommand.h"
 #include "tools/terrix/ProgramOption.h"
@@ -182,6 +183,9 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     SessionArguments session;
     CLI::App* sessionCommand = AddSessionCommand(app, session);
 
+    DesktopFileArguments desktopFile;
+    CLI::App* desktopFileCommand = AddDesktopFileCommand(app, desktopFile);
+
     // Extras are collected rather than refused at once, so that a mistyped
     // option is named before the required one it was meant to be.
     app.allow_extras();
@@ -205,9 +209,7 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
                 throw CLI::ValidationError(problem);
             }
             if (app.get_subcommands().empty()) {
-                throw CLI::ValidationError(
-                    "a command is required: seed, grid, render, data, dialog, session, idle or "
-                    "config");
+                throw CLI::ValidationError("a command is required (terrix --help lists them)");
             }
             throw;
         }
@@ -254,6 +256,9 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     }
     if (*sessionCommand) {
         return RunSession(session, out, err);
+    }
+    if (*desktopFileCommand) {
+        return RunDesktopFile(desktopFile, out);
     }
     if (*renderCommand) {
         return RunRender(render, out, err, platform::StandardErrorIsTerminal());

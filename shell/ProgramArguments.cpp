@@ -1,0 +1,182 @@
+#include "shell/ProgramArguments.h"
+
+#include <cctype>
+#include <charconv>
+#include <limits>
+
+namespace terrix::shell {
+namespace {
+
+bool IsOneOf(std::string_view argument, std::string_view a, std::string_view b) {
+    return argument == a || argument == b;
+}
+
+ProgramArguments Error(std::string message) {
+    ProgramArguments result;
+    result.mode = ProgramArguments::Mode::Error;
+    result.error = std::move(message);
+    return result;
+}
+
+// Breaks `text` into lines of at most `width` characters at its spaces.
+std::string Wrapped(const std::string& text, std::size_t width) {
+    std::string out;
+    std::size_t lineStart = 0;
+    std::size_t lastSpace = std::string::npos;
+    out.reserve(text.size() + text.size() / width + 1);
+    for (char c : text) {
+        if (c == ' ') {
+            lastSpace = out.size();
+        }
+        out += c;
+        if (out.size() - lineStart > width && lastSpace != std::string::npos &&
+            lastSpace > lineStart) {
+            out[lastSpace] = '\n';
+            lineStart = lastSpace + 1;
+            lastSpace = std::string::npos;
+        }
+    }
+    return out + '\n';
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> ParseWindowId(std::string_view text) {
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    } else if (text.size() > 1 && text[0] == '0') {
+        base = 8;
+        text.remove_prefix(1);
+    }
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [last, problem] = std::from_chars(text.data(), end, value, base);
+    if (text.empty() || problem != std::errc{} || last != end || value == 0 ||
+        value > std::numeric_limits<std::uint32_t>::max()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+ProgramArguments ParseProgramArguments(std::span<const std::string_view> arguments,
+                                       const char* xscreensaverWindow) {
+    bool hack = false;
+    bool root = false;
+    std::optional<std::uint64_t> window;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (IsOneOf(argument, "--help", "-h")) {
+            ProgramArguments help;
+            help.mode = ProgramArguments::Mode::Help;
+            return help;
+        }
+        if (argument == "--version") {
+            ProgramArguments version;
+            version.mode = ProgramArguments::Mode::Version;
+            return version;
+        }
+        if (IsOneOf(argument, "--hack", "-hack")) {
+            hack = true;
+        } else if (IsOneOf(argument, "--root", "-root")) {
+            hack = root = true;
+        } else if (IsOneOf(argument, "--window-id", "-window-id") ||
+                   argument.starts_with("--window-id=") || argument.starts_with("-window-id=")) {
+            std::string_view value;
+            if (const std::size_t equals = argument.find('='); equals != std::string_view::npos) {
+                value = argument.substr(equals + 1);
+            } else if (i + 1 < arguments.size()) {
+                value = arguments[++i];
+            } else {
+                return Error("--window-id needs a window id");
+            }
+            window = ParseWindowId(value);
+            if (!window) {
+                return Error("--window-id: '" + std::string(value) + "' is not a window id");
+            }
+            hack = true;
+        } else {
+            return Error("unknown option '" + std::string(argument) + "'");
+        }
+    }
+    if (root && window) {
+        return Error("--root and --window-id name two windows: give one");
+    }
+    ProgramArguments result;
+    if (!hack) {
+        return result;
+    }
+    result.mode = ProgramArguments::Mode::Hack;
+    if (!window && xscreensaverWindow != nullptr) {
+        window = ParseWindowId(xscreensaverWindow);
+        if (!window) {
+            return Error("XSCREENSAVER_WINDOW: '" + std::string(xscreensaverWindow) +
+                         "' is not a window id");
+        }
+    }
+    if (window) {
+        result.target = HackTarget::Window;
+        result.windowId = *window;
+    } else if (root) {
+        result.target = HackTarget::Root;
+    }
+    return result;
+}
+
+std::string ProgramFileName(const ProgramDescriptor& program) {
+    std::string name(program.name);
+    for (char& c : name) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return name;
+}
+
+std::string_view TerrixVersion() {
+    return TERRIX_VERSION;
+}
+
+std::string ProgramVersion(const ProgramDescriptor& program) {
+    return ProgramFileName(program) + " (Terrix) " + std::string(TerrixVersion()) + "\n";
+}
+
+std::string ProgramHelp(const ProgramDescriptor& program) {
+    const std::string file = ProgramFileName(program);
+    const std::string name(program.name);
+    constexpr std::size_t kWidth = 78;
+    return "Usage: " + file + " [--hack [--window-id ID | --root]]\n\n" +
+           Wrapped("A screen blanker: after some idle minutes " + name + " covers the screen with " +
+                       std::string(program.summary) +
+                       ", drawn row by row, scan after scan, until a key, a click or a mouse "
+                       "move.",
+                   kWidth) +
+           "\n" +
+           Wrapped("Without options " + name +
+                       " runs as its icon. The icon's menu sets the pattern, the idle delay and "
+                       "the inversions, and blanks the screen at once.",
+                   kWidth) +
+           "\n"
+           "Options:\n"
+           "  --hack          draw the pattern scan after scan as a screen saver's hack:\n"
+           "                  into the window that XSCREENSAVER_WINDOW names, or else\n"
+           "                  into a window of its own; no icon, no idle watch\n"
+           "  --window-id ID  draw into the window ID (decimal, or hexadecimal with 0x)\n"
+           "  --root          draw into the window that XSCREENSAVER_WINDOW names, or\n"
+           "                  else into the root window\n"
+           "  -window-id ID, -root\n"
+           "                  the same, as screen-saver frameworks spell them\n"
+           "  -h, --help      show this help and exit\n"
+           "      --version   show the version and exit\n"
+           "\n"
+           "Files:\n"
+           "  " +
+           file +
+           ".ini, profcoll.dat and stracoll.dat: in the current directory when it\n"
+           "  holds them; otherwise in $XDG_CONFIG_HOME/terrix (~/.config/terrix), the\n"
+           "  pattern files there or in the installed share/terrix folder.\n"
+           "\n"
+           "Exit status: 0 when the program ends as asked, 1 when it cannot start, 2 for\n"
+           "options it cannot follow.\n";
+}
+
+}  // namespace terrix::shell
