@@ -31,6 +31,8 @@ programs=${1:-$TERRIX_ROOT/build/programs}
 terrix=${2:-$TERRIX_ROOT/build/tools/terrix/terrix}
 witness=${3:-$TERRIX_ROOT/build/programs/x-witness}
 data=${4:-$TERRIX_ROOT/build/data}
+# The program runs in a folder of its own.
+programs=$(realpath -m "$programs")
 # The 500 ms of a tick and the margin for a busy machine.
 most_ms=750
 
