@@ -15,6 +15,8 @@ TERRIX_PACKAGES=(cmake ninja-build g++ clang-format libgtest-dev libgmock-dev li
     xvfb xdotool x11-utils x11-apps imagemagick
     # The programs' icons drawn from their pictures (scripts/icons.sh).
     librsvg2-bin
+    # The desktop entries that `terrix autostart` writes, checked by the desktop's validator.
+    desktop-file-utils
     # The window roles test: a window manager, X resources, the clipboard from outside.
     openbox x11-xserver-utils xclip
     # The inhibition test: another program holding the screen awake as desktop tools do.
