@@ -109,6 +109,16 @@ TEST(TerrixArguments, HelpDescribesEveryOption) {
     }
 }
 
+// The manual page is made from it: every command with its own options.
+TEST(TerrixArguments, HelpAllDescribesEveryCommandsOptions) {
+    const Result all = Terrix({"--help-all"});
+    EXPECT_EQ(all.code, 0) << all.err;
+    for (const char* text : {"\nseed\n", "\nrender\n", "--scans", "\ndesktop-file\n", "--kind",
+                             "\nsession\n", "--timer-limit", "\nidle\n", "--source"}) {
+        EXPECT_THAT(all.out, HasSubstr(text));
+    }
+}
+
 TEST(TerrixArguments, VersionIsSpeltAsTheProgramsSpellTheirs) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--version"}, std::vector<std::string>{"--version", "seed"}}) {
