@@ -16,13 +16,16 @@ TERRIX_BUILD_PACKAGES=(cmake ninja-build g++ libbenchmark-dev libcli11-dev
 
 # What building and testing need on Debian 12.
 TERRIX_PACKAGES=("${TERRIX_BUILD_PACKAGES[@]}" clang-format libgtest-dev libgmock-dev
-    # The install and the Debian package: their checkers, the package's dependencies, and
-    # the manual pages read back.
-    desktop-file-utils lintian dpkg-dev man-db
+    # The install and the Debian package: the package's checker and its dependencies, and
+    # the manual pages read back (menu entries: desktop-file-utils, below).
+    lintian dpkg-dev man-db
     # The desktop test: a virtual X server, synthetic input and screenshots.
     xvfb xdotool x11-utils x11-apps imagemagick
     # The programs' icons drawn from their pictures (scripts/icons.sh).
     librsvg2-bin
+    # The desktop entries that `terrix autostart` writes and the install's menu entries,
+    # checked by the desktop's validator.
+    desktop-file-utils
     # The window roles test: a window manager, X resources, the clipboard from outside.
     openbox x11-xserver-utils xclip
     # The programs' desktop test: two monitors side by side, in a nested X server.

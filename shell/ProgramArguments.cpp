@@ -145,8 +145,8 @@ std::string ProgramHelp(const ProgramDescriptor& program) {
     const std::string name(program.name);
     constexpr std::size_t kWidth = 78;
     return "Usage: " + file + " [--hack [--window-id ID | --root]]\n\n" +
-           Wrapped("A screen blanker: after some idle minutes " + name + " covers the screen with " +
-                       std::string(program.summary) +
+           Wrapped("A screen blanker: after some idle minutes " + name +
+                       " covers the screen with " + std::string(program.summary) +
                        ", drawn row by row, scan after scan, until a key, a click or a mouse "
                        "move.",
                    kWidth) +

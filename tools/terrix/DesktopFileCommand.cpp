@@ -24,8 +24,8 @@ int RunDesktopFile(const DesktopFileArguments& arguments, std::ostream& out) {
     if (arguments.kind == "hack") {
         out << HackDescriptionText(program);
     } else {
-        out << DesktopEntryText(program, arguments.exec.empty() ? shell::ProgramFileName(program)
-                                                                : arguments.exec);
+        out << DesktopEntryText(
+            program, arguments.exec.empty() ? shell::ProgramFileName(program) : arguments.exec);
     }
     return 0;
 }

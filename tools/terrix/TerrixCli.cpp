@@ -10,6 +10,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/system/Console.h"
 #include "shell/ProgramArguments.h"
+#include "tools/terrix/AutostartCommand.h"
 #include "tools/terrix/ConfigCommand.h"
 #include "tools/terrix/CountValidator.h"
 #include "tools/terrix/DataCommand.h"
@@ -191,6 +192,9 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     DesktopFileArguments desktopFile;
     CLI::App* desktopFileCommand = AddDesktopFileCommand(app, desktopFile);
 
+    AutostartArguments autostart;
+    const AutostartCommands autostartCommands = AddAutostartCommands(app, autostart);
+
     // Extras are collected rather than refused at once, so that a mistyped
     // option is named before the required one it was meant to be.
     app.allow_extras();
@@ -266,6 +270,9 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     }
     if (*desktopFileCommand) {
         return RunDesktopFile(desktopFile, out);
+    }
+    if (*autostartCommands.autostart) {
+        return RunAutostart(autostartCommands, autostart, out, err);
     }
     if (*renderCommand) {
         return RunRender(render, out, err, platform::StandardErrorIsTerminal());
