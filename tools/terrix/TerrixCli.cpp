@@ -9,6 +9,7 @@
 #include "generators/WaveField.h"
 #include "platform/base/CodePage.h"
 #include "platform/system/Console.h"
+#include "shell/ProgramArguments.h"
 #include "tools/terrix/AutostartCommand.h"
 #include "tools/terrix/ConfigCommand.h"
 #include "tools/terrix/CountValidator.h"
@@ -138,6 +139,10 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     CLI::App app{"Terrix pattern tool: seeds, height grids and pictures of the patterns.",
                  "terrix"};
     app.require_subcommand(1);
+    // Spelt as the programs spell theirs, for a manual page made from it.
+    app.set_version_flag("--version", "terrix (Terrix) " + std::string(shell::TerrixVersion()),
+                         "Show the version and exit");
+    app.set_help_all_flag("--help-all", "Print the help of every command and exit");
 
     std::string seedArgument;  // in the code page once parsed
     CLI::App* seedCommand = app.add_subcommand(
@@ -234,6 +239,8 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e, out, err);
     } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e, out, err);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e, out, err);
     } catch (const CLI::ParseError& e) {
         err << "terrix: " << OneLine(e.what()) << '\n';
