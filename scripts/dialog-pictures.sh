@@ -1,24 +1,171 @@
 #!/usr/bin/env bash
-# Draws the programs' dialogs as they open with their default configurations, side by side in
-# one picture: the four pattern dialogs and the options dialog, headless.
-#   scripts/dialog-pictures.sh [OUTPUT_FILE]     (default: docs/dialogs.png)
+# Takes pictures of the programs' dialogs as the real programs show them on an X display. Each
+# program runs on a virtual X server of its own with no window manager (the dialogs draw their
+# own frames), in a folder with the pattern files and no configuration file, so that it shows
+# its defaults; its dialogs are opened from its icon's menu with xdotool, each dialog window
+# is captured with xwd once it has been drawn, and closed with Escape.
+#
+#   scripts/dialog-pictures.sh [OUTPUT_DIR [PROGRAMS DATA]]
+#
+# OUTPUT_DIR defaults to docs/, PROGRAMS (terrix1/terrix1 …) and DATA (the pattern files) to
+# the build in build/, which is built first. Writes into OUTPUT_DIR:
+#   dialog-patterns-terrix1.png … dialog-patterns-terrix4.png   each program's PATTERNS dialog
+#   dialog-options.png, dialog-about.png                         the two the programs share
+#   dialogs.png                                                  all six side by side
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-terrix_require_packages
-terrix_build_release
-output=${1:-$TERRIX_ROOT/docs/dialogs.png}
+output=${1:-$TERRIX_ROOT/docs}
+if [ $# -ge 3 ]; then
+    programs=$(cd "$2" && pwd)
+    data=$(cd "$3" && pwd)
+else
+    terrix_require_packages
+    terrix_build "$TERRIX_ROOT/build" >/dev/null
+    programs=$TERRIX_ROOT/build/programs
+    data=$TERRIX_ROOT/build/data
+fi
+
+fail() {
+    echo "dialog pictures: FAILED: $*" >&2
+    for log in "$work"/*.log; do
+        if [ -s "$log" ]; then
+            echo "--- ${log#"$work/"}:" >&2
+            cat "$log" >&2
+        fi
+    done
+    exit 1
+}
+
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$(dirname "$output")"
+pids=()
+# Ends what was started, by process id, last first: the program while its display is there.
+end_programs() {
+    local p
+    for ((p = ${#pids[@]} - 1; p >= 0; p--)); do
+        kill "${pids[p]}" 2>/dev/null || continue
+        terrix_wait_exit "${pids[p]}" 5 || kill -KILL "${pids[p]}" 2>/dev/null || true
+    done
+    pids=()
+}
+cleanup() {
+    end_programs
+    rm -f "/dev/shm/terrix-dialog-pictures-$$"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+mkdir -p "$output"
+
+for n in 1 2 3 4; do
+    [ -x "$programs/terrix$n/terrix$n" ] || fail "no $programs/terrix$n/terrix$n (build first)"
+done
+[ -f "$data/profcoll.dat" ] && [ -f "$data/stracoll.dat" ] || fail "no pattern files in $data"
+
+# visible_window CLASS: the id of a shown window of that class, waiting up to 5 s for it.
+visible_window() {
+    local i id
+    for ((i = 0; i < 50; i++)); do
+        id=$(xdotool search --onlyvisible --classname "^$1\$" 2>/dev/null | head -1) || true
+        [ -n "$id" ] && echo "$id" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# gone CLASS: whether no window of that class is shown, waiting up to 5 s.
+gone() {
+    local i
+    for ((i = 0; i < 50; i++)); do
+        [ -z "$(xdotool search --onlyvisible --classname "^$1\$" 2>/dev/null)" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# capture WINDOW FILE: the window's own picture, as the server holds it. xwd takes no grab,
+# which would take the focus from the dialog and draw its caption as inactive.
+capture() {
+    xwd -id "$1" -silent | convert xwd:- -strip -define png:exclude-chunks=date,time "PNG24:$2"
+}
+
+# open_dialog ICON KEY: clicks the icon, chooses KEY in its menu and prints the dialog's id.
+# A click while a dialog is still closing finds the icon disabled: it clicks again.
+open_dialog() {
+    local icon=$1 key=$2 tries
+    eval "$(xdotool getwindowgeometry --shell "$icon" | sed 's/^/local /')"
+    for ((tries = 0; tries < 4; tries++)); do
+        xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+        if visible_window '#MenuPopup' >/dev/null; then
+            # The menu takes keys once it holds the keyboard.
+            sleep 0.3
+            xdotool key "$key"
+            visible_window bordlg && return 0
+            return 1
+        fi
+    done
+    return 1
+}
+
+# picture N KEY FILE: program N's dialog that KEY chooses, drawn and settled, into FILE.
+picture() {
+    local n=$1 key=$2 file=$3 icon dialog
+    icon=$(visible_window "Terrix$n") || fail "Terrix$n shows no icon"
+    dialog=$(open_dialog "$icon" "$key") || fail "Terrix$n's menu key $key opened no dialog"
+    # Until two pictures a moment apart are the same: the dialog has been drawn and has the
+    # focus. A preview that keeps drawing never settles; it is taken as it is after 4 s.
+    local i state="still drawing after 4 s"
+    sleep 0.5
+    capture "$dialog" "$work/last.png"
+    for ((i = 0; i < 10; i++)); do
+        sleep 0.4
+        capture "$dialog" "$file"
+        if cmp -s "$file" "$work/last.png"; then
+            state=settled
+            break
+        fi
+        cp "$file" "$work/last.png"
+    done
+    echo "  $file: \"$(xdotool getwindowname "$dialog")\" $(identify -format '%wx%h' "$file"), $state"
+    xdotool key Escape
+    gone bordlg || fail "Terrix$n's dialog did not close on Escape"
+}
+
+# The mnemonic of the first item of each program's menu, which opens its pattern dialog.
+patterns_key() {
+    case $1 in
+        1 | 2) echo s ;;
+        *) echo g ;;
+    esac
+}
+
+echo "Dialog pictures:"
+export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config HOME=$work
+export TERRIX_IDLEHOOK_SEGMENT=/terrix-dialog-pictures-$$
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+for n in 1 2 3 4; do
+    terrix_start_xvfb 420 "$work/xvfb$n.log" 1024x768 || fail "could not start Xvfb"
+    pids=("$xvfb_pid")
+    folder=$work/terrix$n
+    mkdir -p "$folder"
+    cp "$data/profcoll.dat" "$data/stracoll.dat" "$folder/"
+    (cd "$folder" && exec "$programs/terrix$n/terrix$n") >"$work/terrix$n.log" 2>&1 &
+    pids+=($!)
+    picture "$n" "$(patterns_key "$n")" "$output/dialog-patterns-terrix$n.png"
+    if [ "$n" = 1 ]; then
+        picture 1 o "$output/dialog-options.png"
+        picture 1 a "$output/dialog-about.png"
+    fi
+    end_programs
+done
 
 args=()
-for program in 1 2 3 4; do
-    "$TERRIX_TOOL" dialog --program "$program" --name patterns --data "$TERRIX_DATA" \
-        --output "$work/patterns-$program.png"
-    args+=(-label "Terrix$program" "$work/patterns-$program.png")
+for n in 1 2 3 4; do
+    args+=(-label "Terrix$n" "$output/dialog-patterns-terrix$n.png")
 done
-"$TERRIX_TOOL" dialog --program 1 --name options --output "$work/options.png"
-args+=(-label "Options (all four)" "$work/options.png")
-montage "${args[@]}" -tile 3x -geometry +8+8 -background '#202020' -fill white "$output"
-echo "dialog pictures: $output"
+args+=(-label "Options (all four)" "$output/dialog-options.png")
+args+=(-label "About (all four)" "$output/dialog-about.png")
+montage "${args[@]}" -tile 3x -geometry +8+8 -background '#202020' -fill white \
+    -font DejaVu-Sans -pointsize 13 "$work/dialogs.png"
+convert "$work/dialogs.png" -strip -define png:exclude-chunks=date,time "$output/dialogs.png"
+echo "  $output/dialogs.png"

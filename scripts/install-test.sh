@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# `terrix idle` becomes the program terrix-idle beside the tool: from the build tree, after an
-# install into a scratch prefix, and never from elsewhere; `terrix dialog` becomes
-# terrix-dialog in the same way. Without a display terrix-idle says
-# so in one line and exits 2, which shows that it ran and found its libraries; a tool with no
-# terrix-idle beside it says that instead and exits 1. `terrix session` becomes terrix-session
-# in the same way. The pattern files are installed in share/terrix, where the programs look
-# for them.
+# The install of a build, into a scratch prefix and, through DESTDIR, under /usr in a scratch
+# root:
+#
+# - it holds exactly the promised files: the programs and the tool in bin/; IDLEHOOK in a
+#   library folder of the programs' own, found through their run path alone, relative to their
+#   folder; the tool's helpers in libexec/terrix/; the pattern files in share/terrix/ as the
+#   build made them; each program's icon in the hicolor theme at every size (PNG of that size)
+#   and drawn (SVG); its menu entry, valid, starting the installed program by name under /usr
+#   and by its full path under another prefix; its description for a screen saver's settings;
+#   the manual pages of the programs and the tool, compressed without name or time, which man
+#   renders without a warning and which describe their options.
+# - `terrix idle` becomes the program terrix-idle among the helpers, and never from elsewhere;
+#   `terrix dialog` and `terrix session` become terrix-dialog and terrix-session the same way.
+#   Without a display terrix-idle says so in one line and exits 2, which shows that it ran and
+#   found its libraries; a tool with no terrix-idle near it says that instead and exits 1.
 #
 #   scripts/install-test.sh BUILD_DIR [CMAKE]
 set -euo pipefail
@@ -23,14 +31,119 @@ trap 'rm -rf "$work"' EXIT
 
 "$cmake" --install "$build" --prefix "$work/prefix" >"$work/install.log" ||
     fail "cmake --install failed: $(cat "$work/install.log")"
+DESTDIR=$work/root "$cmake" --install "$build" --prefix /usr >"$work/install.log" ||
+    fail "cmake --install with DESTDIR failed: $(cat "$work/install.log")"
+
+# The files promised, relative to the prefix; LIBDIR is where IDLEHOOK lies.
+promised() {
+    local n size
+    echo bin/terrix
+    for n in 1 2 3 4; do
+        echo "bin/terrix$n"
+        for size in 16 24 32 48 64 128 256; do
+            echo "share/icons/hicolor/${size}x$size/apps/terrix$n.png"
+        done
+        echo "share/icons/hicolor/scalable/apps/terrix$n.svg"
+        echo "share/applications/terrix$n.desktop"
+        echo "share/xscreensaver/config/terrix$n.xml"
+        echo "share/man/man1/terrix$n.1.gz"
+    done
+    echo share/man/man1/terrix.1.gz
+    echo "$1/libidlehook.so"
+    echo libexec/terrix/terrix-idle
+    echo libexec/terrix/terrix-dialog
+    echo libexec/terrix/terrix-session
+    echo share/terrix/profcoll.dat
+    echo share/terrix/stracoll.dat
+}
+
+# check_tree PREFIX WHERE: the install under WHERE (PREFIX inside its root) holds what is
+# promised, each file as it should be.
+check_tree() {
+    local prefix=$1 tree=$2 library
+    library=$(cd "$tree" && find . -name libidlehook.so -printf '%h\n' | sed 's|^\./||')
+    [ "$(wc -l <<<"$library")" -eq 1 ] && [[ "$library" == lib*/terrix ]] ||
+        fail "$tree: libidlehook.so is not in one library folder of the programs' own: $library"
+    (cd "$tree" && find . -type f -o -type l | sed 's|^\./||' | sort) >"$work/held"
+    promised "$library" | sort >"$work/promised"
+    diff "$work/promised" "$work/held" >"$work/diff" ||
+        fail "$tree does not hold what is promised (< missing, > not promised): $(cat "$work/diff")"
+
+    local data
+    for data in profcoll.dat stracoll.dat; do
+        cmp -s "$build/data/$data" "$tree/share/terrix/$data" ||
+            fail "$tree/share/terrix/$data is not the file the build made"
+    done
+
+    # The icons: a PNG's width and height (its IHDR) are its folder's size.
+    local png size dimensions
+    for png in "$tree"/share/icons/hicolor/*x*/apps/*.png; do
+        size=$(basename "$(dirname "$(dirname "$png")")")
+        dimensions=$(od -An -tu1 -j16 -N8 "$png" | awk '{print $3 * 256 + $4 "x" $7 * 256 + $8}')
+        [ "$dimensions" = "$size" ] || fail "$png is $dimensions, not $size"
+    done
+    grep -q '<svg' "$tree/share/icons/hicolor/scalable/apps/terrix1.svg" || fail "terrix1.svg is no SVG"
+
+    # The menu entries: valid, and starting the installed program.
+    local n entry exec
+    for n in 1 2 3 4; do
+        entry=$tree/share/applications/terrix$n.desktop
+        desktop-file-validate "$entry" || fail "$entry is not a valid desktop entry"
+        exec=$(sed -n 's/^Exec=//p' "$entry")
+        if [ "$prefix" = /usr ]; then
+            [ "$exec" = "terrix$n" ] || fail "$entry starts '$exec', not terrix$n by name"
+        else
+            [ "$exec" = "$prefix/bin/terrix$n" ] || fail "$entry starts '$exec', not $prefix/bin/terrix$n"
+        fi
+        grep -qx "Icon=terrix$n" "$entry" || fail "$entry names no icon terrix$n"
+        grep -q "<screensaver name=\"terrix$n\"" "$tree/share/xscreensaver/config/terrix$n.xml" ||
+            fail "terrix$n.xml describes no hack terrix$n"
+    done
+
+    # The manual pages: gzip -9n (no name, no time: flags and time are zero), rendered by man
+    # as lintian has it rendered, without a warning, with the options.
+    local page text
+    for page in "$tree"/share/man/man1/*.1.gz; do
+        [ "$(od -An -tu1 -j3 -N5 "$page" | tr -s ' ')" = " 0 0 0 0 0" ] ||
+            fail "$page was not compressed with gzip -n"
+        LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" \
+            >/dev/null 2>"$work/man.err" || fail "man cannot render $page: $(cat "$work/man.err")"
+        [ ! -s "$work/man.err" ] || fail "man warns of $page: $(cat "$work/man.err")"
+        text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page")
+        for section in NAME SYNOPSIS DESCRIPTION OPTIONS "SEE ALSO"; do
+            grep -q "^$section\$" <<<"$text" || fail "$page has no $section"
+        done
+        case $page in
+            */terrix.1.gz) options=(--version --help-all "terrix render:" --scans "terrix desktop-file:" --kind) ;;
+            *) options=(--hack --window-id --root --version XSCREENSAVER_WINDOW) ;;
+        esac
+        for option in "${options[@]}"; do
+            grep -qF -- "$option" <<<"$text" || fail "$page does not describe $option"
+        done
+    done
+
+    # The run paths: relative to each binary's folder, naming IDLEHOOK's; no other.
+    local binary runpath expected
+    for binary in bin/terrix1 bin/terrix2 bin/terrix3 bin/terrix4 libexec/terrix/terrix-idle \
+        libexec/terrix/terrix-session; do
+        runpath=$(readelf -d "$tree/$binary" | sed -n 's/.*(\(RPATH\|RUNPATH\)).*\[\(.*\)\]/\1 \2/p')
+        expected="RUNPATH \$ORIGIN/$(realpath -ms --relative-to="/$(dirname "$binary")" "/$library")"
+        [ "$runpath" = "$expected" ] || fail "$binary has '$runpath', not '$expected'"
+        # Loaded from the install, nowhere else.
+        ldd "$tree/$binary" | grep -q "libidlehook\.so => $tree/$(dirname "$binary")/[./]*$library/libidlehook\.so " ||
+            fail "$binary does not load the installed IDLEHOOK: $(env -u LD_LIBRARY_PATH ldd "$tree/$binary" | grep idlehook)"
+    done
+    if readelf -d "$tree/bin/terrix" | grep -qE '\((RPATH|RUNPATH)\)'; then
+        fail "the tool, which loads no IDLEHOOK, has a run path"
+    fi
+    echo "install test: $tree holds what is promised: entries, pages, icons and run paths as they should be"
+}
+
+unset LD_LIBRARY_PATH
+check_tree "$work/prefix" "$work/prefix"
+check_tree /usr "$work/root/usr"
+
 installed=$work/prefix/bin/terrix
-[ -x "$installed" ] && [ -x "$work/prefix/bin/terrix-idle" ] ||
-    fail "the install holds no terrix and terrix-idle in bin/: $(find "$work/prefix" -type f)"
-# The programs find the pattern files in ../share/terrix beside their bin folder.
-for data in profcoll.dat stracoll.dat; do
-    cmp -s "$build/data/$data" "$work/prefix/share/terrix/$data" ||
-        fail "the install holds no share/terrix/$data as the build made it"
-done
 
 # idle_without_display TOOL RC PATTERN: runs `TOOL idle` without a display.
 idle_without_display() {
@@ -45,7 +158,8 @@ idle_without_display() {
 
 idle_without_display "$build/tools/terrix/terrix" 2 'no display'
 idle_without_display "$installed" 2 'no display'
-# Run through a link from elsewhere, the tool still finds the program beside its own file.
+idle_without_display "$work/root/usr/bin/terrix" 2 'no display'
+# Run through a link from elsewhere, the tool still finds the program near its own file.
 ln -s "$installed" "$work/linked-terrix"
 idle_without_display "$work/linked-terrix" 2 'no display'
 
@@ -53,14 +167,14 @@ mkdir "$work/alone"
 cp "$installed" "$work/alone/terrix"
 idle_without_display "$work/alone/terrix" 1 "cannot run $work/alone/terrix-idle: No such file"
 
-# `terrix dialog` becomes terrix-dialog beside the installed tool, which needs no display.
+# `terrix dialog` becomes terrix-dialog among the installed helpers, which needs no display.
 env -u DISPLAY "$installed" dialog --program 1 --name about --output "$work/about.png" ||
     fail "the installed terrix dialog failed"
 [ -s "$work/about.png" ] || fail "the installed terrix dialog wrote no picture"
 echo "install test: $installed dialog: wrote the about dialog's picture"
 
-# `terrix session` becomes terrix-session beside the installed tool, which finds IDLEHOOK in
-# the installed library folder and needs no display.
+# `terrix session` becomes terrix-session among the installed helpers, which finds IDLEHOOK in
+# the installed library folder and the installed pattern files, and needs no display.
 printf 'menu 103\nat 1\nclose\n' >"$work/script"
 env -u DISPLAY "$installed" session --program 2 --script "$work/script" --dir "$work" \
     >"$work/session.out" 2>"$work/session.err" ||
@@ -68,5 +182,14 @@ env -u DISPLAY "$installed" session --program 2 --script "$work/script" --dir "$
 [ "$(head -n 1 "$work/session.out")" = "blank start 0.500" ] && [ -s "$work/terrix2.ini" ] ||
     fail "the installed terrix session did not blank or write terrix2.ini: $(cat "$work/session.out")"
 echo "install test: $installed session: blanked and wrote terrix2.ini"
+# In a fresh folder of its own, the session copies the installed pattern files there, not the
+# build's: marked so that they are told apart, whatever the program then makes of them.
+mkdir "$work/fresh"
+printf 'installed' >>"$work/prefix/share/terrix/stracoll.dat"
+env -u DISPLAY TMPDIR="$work/fresh" "$installed" session --program 1 --script "$work/script" \
+    >"$work/session.out" 2>"$work/session.err" || true
+cmp -s "$work"/fresh/terrix-session-*/stracoll.dat "$work/prefix/share/terrix/stracoll.dat" ||
+    fail "the installed terrix session did not copy the installed pattern files: $(cat "$work/session.err")"
+echo "install test: $installed session: copied the installed pattern files"
 
 echo "install test: passed"

@@ -3,8 +3,8 @@
 
 TERRIX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# What building and testing need on Debian 12.
-TERRIX_PACKAGES=(cmake ninja-build g++ clang-format libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+# What building the programs needs on Debian 12 (scripts/install.sh asks for no more).
+TERRIX_BUILD_PACKAGES=(cmake ninja-build g++ libbenchmark-dev libcli11-dev
     libpng-dev libsdl2-ttf-dev fonts-dejavu-core fonts-dejavu-extra
     libsdl2-dev libx11-dev
     # Input anywhere on the display for the idle hook: RECORD, XInput2, the screen saver.
@@ -13,12 +13,25 @@ TERRIX_PACKAGES=(cmake ninja-build g++ clang-format libgtest-dev libgmock-dev li
     libxinerama-dev
     # The refresh rate of the display that a hack draws on.
     libxrandr-dev
+    # The manual pages, made from the programs' --help.
+    help2man)
+
+# What building and testing need on Debian 12.
+TERRIX_PACKAGES=("${TERRIX_BUILD_PACKAGES[@]}" clang-format libgtest-dev libgmock-dev
+    # The install and the Debian package: the package's checker and its dependencies, and
+    # the manual pages read back (menu entries: desktop-file-utils, below).
+    lintian dpkg-dev man-db
     # The desktop test: a virtual X server, synthetic input and screenshots.
     xvfb xdotool x11-utils x11-apps imagemagick
     # The programs' icons drawn from their pictures (scripts/icons.sh).
     librsvg2-bin
+    # The desktop entries that `terrix autostart` writes and the install's menu entries,
+    # checked by the desktop's validator.
+    desktop-file-utils
     # The window roles test: a window manager, X resources, the clipboard from outside.
     openbox x11-xserver-utils xclip
+    # The inhibition test: another program holding the screen awake as desktop tools do.
+    xdg-utils
     # The programs' desktop test: two monitors side by side, in a nested X server.
     xserver-xephyr
     # The hacks' desktop test: the screen-saver framework whose hacks they are, as a peer.
@@ -28,10 +41,16 @@ TERRIX_PACKAGES=(cmake ninja-build g++ clang-format libgtest-dev libgmock-dev li
     # The fuzz targets: clang with libFuzzer and its sanitizers.
     clang libclang-rt-dev)
 
-# Installs the missing packages when root; otherwise names the command to run.
+# terrix_require_packages [build [PACKAGES...]]: installs the missing packages when root;
+# otherwise names the command to run. With `build`, only those that building needs, and the
+# PACKAGES named after it.
 terrix_require_packages() {
-    local missing=() pkg
-    for pkg in "${TERRIX_PACKAGES[@]}"; do
+    local missing=() pkg wanted=("${TERRIX_PACKAGES[@]}")
+    if [ "${1:-}" = build ]; then
+        shift
+        wanted=("${TERRIX_BUILD_PACKAGES[@]}" "$@")
+    fi
+    for pkg in "${wanted[@]}"; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$pkg")
         fi

@@ -332,7 +332,7 @@ first_start() {
         import -window root "$dir/menu.png"
         local right=$((mx + mw > x + w ? mx + mw : x + w))
         convert "$dir/menu.png" -crop "$((right + 24))x$((height - my + 16))+0+$((my - 16))" +repage \
-            "$pictures/icon-menu.png"
+            -strip -define png:exclude-chunks=date,time "$pictures/icon-menu.png"
         echo "$name: wrote $pictures/icon-menu.png"
         xdotool key Escape
         gone '#MenuPopup' || fail "($name) the menu did not close on Escape"
@@ -510,7 +510,8 @@ blanking_run() {
             fail "($name) the two monitors do not show Terrix$n's pattern ($folder/outer.png; TERRIX_KEEP=1 keeps it)"
     fi
     if [ -n "$pictures" ]; then
-        cp "$shot" "$pictures/blank-terrix$n.png"
+        # Without the time it was taken, so that the same picture is the same file.
+        convert "$shot" -strip -define png:exclude-chunks=date,time "$pictures/blank-terrix$n.png"
         echo "$name: wrote $pictures/blank-terrix$n.png"
     fi
     # Nothing we do counts as input to the desktop.

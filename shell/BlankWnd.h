@@ -34,6 +34,8 @@ class BlankWnd : public platform::Window {
     void SetDelay(std::int16_t minutes) { delayMinutes_ = minutes; }
     // Blanking starts at the next tick, and at every tick after it until a mouse move.
     void TriggerNow() { triggerRequested_ = true; }
+    // Whether this tick blanks: a Trigger Now does; idleness past the delay does unless
+    // another program asks the display not to blank (a video playing).
     void CheckIdle();
 
     virtual void StartBlanking();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/desktop/IconRow.h"
+#include "platform/system/Environment.h"
 
 namespace terrix::platform {
 namespace {
@@ -64,6 +65,10 @@ std::unique_ptr<DesktopBackend> DesktopBackend::Open(std::string& error) {
     backend->open_ = true;
     SDL_StartTextInput();
     backend->manager_ = WindowManagerSide::Open(name, loss);
+    if (backend->manager_) {
+        backend->inhibitions_ = std::make_unique<Inhibitions>(
+            backend->manager_->XDisplay(), EnvironmentVariable("USER").value_or(""), name);
+    }
     backend->grab_ = InputGrab::Open(name, loss);
     backend->windows_ =
         std::make_unique<TopLevelWindows>(loss, backend->grab_.get(), backend->manager_.get());
@@ -286,6 +291,13 @@ void DesktopBackend::SetClipboardText(const std::string& utf8) {
     }
 }
 
+std::optional<Inhibition> DesktopBackend::BlankingInhibition() {
+    if (!Usable() || !inhibitions_) {
+        return std::nullopt;
+    }
+    return inhibitions_->Current(NowMicros() / 1000);
+}
+
 int DesktopBackend::Dpi() {
     return Usable() && manager_ ? manager_->Dpi() : Backend::Dpi();
 }
@@ -344,6 +356,7 @@ void DesktopBackend::Teardown() {
     }
     windows_.reset();
     grab_.reset();
+    inhibitions_.reset();
     manager_.reset();
     capture_.reset();
     signals_.reset();

@@ -2,9 +2,9 @@
 
 // The backend for a real X11 desktop: windows, input and presentation through SDL2; the
 // screen image beneath, input anywhere on the display, the grabs, the other programs'
-// windows and the session's signals through Xlib and POSIX. It puts together the pieces
-// beside it and waits on all their connections at once. SDL and X11 stay inside the .cpp
-// files.
+// windows, their requests not to blank and the session's signals through Xlib and POSIX. It puts
+// together the pieces beside it and waits on all their connections at once. SDL and X11 stay inside
+// the .cpp files.
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +14,7 @@
 #include "platform/desktop/DisplayLoss.h"
 #include "platform/desktop/EventReader.h"
 #include "platform/desktop/ForeignInput.h"
+#include "platform/desktop/Inhibitions.h"
 #include "platform/desktop/InputGrab.h"
 #include "platform/desktop/ScreenCapture.h"
 #include "platform/desktop/SessionSignals.h"
@@ -54,6 +55,7 @@ class DesktopBackend final : public Backend {
     std::string ForeignInputSource() override;
     bool ForeignInputSeesOwnInput() override;
     bool PollRequest(SystemRequest& request) override;
+    std::optional<Inhibition> BlankingInhibition() override;
     int Dpi() override;
     std::string DisplayName() override { return displayName_; }
     std::string ClipboardText() override;
@@ -78,6 +80,8 @@ class DesktopBackend final : public Backend {
     std::unique_ptr<SessionSignals> signals_;
     std::unique_ptr<ScreenCapture> capture_;
     std::unique_ptr<WindowManagerSide> manager_;
+    // Asked on the window manager's side's connection.
+    std::unique_ptr<Inhibitions> inhibitions_;
     std::unique_ptr<InputGrab> grab_;
     // Open while SDL's video runs: from Open until Teardown.
     bool open_ = false;

@@ -101,6 +101,10 @@ WindowManagerSide::WindowManagerSide(std::unique_ptr<Connection> connection)
 
 WindowManagerSide::~WindowManagerSide() = default;
 
+_XDisplay* WindowManagerSide::XDisplay() const {
+    return connection_->display;
+}
+
 RECT WindowManagerSide::RootRect() {
     Display* display = connection_->display;
     Window root = None;

@@ -14,6 +14,8 @@
 
 #include "platform/system/Backend.h"
 
+struct _XDisplay;
+
 namespace terrix::platform {
 
 class DisplayLoss;
@@ -55,6 +57,9 @@ class WindowManagerSide {
     // The density named by Xft.dpi in the text of X resources; 96 when there is none or it
     // is out of reason.
     static int DpiOf(std::string_view resources);
+
+    // The X connection, for other askers of the display that need none of their own.
+    _XDisplay* XDisplay() const;
 
     // The X connection; opaque outside the .cpp.
     struct Connection;

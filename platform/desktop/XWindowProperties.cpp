@@ -145,6 +145,16 @@ std::string ClassOf(_XDisplay* display, std::uint64_t window) {
     return name;
 }
 
+std::optional<unsigned long> CardinalOf(_XDisplay* display, std::uint64_t window,
+                                        const char* name) {
+    const std::vector<unsigned long> longs =
+        LongsOf(display, window, AtomOf(display, name), XA_CARDINAL);
+    if (longs.empty()) {
+        return std::nullopt;
+    }
+    return longs.front();
+}
+
 void SetCardinalProperty(_XDisplay* display, std::uint64_t window, const char* name,
                          unsigned long value) {
     XChangeProperty(display, window, AtomOf(display, name), XA_CARDINAL, 32, PropModeReplace,

@@ -5,6 +5,7 @@
 // errors of a window that has gone meanwhile. Windows are X ids; Xlib stays inside the .cpp.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ std::vector<std::uint64_t> WindowsProperty(_XDisplay* display, std::uint64_t win
 std::string TitleOf(_XDisplay* display, std::uint64_t window);
 // The class of WM_CLASS, or empty.
 std::string ClassOf(_XDisplay* display, std::uint64_t window);
+// The first number of a CARDINAL property (_NET_WM_PID), or nothing when it is missing.
+std::optional<unsigned long> CardinalOf(_XDisplay* display, std::uint64_t window, const char* name);
 
 void SetCardinalProperty(_XDisplay* display, std::uint64_t window, const char* name,
                          unsigned long value);

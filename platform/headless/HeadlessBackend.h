@@ -176,6 +176,18 @@ class HeadlessBackend final : public Backend {
     void At(std::int64_t atMs, std::function<void()> action);
     int beepCount() const { return beeps_; }
 
+    // Another program asks the display not to blank from now on, or no longer (nothing): set
+    // from a script step, as a video starts or ends at a time on the clock.
+    void SetBlankingInhibition(std::optional<Inhibition> inhibition) {
+        inhibition_ = std::move(inhibition);
+    }
+    std::optional<Inhibition> BlankingInhibition() override {
+        ++inhibitionQueries_;
+        return inhibition_;
+    }
+    // How often the program has asked whether blanking is inhibited.
+    int inhibitionQueries() const { return inhibitionQueries_; }
+
   private:
     struct Scripted {
         std::int64_t micros = 0;
@@ -231,6 +243,8 @@ class HeadlessBackend final : public Backend {
     bool tornDown_ = false;
     std::vector<ForeignWindow> foreignWindows_;
     std::vector<std::uint64_t> activatedForeign_;
+    std::optional<Inhibition> inhibition_;
+    int inhibitionQueries_ = 0;
 };
 
 }  // namespace terrix::platform

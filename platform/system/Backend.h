@@ -88,6 +88,15 @@ struct ForeignWindow {
     std::string title;  // UTF-8
 };
 
+// Another program asks the display not to blank: a video being played, a presentation.
+struct Inhibition {
+    // Who holds it and how, as far as the display tells (UTF-8, one line): "xdg-screensaver
+    // suspend of window 0x1a00003 "Video" (pid 4242, mpv)".
+    std::string holder;
+
+    bool operator==(const Inhibition&) const = default;
+};
+
 // A message box as the program asked for it: owner, texts in UTF-8, style.
 struct MessageBoxRequest {
     HWND owner{};
@@ -164,6 +173,10 @@ class Backend {
         (void)request;
         return false;
     }
+
+    // Whether another program asks the display not to blank now, and who. Asked only when
+    // blanking would start, so a backend looks then and keeps no watch of its own.
+    virtual std::optional<Inhibition> BlankingInhibition() { return std::nullopt; }
 
     // The display's density in dots per inch; 96 when it tells none.
     virtual int Dpi() { return 96; }

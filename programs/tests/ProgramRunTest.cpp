@@ -1,5 +1,6 @@
 // Whole programs on a headless screen, driven as a user drives them: the icon, its menu, the
-// idle wait, blanking and what ends it, the dialogs' effect on blanking, and the shutdown.
+// idle wait, blanking and what ends it, the dialogs' effect on blanking, another program's
+// request not to blank, and the shutdown.
 
 #include <gtest/gtest.h>
 
@@ -360,6 +361,67 @@ TEST_F(ProgramRunTest, AFirstStartBlanksWithThePatternItsDialogCallsCurrent) {
     EXPECT_GE(colours.size(), 5u);
     const shell::ProgramConfig config = ReadBack(Terrix1());
     EXPECT_GT(std::get<shell::Terrix1Config>(config).xProfile.lastIndex, 0);
+}
+
+TEST_F(ProgramRunTest, AnotherProgramAskingNotToBlankHoldsIdleBlankingBackUntilItEnds) {
+    WriteDelay(Terrix1(), 1);
+    backend.SetBlankingInhibition(Inhibition{"a video"});
+    int beforeTheDelay = -1;
+    int atTheEnd = -1;
+    int whileBlanking = -1;
+    backend.At(kMinute - 100, [&] { beforeTheDelay = backend.inhibitionQueries(); });
+    constexpr std::int64_t kRelease = 3 * kMinute + 250;  // between two ticks
+    backend.At(kRelease, [&] {
+        EXPECT_FALSE(Blank()->active());
+        EXPECT_FALSE(Blank()->shouldBlank());
+        atTheEnd = backend.inhibitionQueries();
+        backend.SetBlankingInhibition(std::nullopt);
+    });
+    backend.At(3 * kMinute + 30'000, [&] {
+        EXPECT_TRUE(Blank()->active());
+        whileBlanking = backend.inhibitionQueries();
+    });
+    EndSession(4 * kMinute);
+    ASSERT_EQ(Run(Terrix1()), 0);
+    // Blanking starts at the first tick after the release.
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_GT(starts[0], kRelease);
+    EXPECT_LE(starts[0], kRelease + 500);
+    // Asked only once the delay has passed, at each tick: two minutes of 500 ms ticks; not
+    // while blanking, but at the tick that started it.
+    EXPECT_EQ(beforeTheDelay, 0);
+    EXPECT_NEAR(atTheEnd, 2 * kMinute / 500, 1);
+    EXPECT_EQ(whileBlanking, atTheEnd + 1);
+}
+
+TEST_F(ProgramRunTest, AnInhibitionLeavesBlankingThatRunsAndTriggerNowToTheUser) {
+    WriteDelay(Terrix2(), 0);
+    // Blanking from the first tick; the video starts while it runs and does not end it.
+    backend.At(2'000, [&] {
+        EXPECT_TRUE(Blank()->active());
+        backend.SetBlankingInhibition(Inhibition{"a video"});
+    });
+    backend.At(3'000, [&] { EXPECT_TRUE(Blank()->active()); });
+    // A key ends it, and idleness does not start it again while the video plays.
+    backend.KeyPress(3'500, 'A', 'a');
+    // The user's own Trigger Now still blanks; a mouse move clears the request, a key ends it.
+    Menu(6'000, MainWnd::kTriggerNowCommand);
+    backend.MouseMove(7'000, 30, 30);
+    backend.KeyPress(8'000, 'A', 'a');
+    backend.At(12'250, [&] { backend.SetBlankingInhibition(std::nullopt); });
+    EndSession(14'000);
+    ASSERT_EQ(Run(Terrix2()), 0);
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_LE(starts[0], 600);
+    ASSERT_GE(ends.size(), 2u);
+    EXPECT_GE(ends[0], 3'500);
+    EXPECT_LT(ends[0], 3'600);
+    EXPECT_GT(starts[1], 6'100);
+    EXPECT_LE(starts[1], 6'100 + 500);
+    EXPECT_GE(ends[1], 8'000);
+    EXPECT_LT(ends[1], 8'100);
+    EXPECT_GT(starts[2], 12'250);
+    EXPECT_LE(starts[2], 12'250 + 500);
 }
 
 }  // namespace

@@ -13,13 +13,19 @@
 //                            button does
 //   x-witness saver          the server's idle time, its screen saver's state and timeout,
 //                            and the monitor's power state
+//   x-witness video TITLE    a fake video player: a window that names its process and holds
+//                            the screen saver suspended; SIGUSR1 lets it go, SIGUSR2 holds it
+//                            again, as pausing and playing do; SIGTERM ends it
+//   x-witness window TITLE   the same window without the suspend
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/dpms.h>
 #include <X11/extensions/scrnsaver.h>
+#include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -208,6 +214,37 @@ int Popup(Display* display) {
     }
 }
 
+// Stays until SIGTERM: the signals are taken here, one at a time, and nothing else is done.
+int Player(Display* display, const char* title, bool suspend) {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int s : {SIGUSR1, SIGUSR2, SIGTERM, SIGINT}) {
+        sigaddset(&signals, s);
+    }
+    sigprocmask(SIG_BLOCK, &signals, nullptr);
+    const Window window = MakeWindow(display, 300, 60, 160, 90, 0x202020, title);
+    const long pid = getpid();
+    XChangeProperty(display, window, AtomOf(display, "_NET_WM_PID"), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    MapAndWait(display, window);
+    XSelectInput(display, window, NoEventMask);
+    if (suspend) {
+        XScreenSaverSuspend(display, True);
+    }
+    XSync(display, False);
+    Say("%ld %s window 0x%lx pid %ld", NowMs(), suspend ? "suspended" : "shown", window, pid);
+    for (;;) {
+        int signal = 0;
+        sigwait(&signals, &signal);
+        if (signal == SIGTERM || signal == SIGINT) {
+            return 0;
+        }
+        XScreenSaverSuspend(display, signal == SIGUSR2 ? True : False);
+        XSync(display, False);
+        Say("%ld %s", NowMs(), signal == SIGUSR2 ? "suspended" : "released");
+    }
+}
+
 int Grabs(Display* display) {
     const Window root = DefaultRootWindow(display);
     const int keyboard =
@@ -293,6 +330,9 @@ int main(int argc, char** argv) {
     if (mode == "popup") {
         return Popup(display);
     }
+    if ((mode == "video" || mode == "window") && argc > 2) {
+        return Player(display, argv[2], mode == "video");
+    }
     int code = 2;
     if (mode == "grabs") {
         code = Grabs(display);
@@ -303,7 +343,7 @@ int main(int argc, char** argv) {
     } else {
         std::fprintf(stderr,
                      "usage: x-witness keys TITLE | watch | fullscreen | dock | popup | grabs |"
-                     " saver | close WINDOW\n");
+                     " saver | close WINDOW | video TITLE | window TITLE\n");
     }
     XCloseDisplay(display);
     return code;

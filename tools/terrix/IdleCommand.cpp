@@ -19,7 +19,7 @@ void AddIdleOptions(CLI::App& command, IdleArguments& arguments) {
         ->check(CLI::IsMember({"record", "xinput2", "screensaver"}));
     command
         .add_option("--lines", arguments.lines,
-                    "Stop after this many lines, at most " + std::to_string(kMostLines) +
+                    "Stop after this many idle lines, at most " + std::to_string(kMostLines) +
                         " (default: never)")
         ->check(CountValidator(kMostLines));
 }
@@ -28,7 +28,7 @@ CLI::App* AddIdleCommand(CLI::App& app, IdleArguments& arguments) {
     CLI::App* command = app.add_subcommand(
         "idle",
         "Show every second how long no key, button or pointer input has reached the "
-        "display (needs a display)");
+        "display, and when another program asks it not to blank and who (needs a display)");
     AddIdleOptions(*command, arguments);
     return command;
 }

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <iomanip>
+#include <optional>
 
 #include "idlehook/IdleHook.h"
 #include "platform/desktop/DesktopBackend.h"
@@ -44,10 +45,22 @@ int WatchIdle(const IdleArguments& arguments, std::ostream& out, std::ostream& e
     std::signal(SIGTERM, OnInterrupt);
     system.SetTimer(platform::HWND{}, 0, 1000);
     long long shown = 0;
+    // Told when it begins, changes or ends, on a line of its own before that second's idle
+    // time; none is in force before the first line.
+    std::optional<platform::Inhibition> inhibition;
     platform::MSG msg;
     while (!gInterrupted && system.GetMessage(msg, platform::HWND{}, 0, 0)) {
         if (msg.message != platform::WM_TIMER || gInterrupted) {
             continue;
+        }
+        std::optional<platform::Inhibition> now = backend->BlankingInhibition();
+        if (now != inhibition) {
+            if (now) {
+                out << "inhibited: " << now->holder << std::endl;
+            } else {
+                out << "not inhibited" << std::endl;
+            }
+            inhibition = std::move(now);
         }
         const platform::DWORD idleMs = system.GetTickCount() - GETLASTEVENTTIME();
         out << "idle " << std::fixed << std::setprecision(1) << static_cast<double>(idleMs) / 1000.0

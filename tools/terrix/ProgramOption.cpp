@@ -18,17 +18,27 @@ std::vector<int> NumbersTaken(ProgramFilter filter) {
     return numbers;
 }
 
-}  // namespace
-
-CLI::Option* AddProgramOption(CLI::App& command, ProgramChoice& choice,
-                              const std::string& description, ProgramFilter filter) {
+CLI::Option* AddChoice(CLI::App& command, const std::string& name, ProgramChoice& choice,
+                       const std::string& description, ProgramFilter filter) {
     auto chosen = [&choice](const int& number) {
         choice.number = number;
         choice.descriptor = programs::ProgramNumbered(number);
     };
-    return command.add_option_function<int>("--program", chosen, description)
+    return command.add_option_function<int>(name, chosen, description)
         ->required()
         ->check(CLI::IsMember(NumbersTaken(filter)));
+}
+
+}  // namespace
+
+CLI::Option* AddProgramOption(CLI::App& command, ProgramChoice& choice,
+                              const std::string& description, ProgramFilter filter) {
+    return AddChoice(command, "--program", choice, description, filter);
+}
+
+CLI::Option* AddProgramArgument(CLI::App& command, ProgramChoice& choice,
+                                const std::string& description) {
+    return AddChoice(command, "N", choice, description, nullptr);
 }
 
 std::string ProgramNumbers(ProgramFilter filter) {

@@ -22,6 +22,11 @@ using ProgramFilter = bool (*)(const shell::ProgramDescriptor& program);
 CLI::Option* AddProgramOption(CLI::App& command, ProgramChoice& choice,
                               const std::string& description, ProgramFilter filter = nullptr);
 
+// The same as a positional argument N, for the commands that are about one program alone
+// (`terrix autostart enable 1`).
+CLI::Option* AddProgramArgument(CLI::App& command, ProgramChoice& choice,
+                                const std::string& description);
+
 // The numbers of the programs that `filter` takes, as a user writes them: "4", "1 and 2".
 std::string ProgramNumbers(ProgramFilter filter);
 

@@ -41,12 +41,13 @@ void RemoveSegment() {
 }
 
 // The folders that may hold the pattern files, as the programs look for them: an install's
-// data folder, then the build's.
+// data folder, seen from the helpers' folder this program is installed in, then the build's.
 std::vector<fs::path> PatternFolders() {
     const shell::PlacesSurroundings surroundings = shell::ThisProcessSurroundings();
     std::vector<fs::path> folders;
     if (!surroundings.programFolder.empty()) {
-        folders.push_back(surroundings.programFolder / ".." / "share" / "terrix");
+        folders.push_back(
+            (surroundings.programFolder / TERRIX_INSTALLED_DATA_FROM_HELPERS).lexically_normal());
     }
     if (!surroundings.buildDataFolder.empty()) {
         folders.push_back(surroundings.buildDataFolder);

@@ -9,6 +9,8 @@
 #include "generators/WaveField.h"
 #include "platform/base/CodePage.h"
 #include "platform/system/Console.h"
+#include "shell/ProgramArguments.h"
+#include "tools/terrix/AutostartCommand.h"
 #include "tools/terrix/ConfigCommand.h"
 #include "tools/terrix/CountValidator.h"
 #include "tools/terrix/DataCommand.h"
@@ -137,6 +139,10 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     CLI::App app{"Terrix pattern tool: seeds, height grids and pictures of the patterns.",
                  "terrix"};
     app.require_subcommand(1);
+    // Spelt as the programs spell theirs, for a manual page made from it.
+    app.set_version_flag("--version", "terrix (Terrix) " + std::string(shell::TerrixVersion()),
+                         "Show the version and exit");
+    app.set_help_all_flag("--help-all", "Print the help of every command and exit");
 
     std::string seedArgument;  // in the code page once parsed
     CLI::App* seedCommand = app.add_subcommand(
@@ -186,6 +192,9 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     DesktopFileArguments desktopFile;
     CLI::App* desktopFileCommand = AddDesktopFileCommand(app, desktopFile);
 
+    AutostartArguments autostart;
+    const AutostartCommands autostartCommands = AddAutostartCommands(app, autostart);
+
     // Extras are collected rather than refused at once, so that a mistyped
     // option is named before the required one it was meant to be.
     app.allow_extras();
@@ -231,6 +240,8 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
         return app.exit(e, out, err);
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e, out, err);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e, out, err);
     } catch (const CLI::ParseError& e) {
         err << "terrix: " << OneLine(e.what()) << '\n';
         return kExitBadArguments;
@@ -259,6 +270,9 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     }
     if (*desktopFileCommand) {
         return RunDesktopFile(desktopFile, out);
+    }
+    if (*autostartCommands.autostart) {
+        return RunAutostart(autostartCommands, autostart, out, err);
     }
     if (*renderCommand) {
         return RunRender(render, out, err, platform::StandardErrorIsTerminal());

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/ProgramArguments.h"
+
 namespace terrix::tool {
 namespace {
 
@@ -105,6 +107,27 @@ TEST(TerrixArguments, HelpDescribesEveryOption) {
     for (const char* option : {"--program", "--seed", "--generations", "--wave"}) {
         EXPECT_THAT(grid.out, HasSubstr(option));
     }
+}
+
+// The manual page is made from it: every command with its own options.
+TEST(TerrixArguments, HelpAllDescribesEveryCommandsOptions) {
+    const Result all = Terrix({"--help-all"});
+    EXPECT_EQ(all.code, 0) << all.err;
+    for (const char* text : {"\nseed\n", "\nrender\n", "--scans", "\ndesktop-file\n", "--kind",
+                             "\nsession\n", "--timer-limit", "\nidle\n", "--source"}) {
+        EXPECT_THAT(all.out, HasSubstr(text));
+    }
+}
+
+TEST(TerrixArguments, VersionIsSpeltAsTheProgramsSpellTheirs) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--version"}, std::vector<std::string>{"--version", "seed"}}) {
+        const Result r = Terrix(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, "terrix (Terrix) " + std::string(shell::TerrixVersion()) + "\n");
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_THAT(Terrix({"--help"}).out, HasSubstr("--version"));
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+# cmake -DOUTPUT=<file> -P CommandOutput.cmake <command> [<arguments>...]: writes what the
+# command prints into <file>, and fails, leaving no file, when the command fails.
+set(command)
+set(taking OFF)
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(i RANGE ${last})
+  if(taking)
+    list(APPEND command "${CMAKE_ARGV${i}}")
+  elseif(CMAKE_ARGV${i} MATCHES "CommandOutput\\.cmake$")
+    set(taking ON)
+  endif()
+endforeach()
+execute_process(COMMAND ${command} OUTPUT_FILE ${OUTPUT}.part RESULT_VARIABLE failed)
+if(failed)
+  file(REMOVE ${OUTPUT}.part)
+  message(FATAL_ERROR "${command}: ${failed}")
+endif()
+file(RENAME ${OUTPUT}.part ${OUTPUT})
