@@ -13,8 +13,9 @@
 #   it refuses root): activated, it runs the hack of its programs: line in a window of its
 #   own over the screen, which then shows the pattern; deactivated, the hack is gone.
 #
-# "At once" is bounded generously (1 s), and a picture is waited for up to 15 s: bounds that
-# catch a hack that hangs or never draws, not timings.
+# "At once" is bounded generously (1 s; 5 s for the daemon, which stops its hacks through a
+# process of its own), and a picture is waited for up to 15 s: bounds that catch a hack that
+# hangs or never draws, not timings.
 #
 #   scripts/hack-desktop-test.sh [PROGRAMS TERRIX X-PROBE DATA]
 #
@@ -248,10 +249,16 @@ as_user xscreensaver-command -deactivate >/dev/null 2>&1 || fail "xscreensaver-c
 running() {
     [ -r "/proc/$1/stat" ] && ! awk '{ exit $3 == "Z" ? 0 : 1 }' "/proc/$1/stat" 2>/dev/null
 }
-for ((i = 0; i < 20; i++)); do
+# The daemon stops the process that runs its hacks, which stops the hack: bounded by 5 s, as
+# that process may be slow to come to it on a busy machine.
+for ((i = 0; i < 100; i++)); do
     running "$hack" || break
     sleep 0.05
 done
-! running "$hack" || fail "the hack $hack still runs a second after deactivation"
+if running "$hack"; then
+    ps -o pid,ppid,stat,wchan:20,cmd -u "$user" >&2 || true
+    grep -E "SigBlk|SigIgn|SigCgt|State" "/proc/$hack/status" >&2 || true
+    fail "the hack $hack still runs 5 s after deactivation"
+fi
 echo "hack desktop test: the framework's daemon ran it in its window and stopped it"
 echo "hack desktop test: passed"

@@ -16,7 +16,6 @@ void HackDrawing::DrawInto(platform::HWND window) {
     StrataRenderer& renderer = drawer_.renderer();
     do {
         restart_ = false;
-        ++starts_;
         // Open takes the window's size as it is now.
         renderer.Open(window);
         // A wave field's generation pumps the queue: a resize meanwhile ends it early.

@@ -24,10 +24,6 @@ class HackDrawing {
     // No more drawing; the window's device context is given back.
     void Stop();
 
-    bool drawing() const { return drawing_; }
-    // How many times the pattern has been started on the window: 1, and 1 more a Restart.
-    int starts() const { return starts_; }
-
   private:
     ProgramState& state_;
     BlankPattern pattern_;
@@ -36,7 +32,6 @@ class HackDrawing {
     bool drawing_ = false;
     bool restart_ = false;
     bool stopped_ = false;
-    int starts_ = 0;
 };
 
 }  // namespace terrix::shell

@@ -94,6 +94,9 @@ std::string DesktopEntryText(const shell::ProgramDescriptor& program, const std:
            "Keywords=screensaver;screen saver;blanker;pattern;\n";
 }
 
+// The settings dialog reads it as /usr/share/xscreensaver/config/<name>.xml, and runs its
+// command with the preview's window added ("terrix1 --root --window-id 0x…"); the daemon runs
+// the programs: line's command with the window in XSCREENSAVER_WINDOW.
 std::string HackDescriptionText(const shell::ProgramDescriptor& program) {
     const std::string file = shell::ProgramFileName(program);
     const std::string name(program.name);
