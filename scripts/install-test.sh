@@ -130,10 +130,10 @@ check_tree() {
         expected="RUNPATH \$ORIGIN/$(realpath -ms --relative-to="/$(dirname "$binary")" "/$library")"
         [ "$runpath" = "$expected" ] || fail "$binary has '$runpath', not '$expected'"
         # Loaded from the install, nowhere else.
-        ldd "$tree/$binary" | grep -q "libidlehook\.so => $tree/$(dirname "$binary")/[./]*$library/libidlehook\.so " ||
+        ldd "$tree/$binary" | grep "libidlehook\.so => $tree/$(dirname "$binary")/[./]*$library/libidlehook\.so " >/dev/null ||
             fail "$binary does not load the installed IDLEHOOK: $(env -u LD_LIBRARY_PATH ldd "$tree/$binary" | grep idlehook)"
     done
-    if readelf -d "$tree/bin/terrix" | grep -qE '\((RPATH|RUNPATH)\)'; then
+    if readelf -d "$tree/bin/terrix" | grep -E '\((RPATH|RUNPATH)\)' >/dev/null; then
         fail "the tool, which loads no IDLEHOOK, has a run path"
     fi
     echo "install test: $tree holds what is promised: entries, pages, icons and run paths as they should be"

@@ -101,7 +101,7 @@ else
     echo "package test: unpacking it into a scratch root (set TERRIX_SYSTEM_TESTS=1 as root to install it)"
     dpkg-deb -x "$deb" "$work/root"
     # IDLEHOOK from the unpacked package itself.
-    ldd "$work/root/usr/bin/terrix1" | grep -qF "=> $work/root/usr/bin/../lib/" ||
+    ldd "$work/root/usr/bin/terrix1" | grep -F "=> $work/root/usr/bin/../lib/" >/dev/null ||
         fail "the unpacked terrix1 does not load its own libidlehook.so: $(ldd "$work/root/usr/bin/terrix1")"
     uses "$work/root"
     echo "package test: unpacked and used"
