@@ -41,11 +41,7 @@ work=$(mktemp -d)
 pids=()
 # Ends what was started, by process id, last first: the program while its display is there.
 end_programs() {
-    local p
-    for ((p = ${#pids[@]} - 1; p >= 0; p--)); do
-        kill "${pids[p]}" 2>/dev/null || continue
-        terrix_wait_exit "${pids[p]}" 5 || kill -KILL "${pids[p]}" 2>/dev/null || true
-    done
+    terrix_end_processes "${pids[@]}"
     pids=()
 }
 cleanup() {
@@ -62,27 +58,6 @@ for n in 1 2 3 4; do
 done
 [ -f "$data/profcoll.dat" ] && [ -f "$data/stracoll.dat" ] || fail "no pattern files in $data"
 
-# visible_window CLASS: the id of a shown window of that class, waiting up to 5 s for it.
-visible_window() {
-    local i id
-    for ((i = 0; i < 50; i++)); do
-        id=$(xdotool search --onlyvisible --classname "^$1\$" 2>/dev/null | head -1) || true
-        [ -n "$id" ] && echo "$id" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# gone CLASS: whether no window of that class is shown, waiting up to 5 s.
-gone() {
-    local i
-    for ((i = 0; i < 50; i++)); do
-        [ -z "$(xdotool search --onlyvisible --classname "^$1\$" 2>/dev/null)" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 # capture WINDOW FILE: the window's own picture, as the server holds it. xwd takes no grab,
 # which would take the focus from the dialog and draw its caption as inactive.
 capture() {
@@ -96,11 +71,11 @@ open_dialog() {
     eval "$(xdotool getwindowgeometry --shell "$icon" | sed 's/^/local /')"
     for ((tries = 0; tries < 4; tries++)); do
         xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-        if visible_window '#MenuPopup' >/dev/null; then
+        if terrix_visible_window '#MenuPopup' 5 >/dev/null; then
             # The menu takes keys once it holds the keyboard.
             sleep 0.3
             xdotool key "$key"
-            visible_window bordlg && return 0
+            terrix_visible_window bordlg 5 && return 0
             return 1
         fi
     done
@@ -110,7 +85,7 @@ open_dialog() {
 # picture N KEY FILE: program N's dialog that KEY chooses, drawn and settled, into FILE.
 picture() {
     local n=$1 key=$2 file=$3 icon dialog
-    icon=$(visible_window "Terrix$n") || fail "Terrix$n shows no icon"
+    icon=$(terrix_visible_window "Terrix$n" 5) || fail "Terrix$n shows no icon"
     dialog=$(open_dialog "$icon" "$key") || fail "Terrix$n's menu key $key opened no dialog"
     # Until two pictures a moment apart are the same: the dialog has been drawn and has the
     # focus. A preview that keeps drawing never settles; it is taken as it is after 4 s.
@@ -128,7 +103,7 @@ picture() {
     done
     echo "  $file: \"$(xdotool getwindowname "$dialog")\" $(identify -format '%wx%h' "$file"), $state"
     xdotool key Escape
-    gone bordlg || fail "Terrix$n's dialog did not close on Escape"
+    terrix_window_gone bordlg 5 || fail "Terrix$n's dialog did not close on Escape"
 }
 
 # The mnemonic of the first item of each program's menu, which opens its pattern dialog.

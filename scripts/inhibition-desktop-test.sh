@@ -49,11 +49,7 @@ fail() {
     exit 1
 }
 cleanup() {
-    local p
-    for ((p = ${#pids[@]} - 1; p >= 0; p--)); do
-        kill "${pids[p]}" 2>/dev/null || continue
-        terrix_wait_exit "${pids[p]}" 5 || kill -KILL "${pids[p]}" 2>/dev/null || true
-    done
+    terrix_end_processes "${pids[@]}"
     [ -z "${TERRIX_IDLEHOOK_SEGMENT:-}" ] || rm -f "/dev/shm$TERRIX_IDLEHOOK_SEGMENT"
     [ -z "${suspend_file:-}" ] || rm -f "$suspend_file" "$suspend_file".*
     rm -rf "$work"

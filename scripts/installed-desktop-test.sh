@@ -23,11 +23,7 @@ work=$(mktemp -d)
 pids=()
 # Ends what a run started, last first: the program before its server.
 end_run() {
-    local p
-    for ((p = ${#pids[@]} - 1; p >= 0; p--)); do
-        kill "${pids[p]}" 2>/dev/null || continue
-        terrix_wait_exit "${pids[p]}" 5 || kill -KILL "${pids[p]}" 2>/dev/null || true
-    done
+    terrix_end_processes "${pids[@]}"
     rm -f "/dev/shm${TERRIX_IDLEHOOK_SEGMENT:-/none}"
 }
 cleanup() {
@@ -74,21 +70,6 @@ entry_command() {
     return 0
 }
 
-# await FILE FROM REGEX SECONDS: the number of the first line after the first FROM lines of
-# FILE that matches REGEX, waiting up to SECONDS for it; 1 when none comes.
-await() {
-    local i found
-    for ((i = 0; i < $4 * 20; i++)); do
-        found=$(tail -n +"$(($2 + 1))" "$1" 2>/dev/null | grep -n -E -m1 -- "$3") || true
-        if [ -n "$found" ]; then
-            echo $(($2 + ${found%%:*}))
-            return 0
-        fi
-        sleep 0.05
-    done
-    return 1
-}
-
 # from_entry ROOT PREFIX N WITNESS: program N, installed under PREFIX in ROOT, started from its
 # menu entry, blanks, unblanks and ends. Run in a subshell of its own.
 from_entry() {
@@ -127,19 +108,19 @@ from_entry() {
     local watch=$dir/watch.log
     "$witness" watch >"$watch" 2>&1 &
     pids+=($!)
-    await "$watch" 0 watching 5 >/dev/null || fail "the watch did not start"
+    terrix_await_line "$watch" 0 watching 5 >/dev/null || fail "the watch did not start"
 
     (cd "$home" && exec "${command[@]}") >"$dir/program.log" 2>&1 &
     local pid=$!
     pids+=("$pid")
     local at
-    at=$(await "$watch" 0 ' map BlankWnd ' 5) ||
+    at=$(terrix_await_line "$watch" 0 ' map BlankWnd ' 5) ||
         fail "Terrix$n did not blank with a delay of 0: $(cat "$dir/program.log")"
     sleep 0.5
     xdotool mousemove 100 100
     sleep 0.5
     xdotool mousemove 300 200
-    at=$(await "$watch" "$at" ' unmap BlankWnd ' 3) || fail "the mouse did not end Terrix$n's blanking"
+    at=$(terrix_await_line "$watch" "$at" ' unmap BlankWnd ' 3) || fail "the mouse did not end Terrix$n's blanking"
     echo "installed desktop test: Terrix$n blanked and the mouse ended it"
 
     kill -TERM "$pid"

@@ -153,3 +153,58 @@ terrix_wait_exit() {
     done
     return 1
 }
+
+# terrix_await_line FILE FROM REGEX SECONDS: the number of the first line after the first FROM
+# lines of FILE that matches REGEX, waiting up to SECONDS for it; 1 when none comes.
+terrix_await_line() {
+    local i found
+    for ((i = 0; i < $4 * 20; i++)); do
+        found=$(tail -n +"$(($2 + 1))" "$1" 2>/dev/null | grep -n -E -m1 -- "$3") || true
+        if [ -n "$found" ]; then
+            echo $(($2 + ${found%%:*}))
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
+# terrix_await FILE FROM REGEX SECONDS: as terrix_await_line, but prints the line itself.
+terrix_await() {
+    local line
+    line=$(terrix_await_line "$@") || return 1
+    sed -n "${line}p" "$1"
+}
+
+# terrix_visible_window CLASS SECONDS: the id of a shown window of that class, waiting up to
+# SECONDS for it.
+terrix_visible_window() {
+    local i id
+    for ((i = 0; i < $2 * 10; i++)); do
+        id=$(xdotool search --onlyvisible --classname "^$1\$" 2>/dev/null | head -1) || true
+        [ -n "$id" ] && echo "$id" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# terrix_window_gone CLASS SECONDS: whether no window of that class is shown, waiting up to
+# SECONDS.
+terrix_window_gone() {
+    local i
+    for ((i = 0; i < $2 * 10; i++)); do
+        [ -z "$(xdotool search --onlyvisible --classname "^$1\$" 2>/dev/null)" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# terrix_end_processes PID...: ends background processes of this shell, the last given first
+# (a program before its server), each given 5 s before it is killed.
+terrix_end_processes() {
+    local pids=("$@") p
+    for ((p = ${#pids[@]} - 1; p >= 0; p--)); do
+        kill "${pids[p]}" 2>/dev/null || continue
+        terrix_wait_exit "${pids[p]}" 5 || kill -KILL "${pids[p]}" 2>/dev/null || true
+    done
+}

@@ -160,11 +160,11 @@ setting() {
     watch=$dir/watch.log
     "$witness" watch >"$watch" 2>&1 &
     pids+=($!)
-    await "$watch" 0 watching 5 >/dev/null || fail "($name) the watch did not start"
+    terrix_await "$watch" 0 watching 5 >/dev/null || fail "($name) the watch did not start"
     keys=$dir/keys.log
     "$witness" keys Witness >"$keys" 2>&1 &
     pids+=($!)
-    keys_window=$(await "$keys" 0 "keys window" 5 | awk '{print $3}') || fail "($name) no witness window"
+    keys_window=$(terrix_await "$keys" 0 "keys window" 5 | awk '{print $3}') || fail "($name) no witness window"
     settings_before=$(xset q | sed -n '/^Screen Saver:/,/^Colors:/p; /^DPMS/,$p')
 
     local n
@@ -186,39 +186,13 @@ setting() {
 # Ends what the setting started, last first: the programs, which write their files as they
 # end, before their servers and before the folder goes; the nested server before the outer.
 end_setting() {
-    local p
-    for ((p = ${#pids[@]} - 1; p >= 0; p--)); do
-        kill "${pids[p]}" 2>/dev/null || continue
-        terrix_wait_exit "${pids[p]}" 5 || kill -KILL "${pids[p]}" 2>/dev/null || true
-    done
+    terrix_end_processes "${pids[@]}"
     rm -f "/dev/shm$TERRIX_IDLEHOOK_SEGMENT"
 }
 
 # lines FILE: how many lines FILE holds now.
 lines() {
     wc -l <"$1"
-}
-
-# await FILE FROM REGEX SECONDS: prints the first line after the first FROM lines of FILE that
-# matches REGEX, waiting up to SECONDS for it; 1 when none comes.
-await() {
-    local line
-    line=$(await_line "$@") || return 1
-    sed -n "${line}p" "$1"
-}
-
-# await_line FILE FROM REGEX SECONDS: as await, but prints the line's number.
-await_line() {
-    local i found
-    for ((i = 0; i < $4 * 20; i++)); do
-        found=$(tail -n +"$(($2 + 1))" "$1" 2>/dev/null | grep -n -E -m1 -- "$3") || true
-        if [ -n "$found" ]; then
-            echo $(($2 + ${found%%:*}))
-            return 0
-        fi
-        sleep 0.05
-    done
-    return 1
 }
 
 # start_program N FOLDER LOG [HOOK-LOG]: runs program N in FOLDER with the hook's witness
@@ -248,27 +222,6 @@ geometry() {
         /Width:/ {w = $NF} /Height:/ {h = $NF} END {print w, h, x, y}'
 }
 
-# visible_window CLASS: the id of a shown window of that class, waiting up to 3 s for it.
-visible_window() {
-    local i id
-    for ((i = 0; i < 30; i++)); do
-        id=$(xdotool search --onlyvisible --classname "^$1\$" 2>/dev/null | head -1) || true
-        [ -n "$id" ] && echo "$id" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# gone CLASS: whether no window of that class is shown, waiting up to 3 s.
-gone() {
-    local i
-    for ((i = 0; i < 30; i++)); do
-        [ -z "$(xdotool search --onlyvisible --classname "^$1\$" 2>/dev/null)" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 # open_menu ICON: clicks the icon and waits for its menu; prints the menu's map line. A click
 # while a dialog is still closing finds the icon disabled, as the user's would: it clicks
 # again.
@@ -278,7 +231,7 @@ open_menu() {
     read -r w h x y < <(geometry "$1")
     for ((tries = 0; ; tries++)); do
         xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-        await "$watch" "$from" ' map #MenuPopup ' 1 && break
+        terrix_await "$watch" "$from" ' map #MenuPopup ' 1 && break
         [ "$tries" -lt 3 ] || fail "($name) a click on the icon opened no menu"
     done
     # The menu takes the keyboard once it holds the grab.
@@ -295,13 +248,13 @@ dialog_from_menu() {
     local icon=$1 key=$2 what=$3 dialog
     open_menu "$icon" >/dev/null
     xdotool key "$key"
-    dialog=$(visible_window bordlg) || fail "($name) Terrix$n's menu did not open its $what dialog"
+    dialog=$(terrix_visible_window bordlg 3) || fail "($name) Terrix$n's menu did not open its $what dialog"
     sleep 0.3
     import -window root "$dir/terrix$n-$what.png"
     echo "$name: Terrix$n: $what dialog \"$(xdotool getwindowname "$dialog")\" shown"
     [ "$manager" = openbox ] && xdotool windowactivate --sync "$dialog" 2>/dev/null || true
     xdotool key Escape
-    gone bordlg || fail "($name) Terrix$n's $what dialog did not close on Escape"
+    terrix_window_gone bordlg 3 || fail "($name) Terrix$n's $what dialog did not close on Escape"
 }
 
 # The first start, in an empty folder but for the pattern files.
@@ -315,7 +268,7 @@ first_start() {
     from=$(lines "$watch")
     start_program "$n" "$folder" "$folder/first.log"
     local first=$program_pid icon w h x y i
-    icon=$(visible_window "Terrix$n") || fail "($name) Terrix$n shows no icon: $(cat "$folder/first.log")"
+    icon=$(terrix_visible_window "Terrix$n" 3) || fail "($name) Terrix$n shows no icon: $(cat "$folder/first.log")"
     read -r w h x y < <(geometry "$icon")
     [ $((y + h)) -eq "$height" ] && [ "$x" -ge 0 ] && [ $((x + w)) -le "$width" ] ||
         fail "($name) Terrix$n's icon lies at ${w}x$h+$x+$y, not at the bottom of the screen"
@@ -335,7 +288,7 @@ first_start() {
             -strip -define png:exclude-chunks=date,time "$pictures/icon-menu.png"
         echo "$name: wrote $pictures/icon-menu.png"
         xdotool key Escape
-        gone '#MenuPopup' || fail "($name) the menu did not close on Escape"
+        terrix_window_gone '#MenuPopup' 3 || fail "($name) the menu did not close on Escape"
     fi
     dialog_from_menu "$icon" o options
     if [ "$name" = plain ]; then
@@ -348,7 +301,7 @@ first_start() {
     open_menu "$icon" >/dev/null
     from=$(lines "$watch")
     xdotool key t
-    await "$watch" "$from" ' map BlankWnd ' 2 >/dev/null || fail "($name) Trigger Now did not blank Terrix$n"
+    terrix_await "$watch" "$from" ' map BlankWnd ' 2 >/dev/null || fail "($name) Trigger Now did not blank Terrix$n"
     for ((i = 0; i < 30; i++)); do
         [ "$(grabs)" = "keyboard held pointer held" ] && break
         sleep 0.1
@@ -359,7 +312,7 @@ first_start() {
     sleep 0.6
     tail -n +"$((from + 1))" "$watch" | grep -q ' unmap BlankWnd ' && fail "($name) the first move after Trigger Now ended blanking"
     xdotool mousemove $((width / 2 + 40)) $((height / 2 + 20))
-    from=$(await_line "$watch" "$from" ' unmap BlankWnd ' 2) || fail "($name) a second move did not end blanking"
+    from=$(terrix_await_line "$watch" "$from" ' unmap BlankWnd ' 2) || fail "($name) a second move did not end blanking"
     sleep 0.7
     tail -n +"$((from + 1))" "$watch" | grep -q ' map BlankWnd ' && fail "($name) Terrix$n blanked again after Trigger Now"
     [ "$(grabs)" = "keyboard free pointer free" ] || fail "($name) the hidden blank window kept the grabs: $(grabs)"
@@ -464,23 +417,23 @@ blanking_run() {
     "$witness" fullscreen >"$folder/fullscreen.log" 2>&1 &
     local covered=($!)
     pids+=("${covered[0]}")
-    await "$folder/fullscreen.log" 0 "fullscreen shown" 5 >/dev/null || fail "($name) no full-screen window"
+    terrix_await "$folder/fullscreen.log" 0 "fullscreen shown" 5 >/dev/null || fail "($name) no full-screen window"
 
     local from
     from=$(lines "$watch")
     start_program "$n" "$folder" "$folder/blank.log"
     local pid=$program_pid
     local shown
-    shown=$(await "$watch" "$from" ' map BlankWnd ' 3) || fail "($name) Terrix$n did not blank with a delay of 0"
+    shown=$(terrix_await "$watch" "$from" ' map BlankWnd ' 3) || fail "($name) Terrix$n did not blank with a delay of 0"
     [[ "$shown" == *" ${width}x$height+0+0" ]] || fail "($name) Terrix$n's blank window is not the root's size: $shown"
     "$witness" dock >"$folder/dock.log" 2>&1 &
     covered+=($!)
     pids+=("${covered[1]}")
-    await "$folder/dock.log" 0 "dock shown" 5 >/dev/null || fail "($name) no panel"
+    terrix_await "$folder/dock.log" 0 "dock shown" 5 >/dev/null || fail "($name) no panel"
     "$witness" popup >"$folder/popup.log" 2>&1 &
     covered+=($!)
     pids+=("${covered[2]}")
-    await "$folder/popup.log" 0 "popup shown" 5 >/dev/null || fail "($name) no pop-up window"
+    terrix_await "$folder/popup.log" 0 "popup shown" 5 >/dev/null || fail "($name) no pop-up window"
     local i
     for ((i = 0; i < 30; i++)); do
         [ "$(grabs)" = "keyboard held pointer held" ] && break
@@ -539,9 +492,9 @@ blanking_run() {
     sleep 0.8
     tail -n +"$((from + 1))" "$watch" | grep -q ' unmap BlankWnd ' && fail "($name) Terrix$n's first mouse move ended blanking"
     xdotool mousemove $((width / 2 + 60)) $((height / 2 + 30))
-    from=$(await_line "$watch" "$from" ' unmap BlankWnd ' 2) ||
+    from=$(terrix_await_line "$watch" "$from" ' unmap BlankWnd ' 2) ||
         fail "($name) a second mouse move did not end Terrix$n's blanking"
-    await "$watch" "$from" ' map BlankWnd ' 2 >/dev/null || fail "($name) Terrix$n did not blank again after the mouse"
+    terrix_await "$watch" "$from" ' map BlankWnd ' 2 >/dev/null || fail "($name) Terrix$n did not blank again after the mouse"
 
     # A key ends it, and reaches no one else.
     local keys_from
@@ -552,8 +505,8 @@ blanking_run() {
     xdotool keydown x
     sleep 0.15
     xdotool keyup x
-    from=$(await_line "$watch" "$from" ' unmap BlankWnd ' 2) || fail "($name) a key did not end Terrix$n's blanking"
-    await "$watch" "$from" ' map BlankWnd ' 2 >/dev/null || fail "($name) Terrix$n did not blank again after the key"
+    from=$(terrix_await_line "$watch" "$from" ' unmap BlankWnd ' 2) || fail "($name) a key did not end Terrix$n's blanking"
+    terrix_await "$watch" "$from" ' map BlankWnd ' 2 >/dev/null || fail "($name) Terrix$n did not blank again after the key"
     sleep 0.3
     tail -n +"$((keys_from + 1))" "$keys" | grep -E ' key (press|release) ' &&
         fail "($name) the key that ended Terrix$n's blanking reached the program that has the focus"
@@ -585,7 +538,7 @@ last_run() {
     : >"$folder/hook.log"
     start_program "$n" "$folder" "$folder/last.log"
     local pid=$program_pid
-    await "$watch" "$from" ' map BlankWnd ' 3 >/dev/null || fail "($name) Terrix$n did not blank"
+    terrix_await "$watch" "$from" ' map BlankWnd ' 3 >/dev/null || fail "($name) Terrix$n did not blank"
     local timeout cycle
     read -r timeout cycle < <(xset q | awk '/timeout:/ {print $2, $4}')
     xset s 1 1
@@ -596,7 +549,7 @@ last_run() {
     xset s "$timeout" "$cycle"
     [[ "$state" == *" saver on "* ]] || fail "($name) the desktop's screen saver did not come on: $state"
 
-    "$witness" close "$(visible_window "Terrix$n")" >/dev/null
+    "$witness" close "$(terrix_visible_window "Terrix$n" 3)" >/dev/null
     finish "$pid" 3 "the icon closed while blanking"
     [ "$(tr '\n' ' ' <"$folder/hook.log")" = "INSTALLHOOK REMOVEHOOK " ] ||
         fail "($name) the hook's calls after the icon was closed: $(cat "$folder/hook.log")"
@@ -617,7 +570,7 @@ display_lost() {
     from=$(lines "$watch")
     start_program "$n" "$folder" "$dir/lost.log" "$dir/lost-hook.log"
     local pid=$program_pid
-    await "$watch" "$from" ' map BlankWnd ' 3 >/dev/null || fail "($name) Terrix$n did not blank"
+    terrix_await "$watch" "$from" ' map BlankWnd ' 3 >/dev/null || fail "($name) Terrix$n did not blank"
     rm -rf "$folder"
     kill ${xephyr_pid:+"$xephyr_pid"} "$xvfb_pid"
     finish "$pid" 3 "the display lost"
