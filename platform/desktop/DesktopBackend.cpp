@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/desktop/IconRow.h"
+#include "platform/desktop/SystemClock.h"
 #include "platform/system/Environment.h"
 
 namespace terrix::platform {
@@ -112,18 +113,11 @@ int DesktopBackend::RefreshRate() {
 }
 
 std::int64_t DesktopBackend::NowMicros() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
+    return MonotonicMicros();
 }
 
 TimeOfDay DesktopBackend::LocalTime() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    tm local{};
-    localtime_r(&ts.tv_sec, &local);
-    return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec,
-                     static_cast<int>(ts.tv_nsec / 10'000'000)};
+    return LocalTimeOfDay();
 }
 
 void DesktopBackend::Wait(std::int64_t untilMicros) {

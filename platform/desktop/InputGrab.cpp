@@ -9,6 +9,7 @@
 
 #include "platform/desktop/DisplayLoss.h"
 #include "platform/desktop/KeyMap.h"
+#include "platform/desktop/SystemClock.h"
 
 namespace terrix::platform {
 
@@ -37,13 +38,6 @@ constexpr int kNotch = 120;
 
 constexpr unsigned kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 constexpr unsigned kAnyButton = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
-
-// The backend's clock: the one that `Take` is given.
-std::int64_t NowMicros() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
-}
 
 // Whether any key or button is down now, as the server sees it.
 bool SomethingDown(Display* display) {
@@ -146,7 +140,7 @@ void InputGrab::Release() {
             nextTryMicros_ = -1;
             pending_.clear();
             holdingPressed_ = true;
-            holdUntilMicros_ = NowMicros() + kMostHeldMicros;
+            holdUntilMicros_ = MonotonicMicros() + kMostHeldMicros;
             return;
         }
     }

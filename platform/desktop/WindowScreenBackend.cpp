@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/desktop/PixelLayout.h"
+#include "platform/desktop/SystemClock.h"
 
 namespace terrix::platform {
 namespace {
@@ -194,18 +195,11 @@ std::uint64_t WindowScreenBackend::windowId() const {
 }
 
 std::int64_t WindowScreenBackend::NowMicros() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
+    return MonotonicMicros();
 }
 
 TimeOfDay WindowScreenBackend::LocalTime() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    tm local{};
-    localtime_r(&ts.tv_sec, &local);
-    return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec,
-                     static_cast<int>(ts.tv_nsec / 10'000'000)};
+    return LocalTimeOfDay();
 }
 
 bool WindowScreenBackend::HasNews() const {
