@@ -18,16 +18,6 @@ namespace {
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
-// Milliseconds from `nowMicros` to `untilMicros` for poll, rounded up so that we do not
-// wake just before the deadline and wait again; -1 for no deadline.
-int TimeoutMs(std::int64_t nowMicros, std::int64_t untilMicros) {
-    if (untilMicros < 0) {
-        return -1;
-    }
-    const std::int64_t left = std::max<std::int64_t>(untilMicros - nowMicros, 0);
-    return static_cast<int>(std::min<std::int64_t>((left + 999) / 1000, INT_MAX));
-}
-
 }  // namespace
 
 std::unique_ptr<DesktopBackend> DesktopBackend::Open(std::string& error) {
@@ -168,7 +158,7 @@ void DesktopBackend::Wait(std::int64_t untilMicros) {
                 earlier(foreign_->NextQueryMicros());
             }
         }
-        const int ready = poll(fds, count, TimeoutMs(now, deadline));
+        const int ready = poll(fds, count, PollTimeoutMs(now, deadline));
         if (ready < 0) {
             return;  // interrupted: the caller looks at the world again
         }

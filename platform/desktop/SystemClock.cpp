@@ -1,5 +1,7 @@
 #include "platform/desktop/SystemClock.h"
 
+#include <algorithm>
+#include <climits>
 #include <ctime>
 
 namespace terrix::platform {
@@ -17,6 +19,14 @@ TimeOfDay LocalTimeOfDay() {
     localtime_r(&ts.tv_sec, &local);
     return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec,
                      static_cast<int>(ts.tv_nsec / 10'000'000)};
+}
+
+int PollTimeoutMs(std::int64_t nowMicros, std::int64_t untilMicros) {
+    if (untilMicros < 0) {
+        return -1;
+    }
+    const std::int64_t left = std::max<std::int64_t>(untilMicros - nowMicros, 0);
+    return static_cast<int>(std::min<std::int64_t>((left + 999) / 1000, INT_MAX));
 }
 
 }  // namespace terrix::platform

@@ -1,6 +1,7 @@
 #pragma once
 // The machine's clocks as the desktop backends read them: one steady clock that the window
-// system, the grabs and the idle watch all count on, and the local time of day.
+// system, the grabs and the idle watch all count on, the local time of day, and the waits
+// on that steady clock.
 
 #include <cstdint>
 
@@ -12,5 +13,8 @@ namespace terrix::platform {
 std::int64_t MonotonicMicros();
 // The local time of day, to the hundredth of a second.
 TimeOfDay LocalTimeOfDay();
+// Milliseconds from `nowMicros` to `untilMicros` on the steady clock as poll takes them,
+// rounded up so that a wait never ends before its deadline; -1 (no end) for no deadline.
+int PollTimeoutMs(std::int64_t nowMicros, std::int64_t untilMicros);
 
 }  // namespace terrix::platform

@@ -33,15 +33,6 @@ int ReportErrors(Display* display, XErrorEvent* error) {
     return 0;
 }
 
-// Milliseconds from `nowMicros` to `untilMicros` for poll, rounded up; -1 for no deadline.
-int TimeoutMs(std::int64_t nowMicros, std::int64_t untilMicros) {
-    if (untilMicros < 0) {
-        return -1;
-    }
-    const std::int64_t left = std::max<std::int64_t>(untilMicros - nowMicros, 0);
-    return static_cast<int>(std::min<std::int64_t>((left + 999) / 1000, INT_MAX));
-}
-
 std::string Hex(std::uint64_t id) {
     char text[32];
     std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(id));
@@ -272,7 +263,7 @@ void WindowScreenBackend::Wait(std::int64_t untilMicros) {
             fd.fd = ConnectionNumber(x_->display);
         }
         // Without a connection only the deadline is left (poll ignores a negative fd).
-        const int ready = poll(&fd, 1, TimeoutMs(now, untilMicros));
+        const int ready = poll(&fd, 1, PollTimeoutMs(now, untilMicros));
         if (ready < 0 || (fd.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
             return;  // interrupted, or news of a lost connection for the next read
         }
