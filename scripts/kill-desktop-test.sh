@@ -5,9 +5,10 @@
 #   the keyboard and the pointer), its blank window no longer covers the root, its file is as
 #   it was, and the next start of the same program, then of another, blanks and holds the
 #   grabs, the dead one's slot in the idle hook's segment taken back;
-# - the X server killed with SIGKILL while a program blanks, while one of its dialogs is open
-#   and while it waits at its icon: the program removes its hook, writes its configuration
-#   file and ends with 0 within a second, leaving no core dump.
+# - the X server killed with SIGKILL (in every other round SIGTERM) while a program blanks,
+#   while its menu, its Options dialog or its pattern dialog (whose preview draws from inside
+#   it) is open, and while it waits at its icon: the program removes its hook, writes its
+#   configuration file and ends with 0 within a second, leaving no core dump.
 #
 #   scripts/kill-desktop-test.sh [--rounds N] [PROGRAMS X-WITNESS HOOK-WITNESS DATA]
 #
@@ -183,7 +184,7 @@ server_killed() {
         blanking)
             terrix_await "$watch" 0 ' map BlankWnd ' 5 >/dev/null || fail "Terrix$n did not blank"
             ;;
-        dialog)
+        menu | options | patterns)
             read -r w h x y < <(xwininfo -id "$icon" | awk '/Absolute upper-left X/ {x = $NF}
                 /Absolute upper-left Y/ {y = $NF} /Width:/ {w = $NF} /Height:/ {h = $NF}
                 END {print w, h, x, y}')
@@ -192,13 +193,16 @@ server_killed() {
                 terrix_await "$watch" 0 ' map #MenuPopup ' 1 >/dev/null && break
             done
             await_grabs "keyboard held pointer held" || fail "Terrix$n's menu holds no grab"
-            xdotool key o
-            terrix_visible_window bordlg 3 >/dev/null || fail "Terrix$n's Options dialog did not open"
+            if [ "$state" != menu ]; then
+                # The pattern dialog's first item: its preview draws from inside the dialog.
+                xdotool key "$([ "$state" = options ] && echo o || ([ "$n" -le 2 ] && echo s || echo g))"
+                terrix_visible_window bordlg 3 >/dev/null || fail "Terrix$n's $state dialog did not open"
+            fi
             ;;
     esac
     random_pause 10
     started=$(date +%s%N)
-    { kill -KILL "$xvfb_pid" && wait "$xvfb_pid"; } 2>/dev/null || true
+    { kill -"$server_signal" "$xvfb_pid" && wait "$xvfb_pid"; } 2>/dev/null || true
     # A server killed so leaves its lock and its socket, which would keep the number taken.
     local number=${DISPLAY#:}
     [ "$(tr -d ' \n' <"/tmp/.X$number-lock" 2>/dev/null)" = "$xvfb_pid" ] &&
@@ -219,22 +223,28 @@ server_killed() {
     [ "$(find "$case_dir" -maxdepth 1 -name "terrix$n.ini?*" | wc -l)" -eq 0 ] || fail "Terrix$n left a new file beside its own ($state)"
     [ "$ms" -gt "$slowest" ] && slowest=$ms
     server_kills=$((server_kills + 1))
+    [ "$server_signal" = KILL ] && server_sigkills=$((server_sigkills + 1))
     terrix_end_processes "${pids[@]}"
     pids=()
 }
 
-kills=0 server_kills=0 slowest=0
+kills=0 server_kills=0 server_sigkills=0 slowest=0
 # A second, or three under the sanitizers, whose leak check runs at the end.
 most_ms=1000
 [ -n "${LSAN_OPTIONS:-}" ] && most_ms=3000
 for ((round = 0; round < rounds; round++)); do
+    # SIGKILL, as a crash of the server; every other round SIGTERM, as its orderly end.
+    server_signal=KILL
+    [ $((round % 2)) -eq 1 ] && server_signal=TERM
     a=$((round % 4 + 1))
     killed_while_blanking "$a" $((a % 4 + 1))
     server_killed $(((round + 1) % 4 + 1)) blanking
-    server_killed $(((round + 2) % 4 + 1)) dialog
-    server_killed $(((round + 3) % 4 + 1)) icon
+    server_killed $(((round + 2) % 4 + 1)) options
+    server_killed $(((round + 3) % 4 + 1)) patterns
+    server_killed $(((round + 1) % 4 + 1)) menu
+    server_killed $(((round + 2) % 4 + 1)) icon
     [ $((round % 10)) -eq 9 ] && echo "kill desktop test: $((round + 1)) rounds"
 done
 echo "kill desktop test: programs killed with SIGKILL while blanking: $kills; each time the grabs given back, the root uncovered, the slot taken back, the next starts blanked"
-echo "kill desktop test: X servers killed with SIGKILL under a blanking program, an open dialog, an idle icon: $server_kills; each time the hook removed, the file written, exit 0, no core; slowest exit $slowest ms"
+echo "kill desktop test: X servers killed under a blanking program, an open menu or dialog, an idle icon: $server_kills ($server_sigkills with SIGKILL, the others with SIGTERM); each time the hook removed, the file written, exit 0, no core; slowest exit $slowest ms"
 echo "kill desktop test: passed"
