@@ -205,7 +205,7 @@ server_killed() {
     { kill -"$server_signal" "$xvfb_pid" && wait "$xvfb_pid"; } 2>/dev/null || true
     # A server killed so leaves its lock and its socket, which would keep the number taken.
     local number=${DISPLAY#:}
-    [ "$(tr -d ' \n' <"/tmp/.X$number-lock" 2>/dev/null)" = "$xvfb_pid" ] &&
+    [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$number-lock")" = "$xvfb_pid" ] &&
         rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"
     for ((i = 0; i < 100; i++)); do
         kill -0 "$pid" 2>/dev/null || break

@@ -34,9 +34,9 @@ trap 'rm -f "$log"' EXIT
     echo "kill test: FAILED: the writer's kills" >&2
     exit 1
 }
-echo "kill test: WriteConfig killed with SIGKILL $((repeat * 10)) times at each step of its write and" \
-    "$((repeat * 100)) times at random moments: every file read back as the old or the new records;" \
-    "never more than one new file beside it, taken over by the next write"
+echo "kill test: WriteConfig killed with SIGKILL $((repeat * 10)) times at its 5 steps (each step" \
+    "$((repeat * 2)) times) and $((repeat * 100)) times at random moments: every file read back as the" \
+    "old or the new records; never more than one new file beside it, taken over by the next write"
 
 "$TERRIX_ROOT/scripts/kill-desktop-test.sh" --rounds "$rounds" "$build/programs" \
     "$build/programs/x-witness" "$build/programs/libhook-witness.so" "$build/data" | grep -v ' rounds$'
