@@ -51,6 +51,10 @@ class File {
         // Write access to a new file beside the one named, which Commit puts in its place in
         // one step; until then, and for good when Commit is not called, the file named stays
         // as it was. A symbolic link is followed: its target is replaced, in its own folder.
+        // The new file is named after the old one with ".new": a writer that ends before its
+        // rename (killed, a power cut) leaves that one file, which the next replacement takes
+        // over, so such files never pile up. While another process writes it, a name of its
+        // own is used instead.
         Replace,
     };
 
@@ -106,10 +110,6 @@ class File {
 // may not write, no inodes left), the file is rewritten in place instead, after room for the
 // bytes has been reserved where the file system can. Returns false with `error` set; a full
 // disk is kDiskFull.
-//
-// The new file is named after the old one with ".new": a writer that ends before its rename
-// (killed, a power cut) leaves that one file, which the next replacement takes over, so such
-// files never pile up. While another process writes it, a name of its own is used instead.
 // `observer` is told each step of the replacement.
 bool ReplaceFile(std::string_view name, std::string_view bytes, int& error,
                  const std::string& directory = {}, const ReplaceObserver& observer = {});

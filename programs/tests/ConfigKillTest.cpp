@@ -92,14 +92,13 @@ TEST_F(ConfigKillTest, AWriterKilledAtEachStepLeavesTheOldOrTheNewRecords) {
         bool replaced;  // whether the new records are in place once the writer is killed there
     };
     const Case cases[] = {
-        {ReplaceStep::Opened, false},  {ReplaceStep::Written, false},
-        {ReplaceStep::Flushed, false}, {ReplaceStep::Renamed, true},
-        {ReplaceStep::Synced, true},
+        {ReplaceStep::Opened, false}, {ReplaceStep::Written, false}, {ReplaceStep::Flushed, false},
+        {ReplaceStep::Renamed, true}, {ReplaceStep::Synced, true},
     };
     for (const bool hadFile : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << "step " << static_cast<int>(c.step)
-                                            << (hadFile ? ", over an old file" : ", no file"));
+                                              << (hadFile ? ", over an old file" : ", no file"));
             fs::remove(scratch_.Path(kConfigName));
             if (hadFile) {
                 ASSERT_TRUE(File().WriteConfig(old));
@@ -137,8 +136,8 @@ TEST_F(ConfigKillTest, AWriterKilledAtEachStepLeavesTheOldOrTheNewRecords) {
 }
 
 TEST_F(ConfigKillTest, AWriterKilledAtRandomMomentsLeavesOneOfTheRecordsItWrote) {
-    // The child writes the two records in turn until it is killed, a random time after its start
-    // (up to a little more than one write takes), so kills land in every part of a write.
+    // The child writes the two records in turn until it is killed, a random time after its first
+    // write began (up to about three writes), so kills land in every part of a write.
     const ProgramConfig records[] = {Records(11, 3), Records(420, 1000)};
     ASSERT_TRUE(File().WriteConfig(records[0]));
     const auto started = std::chrono::steady_clock::now();
@@ -158,12 +157,27 @@ TEST_F(ConfigKillTest, AWriterKilledAtRandomMomentsLeavesOneOfTheRecordsItWrote)
     int replaced = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         const std::string before = scratch_.Contents(kConfigName);
+        // The delay counts from the child's first write, however long the fork takes.
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t pid = ::fork();
         if (pid == 0) {
+            ::close(ready[0]);
+            ConfigFile file = File();
+            file.SetReplaceObserver([&](ReplaceStep step) {
+                if (step == ReplaceStep::Opened && ready[1] >= 0) {
+                    ::close(ready[1]);
+                    ready[1] = -1;
+                }
+            });
             for (int i = 1;; ++i) {
-                File().WriteConfig(records[i % 2]);
+                file.WriteConfig(records[i % 2]);
             }
         }
+        ::close(ready[1]);
+        char none = 0;
+        ASSERT_EQ(::read(ready[0], &none, 1), 0);
+        ::close(ready[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         ::kill(pid, SIGKILL);
         int status = 0;
