@@ -90,6 +90,7 @@ terrix_build_release() {
 terrix_start_server() {
     local n=$1 log=$2 tries waited
     shift 2
+    server_pid=
     for ((tries = 0; tries < 20; tries++, n++)); do
         [ -e "/tmp/.X$n-lock" ] && continue
         # No reset when the last client leaves: what a test sets on the root (the density) stays.

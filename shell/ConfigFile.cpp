@@ -166,7 +166,7 @@ bool ConfigFile::WriteConfig(const ProgramConfig& config) {
     assert(SameForm(config, DefaultConfig(program_)) && "the records of another program");
     const std::string name = ConfigFileName(program_);
     int error = 0;
-    if (platform::ReplaceFile(name, EncodeConfig(config), error, directory_)) {
+    if (platform::ReplaceFile(name, EncodeConfig(config), error, directory_, replaceObserver_)) {
         return true;
     }
     system_.MessageBox(platform::HWND{}, UnwritableFileText(name, error),

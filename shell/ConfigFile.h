@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/system/File.h"
 #include "platform/system/WindowSystem.h"
@@ -67,6 +68,10 @@ class ConfigFile {
     // can be made beside it, as in a folder the user may not write, the file is rewritten in
     // place instead. Returns whether the file was written.
     bool WriteConfig(const ProgramConfig& config);
+    // Told each step of WriteConfig's replacement; for tests that stop the writer.
+    void SetReplaceObserver(platform::ReplaceObserver observer) {
+        replaceObserver_ = std::move(observer);
+    }
 
     // Where the last unreadable file was kept, empty when none was.
     const std::string& keptAs() const { return keptAs_; }
@@ -81,6 +86,7 @@ class ConfigFile {
     std::string directory_;
     std::string keptAs_;
     bool mayReplace_ = true;  // false when an unreadable file could not be kept
+    platform::ReplaceObserver replaceObserver_;
 };
 
 }  // namespace terrix::shell

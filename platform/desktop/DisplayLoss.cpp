@@ -1,6 +1,7 @@
 #include "platform/desktop/DisplayLoss.h"
 
 #include <X11/Xlib.h>
+#include <signal.h>
 
 namespace terrix::platform {
 namespace {
@@ -11,10 +12,28 @@ int IgnoreBrokenConnection(Display*) {
     return 0;
 }
 
+void OnBrokenPipe(int) {}
+
+// A request written to the socket of a server that has just gone raises SIGPIPE, whose default
+// ends the process before Xlib can report the loss: the write is to fail instead. A handler
+// that does nothing does that and, unlike SIG_IGN, does not pass on to the programs that this
+// one starts. A handler the program chose itself stays.
+void SurviveBrokenPipes() {
+    struct sigaction action {};
+    if (::sigaction(SIGPIPE, nullptr, &action) != 0 || action.sa_handler != SIG_DFL) {
+        return;
+    }
+    action.sa_handler = OnBrokenPipe;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGPIPE, &action, nullptr);
+}
+
 }  // namespace
 
 DisplayLoss::DisplayLoss() {
     XSetIOErrorHandler(IgnoreBrokenConnection);
+    SurviveBrokenPipes();
 }
 
 void DisplayLoss::Watch(_XDisplay* display) {

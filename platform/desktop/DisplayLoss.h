@@ -14,7 +14,8 @@ namespace terrix::platform {
 
 class DisplayLoss {
   public:
-    // Makes Xlib's handler for lost connections one that returns, for the whole process.
+    // Makes Xlib's handler for lost connections one that returns, and a write to a connection
+    // that broke fail rather than end the process by SIGPIPE, for the whole process.
     DisplayLoss();
     DisplayLoss(const DisplayLoss&) = delete;
     DisplayLoss& operator=(const DisplayLoss&) = delete;

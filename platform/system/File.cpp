@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,9 @@ constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr int kMostLinks = 40;
 // A new file's name is the old one's and seven more bytes; cut so that it stays a name.
 constexpr std::size_t kLongestTemporaryStem = 200;
+// How often a new file that its writer renamed away meanwhile is made again before a name of
+// its own is taken instead.
+constexpr int kMostTemporaryAttempts = 4;
 
 // The folder part of a path: empty for a bare name, "/" for a file at the root.
 std::string FolderOf(const std::string& path) {
@@ -183,6 +187,38 @@ bool RewriteInPlace(const std::string& path, std::string_view bytes, int& error)
     return error == 0;
 }
 
+// Opens, locks and empties the new file at `path`, made now or left by a writer that ended
+// before its rename; the lock goes with the process, so a stale file is free to take. -1 when
+// it cannot be had: a live writer holds it, or it is no plain file of ours alone.
+int OpenSharedTemporary(const std::string& path) {
+    for (int attempt = 0; attempt < kMostTemporaryAttempts; ++attempt) {
+        const int fd =
+            ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                   S_IRUSR | S_IWUSR);
+        if (fd < 0) {
+            return -1;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        // The writer that held the lock may have renamed the file into place before we got it;
+        // emptying that one would empty the file it replaced.
+        struct stat opened {};
+        struct stat named {};
+        const bool ours = ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+                          opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+        if (ours && S_ISREG(opened.st_mode) && opened.st_nlink == 1 && ::ftruncate(fd, 0) == 0) {
+            return fd;
+        }
+        ::close(fd);
+        if (ours) {
+            return -1;  // a link, a FIFO, or a file that cannot be emptied: left alone
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 std::string_view DescribeFileError(int code) {
@@ -307,8 +343,12 @@ bool File::OpenReplacement(const std::string& path) {
     const std::string folder = FolderOf(target);
     std::string stem = target.substr(folder.empty() ? 0 : folder.size() + 1);
     stem.resize(std::min(stem.size(), kLongestTemporaryStem));
-    std::string temporary = Joined(folder, stem + ".XXXXXX");
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    std::string temporary = Joined(folder, stem + ".new");
+    int fd = OpenSharedTemporary(temporary);
+    if (fd < 0) {
+        temporary = Joined(folder, stem + ".XXXXXX");
+        fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    }
     if (fd < 0) {
         error_ = CodeOf(errno, target);
         return false;
@@ -320,7 +360,14 @@ bool File::OpenReplacement(const std::string& path) {
     // The new file takes the old one's permissions, or the usual ones for a new file.
     permissions_ = exists ? old.st_mode & 07777 : NewFileMode();
     writeFailure_ = 0;
+    Tell(ReplaceStep::Opened);
     return true;
+}
+
+void File::Tell(ReplaceStep step) const {
+    if (observer_) {
+        observer_(step);
+    }
 }
 
 std::size_t File::Read(void* buffer, std::size_t n) {
@@ -400,46 +447,65 @@ bool File::Commit() {
     if (error_ == 0 && ::fsync(fd_) != 0) {
         error_ = WriteFailureOf(errno);
     }
+    // The lock on the new file stays until it has its name or is gone, so that no other
+    // writer takes it over meanwhile.
+    const int lock = ::dup(fd_);
     if (::close(fd_) != 0 && error_ == 0) {
         error_ = WriteFailureOf(errno);
     }
     fd_ = -1;
-    if (error_ == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        error_ = CodeOf(errno, target_);
+    if (error_ == 0) {
+        Tell(ReplaceStep::Flushed);
+        if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+            error_ = CodeOf(errno, target_);
+        }
     }
     if (error_ != 0) {
         Close();
+    } else {
+        temporary_.clear();
+    }
+    if (lock >= 0) {
+        ::close(lock);
+    }
+    if (error_ != 0) {
         return false;
     }
-    temporary_.clear();
+    Tell(ReplaceStep::Renamed);
     SyncFolderOf(target_);
     target_.clear();
+    Tell(ReplaceStep::Synced);
     return true;
 }
 
 void File::Close() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    // The new file goes while its lock is held, so that the name removed is still ours.
     if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
         temporary_.clear();
+    }
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
     }
     target_.clear();
     writeFailure_ = 0;
 }
 
 bool ReplaceFile(std::string_view name, std::string_view bytes, int& error,
-                 const std::string& directory) {
+                 const std::string& directory, const ReplaceObserver& observer) {
     if (name.substr(0, name.find('\0')).empty()) {
         error = kInvalidName;
         return false;
     }
     const std::string path = HostPath(name, directory);
     File file;
+    file.SetReplaceObserver(observer);
     if (file.OpenHostPath(path, File::Mode::Replace)) {
         file.Write(bytes.data(), bytes.size());
+        if (observer) {
+            observer(ReplaceStep::Written);
+        }
         const bool replaced = file.Commit();
         error = file.error();
         return replaced;

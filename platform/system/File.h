@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,17 @@ std::string_view DescribeFileError(int code);
 // The error code of a host error number (an errno value), as a failed call reports it.
 int FileErrorOf(int hostError);
 
+// The steps of a replacement (File's Mode::Replace), each told to a ReplaceObserver once it is
+// done, so that a test can stop the writer between any two of them.
+enum class ReplaceStep {
+    Opened,   // the new file beside the one named is open, and empty
+    Written,  // the bytes are in the new file (told by ReplaceFile)
+    Flushed,  // the new file has its permissions and is on the disk
+    Renamed,  // the new file has the name
+    Synced,   // the rename is on the disk
+};
+using ReplaceObserver = std::function<void(ReplaceStep)>;
+
 class File {
   public:
     enum class Mode {
@@ -39,6 +51,10 @@ class File {
         // Write access to a new file beside the one named, which Commit puts in its place in
         // one step; until then, and for good when Commit is not called, the file named stays
         // as it was. A symbolic link is followed: its target is replaced, in its own folder.
+        // The new file is named after the old one with ".new": a writer that ends before its
+        // rename (killed, a power cut) leaves that one file, which the next replacement takes
+        // over, so such files never pile up. While another process writes it, a name of its
+        // own is used instead.
         Replace,
     };
 
@@ -65,6 +81,8 @@ class File {
     // closes. It refuses, leaving the old file whole, when any write fell short or failed.
     // Returns false with error() set; a full disk is kDiskFull.
     bool Commit();
+    // Told each step of a replacement from the next Open on; for tests that stop the writer.
+    void SetReplaceObserver(ReplaceObserver observer) { observer_ = std::move(observer); }
     // A replacement that was not committed is thrown away.
     void Close();
 
@@ -74,6 +92,7 @@ class File {
 
   private:
     bool OpenReplacement(const std::string& path);
+    void Tell(ReplaceStep step) const;
 
     int fd_ = -1;
     int error_ = 0;
@@ -82,6 +101,7 @@ class File {
     std::string temporary_;
     unsigned permissions_ = 0;  // for the new file
     int writeFailure_ = 0;      // the first write that fell short: its error, or kDiskFull
+    ReplaceObserver observer_;
 };
 
 // Replaces the file `name` with `bytes` as one step, through File's Mode::Replace, so a failure
@@ -90,8 +110,9 @@ class File {
 // may not write, no inodes left), the file is rewritten in place instead, after room for the
 // bytes has been reserved where the file system can. Returns false with `error` set; a full
 // disk is kDiskFull.
+// `observer` is told each step of the replacement.
 bool ReplaceFile(std::string_view name, std::string_view bytes, int& error,
-                 const std::string& directory = {});
+                 const std::string& directory = {}, const ReplaceObserver& observer = {});
 
 // Renames the file `name` to `newName` in the same directory, never over an existing file
 // (kFileExists then). Returns false with `error` set.

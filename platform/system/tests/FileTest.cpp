@@ -1,6 +1,8 @@
 #include "platform/system/File.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,6 +146,37 @@ TEST_F(FileTest, ReadOnlyOpensAReadOnlyFileButNoFolder) {
     EXPECT_EQ(file.error(), kAccessDenied);
     EXPECT_FALSE(file.Open("missing.ini", File::Mode::ReadOnly, dir()));
     EXPECT_EQ(file.error(), kFileNotFound);
+}
+
+// A writer that ended before its rename left its new file: the next one takes it over. One that
+// a live writer holds is left to it, and the replacement still happens.
+TEST_F(FileTest, ANewFileLeftBehindIsTakenOverAndALiveWritersIsLeftAlone) {
+    Put("terrix1.ini", "old");
+    Put("terrix1.ini.new", std::string(4096, 'x'), fs::perms(0600));
+    int error = -1;
+    ASSERT_TRUE(ReplaceFile("terrix1.ini", "new bytes", error, dir())) << error;
+    EXPECT_EQ(Contents("terrix1.ini"), "new bytes");
+    EXPECT_EQ(fs::status(dir_ / "terrix1.ini").permissions() & fs::perms::all, fs::perms(0644));
+    EXPECT_EQ(Entries(dir_), 1);
+
+    Put("terrix1.ini.new", "a live writer's", fs::perms(0600));
+    const int held = ::open((dir_ / "terrix1.ini.new").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    ASSERT_TRUE(ReplaceFile("terrix1.ini", "newer", error, dir())) << error;
+    EXPECT_EQ(Contents("terrix1.ini"), "newer");
+    EXPECT_EQ(Contents("terrix1.ini.new"), "a live writer's");
+    EXPECT_EQ(Entries(dir_), 2);
+    ::close(held);
+
+    // A link of that name is never followed nor emptied.
+    fs::remove(dir_ / "terrix1.ini.new");
+    Put("elsewhere", "kept");
+    fs::create_symlink(dir_ / "elsewhere", dir_ / "terrix1.ini.new");
+    ASSERT_TRUE(ReplaceFile("terrix1.ini", "newest", error, dir())) << error;
+    EXPECT_EQ(Contents("terrix1.ini"), "newest");
+    EXPECT_EQ(Contents("elsewhere"), "kept");
+    EXPECT_EQ(Entries(dir_), 3);
 }
 
 TEST_F(FileTest, ReplaceFileSwapsTheWholeFileAndKeepsItsPermissions) {
