@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Many programs and two users on one machine, on virtual X servers of their own.
 #
-# - One user, the four programs at once in one folder on one display: Terrix1 and Terrix3 with
-#   a delay of 0 blank at once, Terrix2 and Terrix4 with their delay of 5 minutes do not; a key
-#   ends both blankings; SIGTERM ends all four with 0, each writing its own file with its own
-#   delay and leaving the others' as they were.
+# - One user, the four programs started at once in one folder on one display: their icons
+#   lie side by side; Terrix1 and Terrix3 with a delay of 0 blank at once, Terrix2 and Terrix4
+#   with their delay of 5 minutes do not; a key ends both blankings; SIGTERM ends all four
+#   with 0, each writing its own file with its own delay and leaving the others' as they were.
 # - Two users, each with a display, a home and a runtime folder of their own (as root only:
 #   the second user is nobody): each one's idle time, as `terrix idle` shows it, is moved by
 #   input on that user's display alone. The other user can neither read nor write a user's
@@ -84,6 +84,11 @@ four_at_once() {
     for n in 1 2 3 4; do
         terrix_await "$watch" 0 " map Terrix$n " 5 >/dev/null || fail "Terrix$n shows no icon"
     done
+    # Started together, they line their icons up all the same.
+    local places
+    places=$(grep -E ' map Terrix[1-4] ' "$watch" | awk '{print $5}' | sort -u | wc -l)
+    [ "$places" -eq 4 ] || fail "the four icons lie in $places places: $(grep -E ' map Terrix' "$watch")"
+    echo "four at once: four icons in four places"
     # The blank windows of Terrix1 and Terrix3, and no more.
     terrix_await_line "$watch" 0 ' map BlankWnd ' 3 >/dev/null || fail "nothing blanked"
     sleep 1.5

@@ -61,8 +61,8 @@ bool HasStreamError(const std::string& bytes) {
     editors::StreamTypeRegistry types;
     editors::RegisterPatternTypes(types);
     bool failed = false;
-    editors::ReadPatternFile(types, "in.dat", [&failed](int, int) { failed = true; },
-                             folder.path().string());
+    editors::ReadPatternFile(
+        types, "in.dat", [&failed](int, int) { failed = true; }, folder.path().string());
     return failed;
 }
 
@@ -103,8 +103,9 @@ class HostileRun {
         backend_.MouseMove(4'600, 40, 40);
         backend_.MouseMove(4'700, 60, 40);
         backend_.At(5'000, [this] {
-            givenBack_ = !system_.IsWindowVisible(system_.FindWindow(shell::BlankWnd::kClassName)) &&
-                         backend_.grabbed() == HWND{};
+            givenBack_ =
+                !system_.IsWindowVisible(system_.FindWindow(shell::BlankWnd::kClassName)) &&
+                backend_.grabbed() == HWND{};
         });
         backend_.Request(5'500, SystemRequest{RequestKind::EndSession, HWND{}});
         shell::ProgramEvents events;
@@ -112,9 +113,9 @@ class HostileRun {
         events.blankingStarted = [this] { ++starts_; };
         events.blankingEnded = [this] { ++ends_; };
         const shell::ProgramPlaces places{folder_.path(), folder_.path()};
-        exitCode_ = backend_
-                        .Run([&] { return shell::RunProgram(program_, system_, places, events); })
-                        .value_or(-1);
+        exitCode_ =
+            backend_.Run([&] { return shell::RunProgram(program_, system_, places, events); })
+                .value_or(-1);
     }
 
     // The checks that hold whatever the files held.
@@ -135,15 +136,16 @@ class HostileRun {
 
     // How many message boxes had this caption.
     int Boxes(std::string_view caption) const {
-        return static_cast<int>(std::count_if(
-            backend_.messageBoxes().begin(), backend_.messageBoxes().end(),
-            [caption](const auto& box) { return box.request.caption == caption; }));
+        return static_cast<int>(
+            std::count_if(backend_.messageBoxes().begin(), backend_.messageBoxes().end(),
+                          [caption](const auto& box) { return box.request.caption == caption; }));
     }
     // How many told that OK was refused for a value of the dialog.
     int Refusals() const {
         return static_cast<int>(std::count_if(
-            backend_.messageBoxes().begin(), backend_.messageBoxes().end(),
-            [](const auto& box) { return box.request.text == "Invalid value, please try again."; }));
+            backend_.messageBoxes().begin(), backend_.messageBoxes().end(), [](const auto& box) {
+                return box.request.text == "Invalid value, please try again.";
+            }));
     }
     const HeadlessBackend& backend() const { return backend_; }
 
@@ -153,8 +155,8 @@ class HostileRun {
         backend_.At(atMs, [this] {
             RECT icon;
             ASSERT_TRUE(system_.IsIconic(main_) && system_.GetWindowRect(main_, icon));
-            backend_.Click(backend_.ClockMs() + 10, MouseButton::Left,
-                           (icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2);
+            backend_.Click(backend_.ClockMs() + 10, MouseButton::Left, (icon.left + icon.right) / 2,
+                           (icon.top + icon.bottom) / 2);
         });
         menus_.ClickItem(atMs + 100, id);
     }
@@ -226,8 +228,8 @@ TEST_P(HostileFileTest, EveryPatternFileLeavesTheDialogAndBlankingUsable) {
         const std::string bytes = Contents(file);
         const bool failing = HasStreamError(bytes);
         broken += failing ? 1 : 0;
-        for (const std::string& role : {std::string(editors::kProfileFileName),
-                                        std::string(editors::kStrataFileName)}) {
+        for (const std::string& role :
+             {std::string(editors::kProfileFileName), std::string(editors::kStrataFileName)}) {
             SCOPED_TRACE(file.filename().string() + " as " + role);
             const bool read = role == editors::kProfileFileName ? readsProfiles : readsStrata;
             HostileRun run(Program());
