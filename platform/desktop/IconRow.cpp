@@ -49,22 +49,22 @@ std::vector<IconClaim> FreshIconClaims(const std::vector<IconClaim>& claims, std
 std::vector<long> EncodeIconClaims(const std::vector<IconClaim>& claims) {
     std::vector<long> numbers;
     for (const IconClaim& c : claims) {
-        numbers.insert(numbers.end(), {static_cast<long>(c.second), c.place.left, c.place.top,
-                                       c.place.right, c.place.bottom});
+        numbers.insert(numbers.end(), {static_cast<long>(c.second), static_cast<long>(c.holder),
+                                       c.place.left, c.place.top, c.place.right, c.place.bottom});
     }
     return numbers;
 }
 
 std::vector<IconClaim> DecodeIconClaims(const std::vector<long>& numbers) {
     std::vector<IconClaim> claims;
-    for (std::size_t i = 0; i + 5 <= numbers.size(); i += 5) {
+    for (std::size_t i = 0; i + 6 <= numbers.size(); i += 6) {
         // A property item holds 32 bits, whatever the width of long.
         const auto item = [&](std::size_t k) { return static_cast<std::int32_t>(numbers[i + k]); };
-        const RECT place{item(1), item(2), item(3), item(4)};
+        const RECT place{item(2), item(3), item(4), item(5)};
         if (place.empty()) {
             continue;
         }
-        claims.push_back(IconClaim{item(0), place});
+        claims.push_back(IconClaim{item(0), static_cast<std::uint32_t>(numbers[i + 1]), place});
     }
     return claims;
 }

@@ -16,11 +16,13 @@ namespace terrix::platform {
 // icons of any size line up without gaps. When the row is full, the leftmost place.
 POINT FirstFreeIconPlace(const std::vector<RECT>& heads, SIZE size, const std::vector<RECT>& taken);
 
-// A place that a program chose for its icon, at `second` on the machine's steady clock. Its
+// A place that a program chose for its icon, at `second` on the machine's steady clock, held
+// by a window (`holder`) that lives as long as the program's connection to the display. Its
 // icon shows there only a moment later: programs started together see no icon of each other
 // yet, and without the claims they would all choose the same place.
 struct IconClaim {
     std::int64_t second = 0;
+    std::uint32_t holder = 0;
     RECT place;
     bool operator==(const IconClaim&) const = default;
 };
@@ -29,7 +31,7 @@ struct IconClaim {
 inline constexpr std::int64_t kIconClaimSeconds = 10;
 
 // The claims still in force at `now`: made less than kIconClaimSeconds before it, and not in
-// its future (the clock of another machine).
+// its future (the clock of another machine). Whether the holder still runs is the caller's.
 std::vector<IconClaim> FreshIconClaims(const std::vector<IconClaim>& claims, std::int64_t now);
 
 // The claims as the numbers of a property of 32-bit items, and back; numbers that make no

@@ -16,6 +16,8 @@ namespace terrix::platform {
 
 struct WindowManagerSide::Connection {
     Display* display = nullptr;
+    // An unmapped window that holds this program's icon claims: it goes with the connection.
+    Window claimHolder = None;
 
     ~Connection() {
         if (display != nullptr) {
@@ -255,11 +257,24 @@ POINT WindowManagerSide::ClaimIconPlace(const std::vector<RECT>& heads, SIZE siz
             XFree(data);
         }
     }
+    if (connection_->claimHolder == None) {
+        XSetWindowAttributes attributes{};
+        connection_->claimHolder = XCreateWindow(display, root, -1, -1, 1, 1, 0, 0, InputOnly,
+                                                 CopyFromParent, 0, &attributes);
+    }
+    // A program that ended holds no claim; this one's own icons are among `taken` already.
+    std::erase_if(claims, [&](const IconClaim& c) {
+        XErrorTrap trap(display);
+        XWindowAttributes a{};
+        return c.holder == connection_->claimHolder ||
+               XGetWindowAttributes(display, c.holder, &a) == 0;
+    });
     for (const IconClaim& c : claims) {
         taken.push_back(c.place);
     }
     const POINT place = FirstFreeIconPlace(heads, size, taken);
-    claims.push_back(IconClaim{now, RECT{place.x, place.y, place.x + size.cx, place.y + size.cy}});
+    claims.push_back(IconClaim{now, static_cast<std::uint32_t>(connection_->claimHolder),
+                               RECT{place.x, place.y, place.x + size.cx, place.y + size.cy}});
     const std::vector<long> numbers = EncodeIconClaims(claims);
     XChangeProperty(display, root, claimsAtom, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(numbers.data()),

@@ -1,8 +1,8 @@
 // Whole programs started on hostile files: every configuration file and every pattern file
 // of the fuzzers' corpus, each given to each program as the user's own. A file the program
 // cannot read is reported where the program reports it, the program still blanks and gives
-// the screen back, its PATTERNS dialog still opens and closes, and a configuration file
-// it could not read is kept aside, byte for byte.
+// the screen back, its PATTERNS and Options dialogs still open and close, and a
+// configuration file it could not read is kept aside, byte for byte.
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,8 @@ bool HasStreamError(const std::string& bytes) {
 }
 
 // One program's run on a folder of its own, from its start to the session's end: the icon's
-// menu opens its PATTERNS dialog, which a key closes, then Trigger Now blanks until a key.
+// menu opens its PATTERNS and its Options dialog, each closed by a key, then Trigger Now
+// blanks until the mouse moves.
 class HostileRun {
   public:
     explicit HostileRun(const shell::ProgramDescriptor& program) : program_(program) {
@@ -86,28 +87,24 @@ class HostileRun {
         std::ofstream(folder_.path() / name, std::ios::binary | std::ios::trunc) << bytes;
     }
 
-    // Runs the program through its steps; `closeKey` closes the PATTERNS dialog.
+    // Runs the program through its steps; `closeKey` closes its PATTERNS and Options dialogs.
     void Run(WPARAM closeKey) {
-        Menu(1'000, MainWnd::kPatternsCommand);
-        backend_.At(2'000, [this] { dialogOpened_ = system_.ModalWindows().size() == 1; });
-        dialogs_.Key(2'100, closeKey);
-        // OK may be refused for what the dialog holds; Escape always ends it.
-        dialogs_.Key(2'600, VK_ESCAPE);
-        backend_.At(3'000, [this] { dialogClosed_ = system_.ModalWindows().empty(); });
-        Menu(3'200, MainWnd::kTriggerNowCommand);
-        backend_.At(4'500, [this] {
+        Dialog(1'000, MainWnd::kPatternsCommand, closeKey, patterns_);
+        Dialog(3'200, MainWnd::kOptionsCommand, closeKey, options_);
+        Menu(5'400, MainWnd::kTriggerNowCommand);
+        backend_.At(6'500, [this] {
             const HWND blank = system_.FindWindow(shell::BlankWnd::kClassName);
             blanked_ = system_.IsWindowVisible(blank) && backend_.grabbed() == blank;
         });
         // The first move clears Trigger Now's request and only records, the next ends it.
-        backend_.MouseMove(4'600, 40, 40);
-        backend_.MouseMove(4'700, 60, 40);
-        backend_.At(5'000, [this] {
+        backend_.MouseMove(6'600, 40, 40);
+        backend_.MouseMove(6'700, 60, 40);
+        backend_.At(7'000, [this] {
             givenBack_ =
                 !system_.IsWindowVisible(system_.FindWindow(shell::BlankWnd::kClassName)) &&
                 backend_.grabbed() == HWND{};
         });
-        backend_.Request(5'500, SystemRequest{RequestKind::EndSession, HWND{}});
+        backend_.Request(7'500, SystemRequest{RequestKind::EndSession, HWND{}});
         shell::ProgramEvents events;
         events.started = [this](HWND hwnd) { main_ = hwnd; };
         events.blankingStarted = [this] { ++starts_; };
@@ -122,8 +119,10 @@ class HostileRun {
     void ExpectUsable() const {
         EXPECT_EQ(exitCode_, 0);
         EXPECT_EQ(menus_.misses(), 0);
-        EXPECT_TRUE(dialogOpened_) << "the PATTERNS dialog did not open";
-        EXPECT_TRUE(dialogClosed_) << "the PATTERNS dialog did not close";
+        EXPECT_TRUE(patterns_.opened) << "the PATTERNS dialog did not open";
+        EXPECT_TRUE(patterns_.closed) << "the PATTERNS dialog did not close";
+        EXPECT_TRUE(options_.opened) << "the Options dialog did not open";
+        EXPECT_TRUE(options_.closed) << "the Options dialog did not close";
         EXPECT_TRUE(blanked_) << "Trigger Now did not blank";
         EXPECT_TRUE(givenBack_) << "the mouse did not get the screen back";
         EXPECT_EQ(starts_, 1);
@@ -150,6 +149,22 @@ class HostileRun {
     const HeadlessBackend& backend() const { return backend_; }
 
   private:
+    struct DialogSeen {
+        bool opened = false;
+        bool closed = false;
+    };
+
+    // Opens a dialog from the icon's menu at `atMs` and closes it with `closeKey`; OK may be
+    // refused for what the dialog holds, and Escape always ends it.
+    void Dialog(std::int64_t atMs, WPARAM command, WPARAM closeKey, DialogSeen& seen) {
+        Menu(atMs, command);
+        backend_.At(atMs + 1'000,
+                    [this, &seen] { seen.opened = system_.ModalWindows().size() == 1; });
+        dialogs_.Key(atMs + 1'100, closeKey);
+        dialogs_.Key(atMs + 1'600, VK_ESCAPE);
+        backend_.At(atMs + 2'000, [this, &seen] { seen.closed = system_.ModalWindows().empty(); });
+    }
+
     // At `atMs`, chooses the item of the icon's menu, as a click on the icon and one on it.
     void Menu(std::int64_t atMs, WPARAM id) {
         backend_.At(atMs, [this] {
@@ -173,8 +188,8 @@ class HostileRun {
     int exitCode_ = -1;
     int starts_ = 0;
     int ends_ = 0;
-    bool dialogOpened_ = false;
-    bool dialogClosed_ = false;
+    DialogSeen patterns_;
+    DialogSeen options_;
     bool blanked_ = false;
     bool givenBack_ = false;
 };

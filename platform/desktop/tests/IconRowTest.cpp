@@ -60,14 +60,15 @@ TEST(IconRowTest, ProgramsStartedTogetherTakePlacesOfTheirOwnThroughTheirClaims)
         }
         const POINT place = FirstFreeIconPlace(screen, kIcon, taken);
         places.push_back(place);
-        claims.push_back(IconClaim{100, RECT{place.x, place.y, place.x + 64, place.y + 48}});
+        claims.push_back(IconClaim{100, static_cast<std::uint32_t>(program + 1),
+                                   RECT{place.x, place.y, place.x + 64, place.y + 48}});
         property = EncodeIconClaims(claims);
     }
     EXPECT_EQ(places, (std::vector<POINT>{{0, 672}, {64, 672}, {128, 672}, {192, 672}}));
 }
 
 TEST(IconRowTest, AClaimHoldsForAFewSecondsAndABrokenPropertyHoldsNone) {
-    const IconClaim claim{100, RECT{0, 672, 64, 720}};
+    const IconClaim claim{100, 0x200001, RECT{0, 672, 64, 720}};
     struct Case {
         const char* what;
         std::int64_t now;
@@ -89,9 +90,9 @@ TEST(IconRowTest, AClaimHoldsForAFewSecondsAndABrokenPropertyHoldsNone) {
     std::vector<long> cut = EncodeIconClaims({claim, claim});
     cut.pop_back();
     EXPECT_EQ(DecodeIconClaims(cut), std::vector<IconClaim>{claim});
-    EXPECT_EQ(DecodeIconClaims({100, 10, 10, 10, 20}), std::vector<IconClaim>{});
+    EXPECT_EQ(DecodeIconClaims({100, 1, 10, 10, 10, 20}), std::vector<IconClaim>{});
     // Negative places (a monitor left of the first) survive the 32-bit items.
-    const IconClaim left{7, RECT{-1280, 672, -1216, 720}};
+    const IconClaim left{7, 0xfffffff0, RECT{-1280, 672, -1216, 720}};
     EXPECT_EQ(DecodeIconClaims(EncodeIconClaims({left})), std::vector<IconClaim>{left});
 }
 
