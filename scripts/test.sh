@@ -18,35 +18,32 @@ terrix_build "$TERRIX_ROOT/build-sanitize" -DTERRIX_WERROR=ON -DTERRIX_SANITIZE=
     -DTERRIX_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
 (cd "$TERRIX_ROOT/build-sanitize" && ctest --output-on-failure -j "$jobs" -L 'unit|headless|desktop')
 
-# fuzz NAME BINARY SECONDS CORPUS: runs a fuzz target from a corpus; a failure keeps its input.
+# fuzz NAME BINARY SECONDS CORPUS: runs a fuzz target from the committed corpus, which it reads
+# and leaves as it is; a failure keeps its input.
 fuzz() {
-    local name=$1 binary=$2 seconds=$3 corpus=$4
+    local name=$1 binary=$2 seconds=$3 corpus=$4 found
+    found=$(mktemp -d)
     echo "Fuzzing the $name for $seconds s:"
-    if ! "$binary" -max_total_time="$seconds" -artifact_prefix="$fuzz/" "$corpus" \
+    if ! "$binary" -max_total_time="$seconds" -artifact_prefix="$fuzz/" "$found" "$corpus" \
         >"$fuzz/$(basename "$binary").log" 2>&1; then
         tail -n 40 "$fuzz/$(basename "$binary").log"
         echo "The fuzzer found a failure; the input is in $fuzz/" >&2
         exit 1
     fi
     tail -n 1 "$fuzz/$(basename "$binary").log"
-    rm -rf "$corpus"
+    rm -rf "$found"
 }
 
-# libFuzzer needs clang. The pattern files and the default configuration files are the
-# first inputs.
+# libFuzzer needs clang. The corpus holds the real pattern files and default configuration
+# files and the mutants of them that reached new code (scripts/fuzz.sh fuzzes for longer).
 if command -v clang++ >/dev/null 2>&1; then
     fuzz="$TERRIX_ROOT/build-fuzz"
     cmake -S "$TERRIX_ROOT" -B "$fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTERRIX_FUZZ=ON \
         -DTERRIX_BUILD_TESTS=OFF -DTERRIX_BUILD_BENCHMARKS=OFF >/dev/null
     cmake --build "$fuzz" --target pattern_file_fuzz config_file_fuzz
 
-    corpus=$(mktemp -d)
-    cp "$TERRIX_ROOT"/build/data/*.dat "$corpus"/ 2>/dev/null || true
-    fuzz "pattern file reader" "$fuzz/editors/pattern_file_fuzz" 20 "$corpus"
-
-    corpus=$(mktemp -d)
-    for n in 1 2 3 4; do
-        "$TERRIX_ROOT/build/tools/terrix/terrix" config defaults --program "$n" >"$corpus/terrix$n.ini"
-    done
-    fuzz "configuration file readers" "$fuzz/programs/config_file_fuzz" 10 "$corpus"
+    fuzz "pattern file reader" "$fuzz/editors/pattern_file_fuzz" 20 \
+        "$TERRIX_ROOT/editors/fuzz/corpus/patterns"
+    fuzz "configuration file readers" "$fuzz/programs/config_file_fuzz" 10 \
+        "$TERRIX_ROOT/programs/fuzz/corpus/config"
 fi

@@ -304,18 +304,13 @@ bool DesktopBackend::ActivateForeign(std::uint64_t id) {
 }
 
 POINT DesktopBackend::IconPlace(SIZE size, const std::vector<RECT>& ours) {
-    std::vector<RECT> taken = ours;
-    std::vector<RECT> heads;
     if (Usable() && manager_) {
         // Our other programs' icons lie in the same row.
-        for (const RECT& r : manager_->IconRects(windows_->XWindows())) {
-            taken.push_back(r);
-        }
-        heads = manager_->Heads();
-    } else {
-        heads.push_back(ScreenRect());
+        // The machine's steady clock, which every program on it reads alike.
+        return manager_->ClaimIconPlace(manager_->Heads(), size, ours, windows_->XWindows(),
+                                        MonotonicMicros() / 1'000'000);
     }
-    return FirstFreeIconPlace(heads, size, taken);
+    return FirstFreeIconPlace({ScreenRect()}, size, ours);
 }
 
 void DesktopBackend::Teardown() {

@@ -36,4 +36,37 @@ POINT FirstFreeIconPlace(const std::vector<RECT>& heads, SIZE size,
     return POINT{order.front().left, order.front().bottom - size.cy};
 }
 
+std::vector<IconClaim> FreshIconClaims(const std::vector<IconClaim>& claims, std::int64_t now) {
+    std::vector<IconClaim> fresh;
+    for (const IconClaim& c : claims) {
+        if (c.second <= now && now - c.second < kIconClaimSeconds) {
+            fresh.push_back(c);
+        }
+    }
+    return fresh;
+}
+
+std::vector<long> EncodeIconClaims(const std::vector<IconClaim>& claims) {
+    std::vector<long> numbers;
+    for (const IconClaim& c : claims) {
+        numbers.insert(numbers.end(), {static_cast<long>(c.second), static_cast<long>(c.holder),
+                                       c.place.left, c.place.top, c.place.right, c.place.bottom});
+    }
+    return numbers;
+}
+
+std::vector<IconClaim> DecodeIconClaims(const std::vector<long>& numbers) {
+    std::vector<IconClaim> claims;
+    for (std::size_t i = 0; i + 6 <= numbers.size(); i += 6) {
+        // A property item holds 32 bits, whatever the width of long.
+        const auto item = [&](std::size_t k) { return static_cast<std::int32_t>(numbers[i + k]); };
+        const RECT place{item(2), item(3), item(4), item(5)};
+        if (place.empty()) {
+            continue;
+        }
+        claims.push_back(IconClaim{item(0), static_cast<std::uint32_t>(numbers[i + 1]), place});
+    }
+    return claims;
+}
+
 }  // namespace terrix::platform

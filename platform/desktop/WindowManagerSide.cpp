@@ -1,5 +1,6 @@
 #include "platform/desktop/WindowManagerSide.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xinerama.h>
 
@@ -8,12 +9,15 @@
 #include <cmath>
 
 #include "platform/desktop/DisplayLoss.h"
+#include "platform/desktop/IconRow.h"
 #include "platform/desktop/XWindowProperties.h"
 
 namespace terrix::platform {
 
 struct WindowManagerSide::Connection {
     Display* display = nullptr;
+    // An unmapped window that holds this program's icon claims: it goes with the connection.
+    Window claimHolder = None;
 
     ~Connection() {
         if (display != nullptr) {
@@ -221,6 +225,63 @@ std::vector<RECT> WindowManagerSide::IconRects(const std::vector<std::uint64_t>&
         rects.push_back(RECT{x, y, x + a.width, y + a.height});
     }
     return rects;
+}
+
+POINT WindowManagerSide::ClaimIconPlace(const std::vector<RECT>& heads, SIZE size,
+                                        std::vector<RECT> taken,
+                                        const std::vector<std::uint64_t>& ours, std::int64_t now) {
+    Display* display = connection_->display;
+    const Window root = DefaultRootWindow(display);
+    const Atom claimsAtom = XInternAtom(display, kIconClaimsProperty, False);
+    // Only properties are read and written meanwhile: nothing waits for another client.
+    XGrabServer(display);
+    for (const RECT& r : IconRects(ours)) {
+        taken.push_back(r);
+    }
+    std::vector<IconClaim> claims;
+    {
+        XErrorTrap trap(display);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, root, claimsAtom, 0, 4096, False, XA_CARDINAL, &type,
+                               &format, &count, &after, &data) == Success &&
+            data != nullptr && type == XA_CARDINAL && format == 32) {
+            const auto* longs = reinterpret_cast<const long*>(data);
+            claims =
+                FreshIconClaims(DecodeIconClaims(std::vector<long>(longs, longs + count)), now);
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+    }
+    if (connection_->claimHolder == None) {
+        XSetWindowAttributes attributes{};
+        connection_->claimHolder = XCreateWindow(display, root, -1, -1, 1, 1, 0, 0, InputOnly,
+                                                 CopyFromParent, 0, &attributes);
+    }
+    // A program that ended holds no claim; this one's own icons are among `taken` already.
+    std::erase_if(claims, [&](const IconClaim& c) {
+        XErrorTrap trap(display);
+        XWindowAttributes a{};
+        return c.holder == connection_->claimHolder ||
+               XGetWindowAttributes(display, c.holder, &a) == 0;
+    });
+    for (const IconClaim& c : claims) {
+        taken.push_back(c.place);
+    }
+    const POINT place = FirstFreeIconPlace(heads, size, taken);
+    claims.push_back(IconClaim{now, static_cast<std::uint32_t>(connection_->claimHolder),
+                               RECT{place.x, place.y, place.x + size.cx, place.y + size.cy}});
+    const std::vector<long> numbers = EncodeIconClaims(claims);
+    XChangeProperty(display, root, claimsAtom, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(numbers.data()),
+                    static_cast<int>(numbers.size()));
+    XUngrabServer(display);
+    XFlush(display);
+    return place;
 }
 
 int WindowManagerSide::Dpi() {

@@ -25,6 +25,8 @@ class WindowManagerSide {
     // The property that marks an icon window of one of our programs, so that the programs
     // line their icons up together.
     static constexpr const char* kIconProperty = "_TERRIX_ICON";
+    // The property of the root that holds the places our programs claimed for their icons.
+    static constexpr const char* kIconClaimsProperty = "_TERRIX_ICON_CLAIMS";
 
     // Null when the display cannot be reached.
     static std::unique_ptr<WindowManagerSide> Open(const std::string& displayName,
@@ -48,6 +50,12 @@ class WindowManagerSide {
     bool Activate(std::uint64_t window);
     // Where the shown icons of our other programs lie on the screen, but those in `ours`.
     std::vector<RECT> IconRects(const std::vector<std::uint64_t>& ours);
+    // The first free place for an icon of `size` in the row along `heads`, beside `taken`,
+    // the icons of our other programs and the places they claimed a moment ago; the place is
+    // claimed in turn, with the server grabbed meanwhile so that no other program chooses
+    // between the look and the claim. `now` is the second on the machine's steady clock.
+    POINT ClaimIconPlace(const std::vector<RECT>& heads, SIZE size, std::vector<RECT> taken,
+                         const std::vector<std::uint64_t>& ours, std::int64_t now);
 
     // The density the desktop asks for (Xft.dpi), or 96 when it names none.
     int Dpi();

@@ -47,5 +47,54 @@ TEST(IconRowTest, TheRowGoesOnAlongTheNextMonitorWhenOneIsFull) {
     EXPECT_EQ(FirstFreeIconPlace({}, kIcon, {}), (POINT{0, 0}));
 }
 
+TEST(IconRowTest, ProgramsStartedTogetherTakePlacesOfTheirOwnThroughTheirClaims) {
+    // Four programs choose before any icon shows: each sees the claims of those before it.
+    const std::vector<RECT> screen{RECT{0, 0, 1280, 720}};
+    std::vector<long> property;
+    std::vector<POINT> places;
+    for (int program = 0; program < 4; ++program) {
+        std::vector<RECT> taken;
+        std::vector<IconClaim> claims = FreshIconClaims(DecodeIconClaims(property), 100);
+        for (const IconClaim& c : claims) {
+            taken.push_back(c.place);
+        }
+        const POINT place = FirstFreeIconPlace(screen, kIcon, taken);
+        places.push_back(place);
+        claims.push_back(IconClaim{100, static_cast<std::uint32_t>(program + 1),
+                                   RECT{place.x, place.y, place.x + 64, place.y + 48}});
+        property = EncodeIconClaims(claims);
+    }
+    EXPECT_EQ(places, (std::vector<POINT>{{0, 672}, {64, 672}, {128, 672}, {192, 672}}));
+}
+
+TEST(IconRowTest, AClaimHoldsForAFewSecondsAndABrokenPropertyHoldsNone) {
+    const IconClaim claim{100, 0x200001, RECT{0, 672, 64, 720}};
+    struct Case {
+        const char* what;
+        std::int64_t now;
+        bool fresh;
+    };
+    const Case cases[] = {
+        {"at once", 100, true},
+        {"just before it lapses", 100 + kIconClaimSeconds - 1, true},
+        {"once it lapsed", 100 + kIconClaimSeconds, false},
+        {"from a clock ahead, another machine's", 99, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FreshIconClaims({claim}, c.now).size(), c.fresh ? 1u : 0u);
+    }
+    EXPECT_EQ(DecodeIconClaims(EncodeIconClaims({claim, claim})),
+              (std::vector<IconClaim>{claim, claim}));
+    // Cut short, or a place of no size, as another program may have left it.
+    std::vector<long> cut = EncodeIconClaims({claim, claim});
+    cut.pop_back();
+    EXPECT_EQ(DecodeIconClaims(cut), std::vector<IconClaim>{claim});
+    EXPECT_EQ(DecodeIconClaims({100, 1, 10, 10, 10, 20}), std::vector<IconClaim>{});
+    // Negative places (a monitor left of the first) survive the 32-bit items.
+    const IconClaim left{7, 0xfffffff0, RECT{-1280, 672, -1216, 720}};
+    EXPECT_EQ(DecodeIconClaims(EncodeIconClaims({left})), std::vector<IconClaim>{left});
+}
+
 }  // namespace
 }  // namespace terrix::platform
