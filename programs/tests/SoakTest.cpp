@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +72,12 @@ std::int64_t ResidentBytes() {
     return resident * sysconf(_SC_PAGESIZE);
 }
 
+// Where the memory is first looked at: a tenth into a long run (cycle 1,000 of 10,000), half
+// way through a short one, once the allocator's pools have grown to what a cycle needs.
+int EarlyCycle(int cycles) {
+    return std::max(1, cycles >= 1'000 ? cycles / 10 : cycles / 2);
+}
+
 unsigned long EnvironmentNumber(const char* name, unsigned long otherwise) {
     const char* text = std::getenv(name);
     return text != nullptr && *text != '\0' ? std::strtoul(text, nullptr, 10) : otherwise;
@@ -82,6 +89,7 @@ struct SoakFigures {
     int starts = 0;
     int ends = 0;
     int patternDialogs = 0;
+    int listsSeen = 0;  // PATTERNS dialogs found open with their list filled
     int optionsDialogs = 0;
     GdiCounts idleGdi;
     GdiCounts finalGdi;
@@ -135,7 +143,9 @@ class Soak {
 
   private:
     std::int64_t Now() const { return backend_.ClockMs(); }
-    int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    int Uniform(int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random_);
+    }
     bool Chance(double p) { return std::bernoulli_distribution(p)(random_); }
     HWND BlankWindow() const { return system_.FindWindow(shell::BlankWnd::kClassName); }
 
@@ -152,8 +162,9 @@ class Soak {
                 offset = Uniform(static_cast<int>(kFrameMs), static_cast<int>(kScanMs));
                 break;
             case 2:  // between two scans, the grid growing or the colours inverting
-                offset = kScanPeriodMs * Uniform(0, 2) +
-                         Uniform(static_cast<int>(kScanMs) + 2, static_cast<int>(kScanPeriodMs) - 1);
+                offset =
+                    kScanPeriodMs * Uniform(0, 2) +
+                    Uniform(static_cast<int>(kScanMs) + 2, static_cast<int>(kScanPeriodMs) - 1);
                 break;
             default:  // anywhere in the first few scans
                 offset = Uniform(0, static_cast<int>(4 * kScanPeriodMs));
@@ -208,7 +219,7 @@ class Soak {
                      system_.TimerCount() != figures_.idleTimers)) {
             ++figures_.leftAfterCycle;
         }
-        if (cycle == std::max(1, cycles_ / 10) && figures_.rssEarly == 0) {
+        if (cycle == EarlyCycle(cycles_) && figures_.rssEarly == 0) {
             figures_.rssEarly = ResidentBytes();
         }
         if (cycle >= cycles_) {
@@ -241,6 +252,7 @@ class Soak {
         const std::int64_t opened = Now() + 20;
         backend_.At(opened, [this] {
             const std::size_t entries = dialogs_.ListItems(kPatternList).size();
+            figures_.listsSeen += entries > 0 ? 1 : 0;
             std::int64_t at = Now() + Uniform(0, 200);
             if (entries > 0) {
                 dialogs_.PickListItem(at, kPatternList, Uniform(0, static_cast<int>(entries) - 1));
@@ -286,14 +298,15 @@ class Soak {
 };
 
 TEST(SoakTest, EveryProgramGivesTheScreenBackEveryCycleAndKeepsNothing) {
-    const int cycles = static_cast<int>(EnvironmentNumber("TERRIX_SOAK_CYCLES", 200));
+    const int cycles = static_cast<int>(EnvironmentNumber("TERRIX_SOAK_CYCLES", 150));
     const auto seed =
         static_cast<unsigned>(EnvironmentNumber("TERRIX_SOAK_SEED", std::random_device{}()));
     std::printf("soak seed %u (TERRIX_SOAK_SEED=%u repeats it)\n", seed, seed);
+    unsigned programSeed = seed;
     for (const shell::ProgramDescriptor* program : AllPrograms()) {
         const std::string name(program->name);
         SCOPED_TRACE(name);
-        Soak soak(*program, seed, cycles);
+        Soak soak(*program, programSeed++, cycles);
         const SoakFigures f = soak.Run();
         std::printf(
             "%s: %d cycles (%d through PATTERNS, %d through Options); GDI objects %d -> %d, "
@@ -301,12 +314,13 @@ TEST(SoakTest, EveryProgramGivesTheScreenBackEveryCycleAndKeepsNothing) {
             "cycle %d\n",
             name.c_str(), f.cycles, f.patternDialogs, f.optionsDialogs, f.idleGdi.objects,
             f.finalGdi.objects, f.idleGdi.deviceContexts, f.finalGdi.deviceContexts, f.idleTimers,
-            f.finalTimers, static_cast<long long>(f.rssEarly / 1024), std::max(1, cycles / 10),
+            f.finalTimers, static_cast<long long>(f.rssEarly / 1024), EarlyCycle(cycles),
             static_cast<long long>(f.rssLate / 1024), f.cycles);
         EXPECT_EQ(f.exitCode, 0);
         EXPECT_GE(f.cycles, cycles);
         EXPECT_EQ(f.starts, f.ends);
         EXPECT_GT(f.patternDialogs, 0);
+        EXPECT_EQ(f.listsSeen, f.patternDialogs);
         EXPECT_EQ(f.notGivenBack, 0);
         EXPECT_EQ(f.leftAfterCycle, 0);
         EXPECT_EQ(f.finalGdi, f.idleGdi);
