@@ -62,6 +62,8 @@ constexpr std::int64_t kScanMs = kScreenHeight * kFrameMs;
 constexpr std::int64_t kScanPeriodMs = 340;
 // Every list box of a PATTERNS dialog has this id.
 constexpr int kPatternList = 110;
+// The test command's cycles per program: a few seconds, also under the sanitizers.
+constexpr unsigned long kShortCycles = TERRIX_SOAK_SANITIZED ? 50 : 150;
 
 // Resident memory in bytes, from the kernel's figure for this process.
 std::int64_t ResidentBytes() {
@@ -298,7 +300,7 @@ class Soak {
 };
 
 TEST(SoakTest, EveryProgramGivesTheScreenBackEveryCycleAndKeepsNothing) {
-    const int cycles = static_cast<int>(EnvironmentNumber("TERRIX_SOAK_CYCLES", 150));
+    const int cycles = static_cast<int>(EnvironmentNumber("TERRIX_SOAK_CYCLES", kShortCycles));
     const auto seed =
         static_cast<unsigned>(EnvironmentNumber("TERRIX_SOAK_SEED", std::random_device{}()));
     std::printf("soak seed %u (TERRIX_SOAK_SEED=%u repeats it)\n", seed, seed);
