@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -45,6 +46,15 @@
 #ifndef TERRIX_SOAK_SANITIZED
 #define TERRIX_SOAK_SANITIZED 0
 #endif
+
+namespace terrix::platform {
+
+// For the figures in a failure's message.
+void PrintTo(const GdiCounts& counts, std::ostream* out) {
+    *out << counts.objects << " objects, " << counts.deviceContexts << " device contexts";
+}
+
+}  // namespace terrix::platform
 
 namespace terrix::programs {
 namespace {
