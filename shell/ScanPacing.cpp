@@ -25,11 +25,12 @@ void ScanPacing::HoldScan() {
     }
     // A timer of no window wakes the wait when the time is up, and is dispatched to nobody;
     // without it a window's own tick ends the wait a little later. Input that arrives
-    // meanwhile is dispatched at once and may stop the renderer.
+    // meanwhile is dispatched at once and may stop the renderer; the wait then ends at once,
+    // its timer with it, and what else is queued waits for the loop outside the drawing.
     const auto remainingMs = static_cast<UINT>((until - now + 999) / 1000);
     const UINT timer = system_.SetTimer(HWND{}, 0, remainingMs);
     while (renderer_.IsRunning() && now < until) {
-        WaitAndPumpMessages(system_);
+        WaitAndDispatchMessage(system_);
         now = backend.NowMicros();
     }
     if (timer != 0) {

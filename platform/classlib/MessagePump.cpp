@@ -28,4 +28,10 @@ void WaitAndPumpMessages(WindowSystem& system) {
     PumpMessages(system);
 }
 
+void WaitAndDispatchMessage(WindowSystem& system) {
+    MSG msg;
+    system.GetMessage(msg, HWND{}, 0, 0);
+    TranslateAndDispatch(system, msg);
+}
+
 }  // namespace terrix::platform

@@ -12,4 +12,9 @@ void PumpMessages(WindowSystem& system);
 // that have nothing to do until a message comes.
 void WaitAndPumpMessages(WindowSystem& system);
 
+// Sleeps until a message arrives and dispatches that one alone, as PumpMessages would; for
+// waits that look at their own state again after every message, so that one which ends the
+// wait is not followed by the rest of the queue (a dialog, say) while the wait is on the stack.
+void WaitAndDispatchMessage(WindowSystem& system);
+
 }  // namespace terrix::platform

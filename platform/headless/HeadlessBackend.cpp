@@ -125,6 +125,16 @@ std::optional<int> HeadlessBackend::Run(const std::function<int()>& program) {
     }
 }
 
+void HeadlessBackend::JumpTimeOfDay(const TimeOfDay& t) {
+    // The time at clock 0 that makes the clock read `t` now, within the day.
+    constexpr std::int64_t kDay = 24LL * 60 * 60 * 100;
+    const std::int64_t wanted =
+        ((t.hours * 60LL + t.minutes) * 60 + t.seconds) * 100 + t.hundredths;
+    const std::int64_t atZero = ((wanted - nowMicros_ / 10'000) % kDay + kDay) % kDay;
+    SetTimeOfDay(TimeOfDay{static_cast<int>(atZero / 360'000), static_cast<int>(atZero / 6000 % 60),
+                           static_cast<int>(atZero / 100 % 60), static_cast<int>(atZero % 100)});
+}
+
 TimeOfDay HeadlessBackend::LocalTime() {
     if (heldTimeOfDay_) {
         return *heldTimeOfDay_;

@@ -63,6 +63,9 @@ class HeadlessBackend final : public Backend {
     // From now on the time of day reads exactly `t`, whatever the clock does, until it is
     // held at another or set running again: what a program seeds from it is then known.
     void HoldTimeOfDay(const TimeOfDay& t) { heldTimeOfDay_ = t; }
+    // The time of day jumps to `t` now and runs on with the clock from there, as a changed
+    // time zone or a resume after a suspend moves it while the tick count goes on as it was.
+    void JumpTimeOfDay(const TimeOfDay& t);
 
     // The script: input at given times on the clock (milliseconds), in screen coordinates.
     // Events at the same time keep the order in which they were added.

@@ -170,6 +170,8 @@ class WindowSystem {
     bool KillTimer(HWND hwnd, UINT id);
     // How many timers a program may have running at once.
     void SetTimerLimit(int limit) { timers_.SetLimit(limit); }
+    // How many timers run now, for a check that none is left behind.
+    std::size_t TimerCount() const { return timers_.size(); }
     DWORD GetTickCount();
     TimeOfDay GetTimeOfDay();
 

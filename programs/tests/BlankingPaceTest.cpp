@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "shell/BlankWnd.h"
 #include "shell/ConfigDefaults.h"
 #include "shell/ConfigFile.h"
+#include "shell/MainWnd.h"
 #include "shell/RunHack.h"
 #include "shell/RunProgram.h"
 
@@ -74,7 +76,12 @@ class BlankingPace {
                 onStart();
             }
         };
-        events.blankingEnded = [this] { ends.push_back(backend_.ClockMicros()); };
+        events.blankingEnded = [this] {
+            ends.push_back(backend_.ClockMicros());
+            if (onEnd) {
+                onEnd();
+            }
+        };
         const shell::ProgramPlaces places{folder_.path(), folder_.path()};
         backend_.Run([&] { return shell::RunProgram(program, system_, places, events); });
     }
@@ -90,11 +97,13 @@ class BlankingPace {
     }
 
     HWND BlankWindow() const { return system_.FindWindow(shell::BlankWnd::kClassName); }
+    WindowSystem& system() { return system_; }
 
     std::vector<std::int64_t> starts;
     std::vector<std::int64_t> ends;
-    // Called at every start of blanking, for a script that follows the blankings.
+    // Called at every start and end of blanking, for a script that follows the blankings.
     std::function<void()> onStart;
+    std::function<void()> onEnd;
 
   private:
     platform::testing::ScratchSegment segment_{"blanking-pace"};
@@ -302,6 +311,38 @@ TEST(BlankingPaceTest, AKeyEndsBlankingAtOnceWhereverTheScanIs) {
         // Not a frame later: a key that comes while a row waits for its frame is dispatched
         // first, and the virtual clock moves only by the pumps of the row in hand.
         EXPECT_LE(pace.ends[i] - keys[i], 1'000);
+    }
+}
+
+TEST(BlankingPaceTest, AKeyInTheWaitBetweenScansEndsTheWaitBeforeWhatIsQueuedAfterIt) {
+    // A scan of 16 rows shows in about 267 ms, and the next starts 340 ms after it began:
+    // keys in that wait, and one inside a scan. The About dialog is asked for as the key
+    // ends the blanking; it runs from the program's loop, not from inside the drawing, so
+    // the wait's own timer is gone and only the blank window's ticks.
+    const std::int64_t offsetsMs[] = {100, 285, 310, 335};
+    for (const std::int64_t offset : offsetsMs) {
+        SCOPED_TRACE(offset);
+        BlankingPace pace(64, 16);
+        pace.Configure(Terrix2(), false);
+        std::optional<std::size_t> timers;
+        std::size_t dialogs = 0;
+        pace.onStart = [&] {
+            if (pace.starts.size() == 1) {
+                pace.backend().KeyPress(pace.backend().ClockMs() + offset, 'A', 'a');
+            }
+        };
+        pace.onEnd = [&] {
+            const HWND main = pace.system().FindWindow(Terrix2().name);
+            pace.system().PostMessage(main, WM_SYSCOMMAND, shell::MainWnd::kAboutCommand, 0);
+            pace.backend().At(pace.backend().ClockMs() + 100, [&] {
+                timers = pace.system().TimerCount();
+                dialogs = pace.system().ModalWindows().size();
+            });
+        };
+        pace.Run(Terrix2(), 3'000);
+        ASSERT_EQ(pace.ends.size(), 1u);
+        EXPECT_EQ(dialogs, 1u);
+        EXPECT_EQ(timers, 1u);
     }
 }
 
