@@ -328,8 +328,11 @@ TEST(SoakTest, EveryProgramGivesTheScreenBackEveryCycleAndKeepsNothing) {
         EXPECT_EQ(f.finalGdi, f.idleGdi);
         EXPECT_EQ(f.finalTimers, f.idleTimers);
         if (!platform::testing::kSanitized) {
-            // The allocator may keep a page or two; more than 1 % is a leak.
-            EXPECT_LE(f.rssLate, f.rssEarly + f.rssEarly / 100);
+            // The allocator may keep a page or two; over a long run more than 1 % is a leak. A
+            // short run's early figure can come before the heap's last one-time growth (a
+            // quarter of a megabyte, seen once in a while), so it is allowed 5 %.
+            const std::int64_t allowed = cycles >= 1'000 ? f.rssEarly / 100 : f.rssEarly / 20;
+            EXPECT_LE(f.rssLate, f.rssEarly + allowed);
         }
     }
 }
