@@ -55,8 +55,8 @@ terrix_require_packages
 for n in $which; do
     [ -x "$programs/terrix$n/terrix$n" ] || { echo "desktop soak: no $programs/terrix$n/terrix$n (build first)" >&2; exit 1; }
 done
-[ -x "$witness" ] && [ -x "$probe" ] || { echo "desktop soak: no $witness or $probe (build first)" >&2; exit 1; }
-[ -f "$data/profcoll.dat" ] && [ -f "$data/stracoll.dat" ] || { echo "desktop soak: no pattern files in $data" >&2; exit 1; }
+{ [ -x "$witness" ] && [ -x "$probe" ]; } || { echo "desktop soak: no $witness or $probe (build first)" >&2; exit 1; }
+{ [ -f "$data/profcoll.dat" ] && [ -f "$data/stracoll.dat" ]; } || { echo "desktop soak: no pattern files in $data" >&2; exit 1; }
 
 work=$(mktemp -d)
 runs=()
@@ -84,7 +84,7 @@ soak() {
         echo "$*" >"$dir/failed"
         exit 1
     }
-    RANDOM=$((seed + n * 7 + ${#manager}))
+    RANDOM=$((seed + n * 7 + (${#manager} > 0 ? 3 : 0)))
     cp "$data/profcoll.dat" "$data/stracoll.dat" "$dir/"
     export TERRIX_IDLEHOOK_SEGMENT="/terrix-desktop-soak-$$-$name"
 
@@ -119,7 +119,7 @@ soak() {
     "$witness" watch >"$dir/watch.fifo" 2>"$dir/watch.log" &
     pids+=($!)
     exec {watch_fd}<"$dir/watch.fifo"
-    read -r -t 5 -u "$watch_fd" line && [ "$line" = watching ] || fail "the watch did not start"
+    { read -r -t 5 -u "$watch_fd" line && [ "$line" = watching ]; } || fail "the watch did not start"
 
     local started=$SECONDS
     (cd "$dir" && exec env TERRIX_RESOURCE_REPORT=1 "$program") >"$dir/out.log" 2>"$dir/report.log" &
@@ -140,7 +140,7 @@ soak() {
     }
 
     local cycle=0 mapped=0 keys=0 clicks=0 moves=0 freed=0 again=0
-    local rss_early=0 rss_late=0 xres_early= xres_late= early_at=0 late_at=0 kind ms
+    local rss_early=0 rss_late=0 xres_early='' xres_late='' early_at=0 late_at=0 kind ms
     # Past the last cycle a few more, when the one before the end could not be looked at idle.
     local most=$((cycles + 20))
     while [ "$cycle" -lt "$most" ]; do
@@ -260,7 +260,9 @@ soak() {
         case $f in gcs) label=GCs ;; total) label=all ;; pixmap_bytes) label="pixmap bytes" ;; esac
         x+="${x:+, }$label $(field "$xres_early" "$f") -> $(field "$xres_late" "$f")"
     done
-    local -a gf=($held_first) gl=($held_last)
+    local -a gf gl
+    read -r -a gf <<<"$held_first"
+    read -r -a gl <<<"$held_last"
     echo "$name: $cycle cycles in $((SECONDS - started)) s ($keys by a key, $clicks by a click, $moves by mouse moves), the" \
         "screen given back after each ($freed times the grabs free at once, $again times the next" \
         "blanking first); GDI objects ${gf[0]} -> ${gl[0]}, device contexts ${gf[1]} -> ${gl[1]}," \
