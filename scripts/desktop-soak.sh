@@ -45,6 +45,9 @@ programs=${1:-$TERRIX_ROOT/build/programs}
 witness=${2:-$TERRIX_ROOT/build/programs/x-witness}
 probe=${3:-$TERRIX_ROOT/build/tools/x-probe/x-probe}
 data=${4:-$TERRIX_ROOT/build/data}
+# The programs run in folders of their own.
+programs=$(readlink -f "$programs") witness=$(readlink -f "$witness")
+probe=$(readlink -f "$probe") data=$(readlink -f "$data")
 
 warmup=$((cycles >= 1000 ? cycles / 10 : (cycles + 1) / 2))
 rss_percent=$((cycles >= 1000 ? 1 : 5))
@@ -268,7 +271,7 @@ soak() {
         "blanking first); GDI objects ${gf[0]} -> ${gl[0]}, device contexts ${gf[1]} -> ${gl[1]}," \
         "timers ${gf[2]} -> ${gl[2]} (idle at the start and after $cycle blankings; $differ of" \
         "$spells idle spells held other numbers); RSS $rss_early KiB at cycle $early_at, $rss_late KiB at" \
-        "cycle $late_at; X resources at cycle $early_at -> $late_at: $x" >"$dir/result"
+        "cycle $late_at$([ "$check_rss" -eq 1 ] || echo " (not checked under the sanitizers)"); X resources at cycle $early_at -> $late_at: $x" >"$dir/result"
 
     local problems=()
     [ "$differ" -eq 0 ] || problems+=("held other numbers idle after some blankings than at its start ($first): $(grep "^Terrix$n: idle after " "$dir/report.log" | grep -v -F "${first#*blankings: }" | head -n 3 | tr '\n' ';')")
