@@ -13,6 +13,8 @@ TERRIX_BUILD_PACKAGES=(cmake ninja-build g++ libbenchmark-dev libcli11-dev
     libxinerama-dev
     # The refresh rate of the display that a hack draws on.
     libxrandr-dev
+    # What the X server holds for a program, read by the soak's probe (tools/x-probe).
+    libxres-dev
     # The manual pages, made from the programs' --help.
     help2man)
 

@@ -20,6 +20,9 @@ BlankWnd::BlankWnd(Application& application, const ProgramDescriptor& program, P
         state_.currentWave = ListedWave(state_.config);
     }
     OnMessage(WM_TIMER, [this](WPARAM, LPARAM) -> LRESULT {
+        if (!active_ && !drawing_ && observer_.idle) {
+            observer_.idle();
+        }
         CheckIdle();
         if (shouldBlank_) {
             StartBlanking();

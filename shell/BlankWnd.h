@@ -16,10 +16,13 @@ namespace terrix::shell {
 
 class BlankWnd : public platform::Window {
   public:
-    // What the blank window tells whoever runs the program; either may be empty.
+    // What the blank window tells whoever runs the program; any may be empty. `idle` comes
+    // at a tick that finds the window hidden and no drawing on the stack, before it looks
+    // for idleness.
     struct Observer {
         std::function<void()> shown;
         std::function<void()> hidden;
+        std::function<void()> idle;
     };
 
     BlankWnd(platform::Application& application, const ProgramDescriptor& program,

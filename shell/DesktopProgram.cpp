@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/fonts/TtfFontSource.h"
 #include "shell/FindProgramPlaces.h"
 #include "shell/ProgramArguments.h"
+#include "shell/ResourceReport.h"
 #include "shell/RunHack.h"
 #include "shell/RunProgram.h"
 
@@ -33,7 +35,20 @@ int RunAsIcon(const ProgramDescriptor& program) {
     int exitCode = 1;
     const FoundPlaces found = FindProgramPlaces(program);
     if (found.problem.empty()) {
-        exitCode = RunProgram(program, system, found.places);
+        // With TERRIX_RESOURCE_REPORT set (to anything) the program says on stderr what it
+        // holds while idle, once at its start and once after each blanking (ResourceReport),
+        // for soak runs that watch it from outside; unset, none of it runs.
+        const char* report = std::getenv("TERRIX_RESOURCE_REPORT");
+        std::optional<ResourceReport> resources;
+        ProgramEvents events;
+        if (report != nullptr && *report != '\0') {
+            resources.emplace(system, program.name, [](const std::string& line) {
+                std::fprintf(stderr, "%s\n", line.c_str());
+                std::fflush(stderr);
+            });
+            events = resources->Observe();
+        }
+        exitCode = RunProgram(program, system, found.places, events);
     } else {
         // Without a folder of its own the program would lose what the user sets, or write it
         // somewhere the user did not choose: it says so and does not start.

@@ -62,7 +62,7 @@ void MainWnd::SetupWindow() {
 
     auto blank = std::make_unique<BlankWnd>(
         application(), program_, state_,
-        BlankWnd::Observer{events_.blankingStarted, events_.blankingEnded});
+        BlankWnd::Observer{events_.blankingStarted, events_.blankingEnded, events_.idleTick});
     if (application().MakeWindow(*blank) != nullptr) {
         blankHome_ = std::move(blank);
         blankWindow_ = blankHome_.get();

@@ -15,6 +15,9 @@ struct ProgramEvents {
     // The blank window has been shown, and blanking begins; it has been hidden again.
     std::function<void()> blankingStarted;
     std::function<void()> blankingEnded;
+    // A tick of the blank window found it hidden with nothing drawing: the program is idle,
+    // holding only what it holds between blankings.
+    std::function<void()> idleTick;
     // The main window exists and shows as its icon; its handle.
     std::function<void(platform::HWND mainWindow)> started;
 };

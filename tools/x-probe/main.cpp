@@ -14,6 +14,10 @@
 //       0), sends a key press and release, and prints the milliseconds until the window is
 //       unmapped; then a line "median=MS max=MS".
 //
+//   x-probe resources PID
+//       Prints what the X server holds for every connection of process PID (windows, pixmaps,
+//       GCs, fonts, all resources, pixmap bytes; then the other types), as one line.
+//
 //   x-probe window WxH
 //       Makes a plain black window of that size at the top left of the screen, for a program
 //       to draw into, prints its id ("0x…") once it is mapped, and keeps it until its standard
@@ -36,6 +40,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "ClientResources.h"
 
 namespace {
 
@@ -254,6 +260,7 @@ int Usage() {
                  "usage: x-probe start [--class NAME] COMMAND [ARGS...]\n"
                  "       x-probe key-to-unmap --class NAME [--count N] [--settle MS] "
                  "[--spread MS] [--key KEYSYM]\n"
+                 "       x-probe resources PID\n"
                  "       x-probe window WxH\n");
     return 2;
 }
@@ -326,6 +333,13 @@ int main(int argc, char** argv) {
         } else {
             result = Usage();
         }
+    } else if (mode == "resources" && i + 1 == argc) {
+        // Process ids go past the counts' limit.
+        char* end = nullptr;
+        const long pid = std::strtol(argv[i], &end, 10);
+        result = end != argv[i] && *end == '\0' && pid > 0 && pid <= 1L << 22
+                     ? terrix::xprobe::PrintClientResources(display, static_cast<pid_t>(pid))
+                     : Usage();
     } else if (mode == "key-to-unmap" && i == argc && !className.empty()) {
         result = KeyToUnmap(display, className, count, settleMs, spreadMs, key);
     } else {
