@@ -73,9 +73,9 @@ bool Inside(const RECT& r, int x, int y) {
 // Random input at a steady rate, put into the script a little at a time as the clock comes to
 // it, so that a long storm never waits whole in the script. Each step asks where the input
 // goes then (a dialog's place is known only once it is open) and where no click may land (a
-// click on the icon opens its menu, one on OK, Cancel or the close box closes the dialog). The keys are
-// harmless anywhere: Shift, Tab, the arrows, letters and digits; never Enter, Escape, Space
-// or Alt.
+// click on the icon opens its menu, one on OK, Cancel or the close box closes the dialog). The keys
+// are harmless anywhere: Shift, Tab, the arrows, letters and digits; never Enter, Escape, Space or
+// Alt.
 class Storm {
   public:
     struct Where {
@@ -86,8 +86,7 @@ class Storm {
     Storm(HeadlessBackend& backend, unsigned seed) : backend_(backend), random_(seed) {}
 
     // Input from `fromMs` until `toMs`, in bursts of `burstMs` at one moment each.
-    void Blow(std::int64_t fromMs, std::int64_t toMs, int burstMs,
-              std::function<Where()> where) {
+    void Blow(std::int64_t fromMs, std::int64_t toMs, int burstMs, std::function<Where()> where) {
         where_ = std::move(where);
         burstMs_ = burstMs;
         toMs_ = toMs;
@@ -299,7 +298,7 @@ struct StormFigures {
     bool dialogClosed = false;
     std::int64_t closedAtMs = -1;  // when the dialog's button was clicked
     std::int64_t stormEndMs = 0;
-    std::int64_t lastInputMs = 0;  // the storm's last event
+    std::int64_t lastInputMs = 0;   // the storm's last event
     std::int64_t movedAwayMs = -1;  // the one move elsewhere after the same-place moves
     int endsDuringSamePlace = 0;
     bool blankAfterSamePlace = false;
@@ -393,14 +392,10 @@ class StormRun {
         }
     }
 
-    RECT IconRect() const {
-        return WindowOnScreen(system_, main_).value_or(RECT{});
-    }
+    RECT IconRect() const { return WindowOnScreen(system_, main_).value_or(RECT{}); }
 
     // The whole screen, but no click on the icon.
-    Storm::Where Screen() {
-        return Storm::Where{backend_.ScreenRect(), {IconRect()}};
-    }
+    Storm::Where Screen() { return Storm::Where{backend_.ScreenRect(), {IconRect()}}; }
 
     // Once the storm has passed: blanking starts after the delay, and a key gives the screen
     // back; then the session ends.
@@ -418,9 +413,8 @@ class StormRun {
     }
 
     void InADialog(WPARAM command, int closeWith) {
-        backend_.At(500, [this, command] {
-            system_.PostMessage(main_, WM_SYSCOMMAND, command, 0);
-        });
+        backend_.At(500,
+                    [this, command] { system_.PostMessage(main_, WM_SYSCOMMAND, command, 0); });
         figures_.stormEndMs = 1000 + stormMs_;
         storm_.Blow(1000, figures_.stormEndMs, scenario_.burstMs, [this] {
             const HWND dialog = dialogs_.Dialog();
@@ -448,7 +442,8 @@ class StormRun {
             figures_.closedAtMs = Now();
             dialogs_.Click(Now(), closeWith);
         });
-        backend_.At(close + 500, [this] { figures_.dialogClosed = system_.ModalWindows().empty(); });
+        backend_.At(close + 500,
+                    [this] { figures_.dialogClosed = system_.ModalWindows().empty(); });
         BlanksAfterwards(close + 20);
     }
 
@@ -539,8 +534,7 @@ TEST(InputStormTest, EveryProgramBearsAStormAtItsIconInItsDialogsAndWhileItBlank
             }
             // No blanking while the storm goes on; it starts once the delay has passed after
             // the last input, and a key ends it.
-            const std::int64_t quiet =
-                scenario.place == Place::Icon ? f.lastInputMs : f.closedAtMs;
+            const std::int64_t quiet = scenario.place == Place::Icon ? f.lastInputMs : f.closedAtMs;
             EXPECT_EQ(f.starts.size(), 1u);
             EXPECT_GT(f.starts[0], quiet + kMinute);
             EXPECT_LE(f.starts[0], quiet + kMinute + 600);
