@@ -1145,7 +1145,10 @@ void WindowSystem::HandleInput(const InputEvent& e) {
         input.message.lParam = InputTranslator::PackPoint(e.x - origin.x, e.y - origin.y);
     }
     input.message.hwnd = target;
-    queue_.PostInput(input.message);
+    if (!queue_.PostInput(input.message) && input.message.message == WM_LBUTTONDOWN) {
+        // A press that the window never saw is no first half of a double click.
+        lastPress_ = Press{};
+    }
 }
 
 void WindowSystem::PresentChanged() {

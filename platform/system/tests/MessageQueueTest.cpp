@@ -348,6 +348,32 @@ TEST_F(MessageQueueTest, AFloodBetweenTwoPumpsIsCutToTheBoundButTheHooksSeeAllOf
     EXPECT_LE(system.QueueFigures().mostInput, MessageQueue::kMostQueuedInput);
 }
 
+TEST_F(MessageQueueTest, APressThatWasDroppedIsNoFirstHalfOfADoubleClick) {
+    WNDCLASS wc;
+    wc.lpszClassName = "Clicky";
+    wc.lpfnWndProc = received.Recording(
+        [this](HWND h, UINT m, WPARAM w, LPARAM l) { return system.DefWindowProc(h, m, w, l); });
+    wc.style = CS_DBLCLKS;
+    ASSERT_TRUE(system.RegisterClass(wc));
+    const HWND other = MakeWindow();
+    const HWND clicky = system.CreateWindow("Clicky", "", WS_POPUP, 200, 0, 100, 100, HWND{});
+    system.ShowWindow(other, SW_SHOWNORMAL);
+    system.ShowWindow(clicky, SW_SHOWNORMAL);
+    // Moves to the two windows in turn fill the queue, and the press after them is dropped.
+    for (std::size_t i = 0; i < MessageQueue::kInputCapacity + 10; ++i) {
+        backend.MouseMove(10, i % 2 == 0 ? 50 : 250, 40);
+    }
+    backend.ButtonDown(10, MouseButton::Left, 220, 30);
+    backend.ButtonUp(10, MouseButton::Left, 220, 30);
+    backend.Click(100, MouseButton::Left, 220, 30);
+    backend.EndAt(300);
+    received.clear();
+    RunLoop();
+    EXPECT_GT(system.QueueFigures().droppedInput, 0u);
+    EXPECT_EQ(received.Of(WM_LBUTTONDOWN, clicky).size(), 1u);
+    EXPECT_TRUE(received.Of(WM_LBUTTONDBLCLK, clicky).empty());
+}
+
 TEST_F(MessageQueueTest, PeekWithoutRemoveLeavesTheMessage) {
     const HWND w = MakeWindow();
     system.PostMessage(w, WM_USER, 5, 6);
