@@ -183,12 +183,23 @@ storms_of() {
         xdotool key "$key"
         read -r dx dy dw dh < <(geometry_of bordlg) || failed "$name's $which dialog did not open"
         sleep 0.3
-        # Over the controls, below the caption and above the buttons along the bottom.
-        out=$("$storm" storm --area "$((dx + 8)),$((dy + 32)),$((dw - 16)),$((dh * 7 / 10 - 32))" \
-            --seconds "$seconds" --seed $((n * 100 + 2))) || failed "the storm in $which did not run"
+        # Over the controls, below the caption and above the buttons along the bottom. In a
+        # pattern dialog only over the preview and the list, which takes the focus first and
+        # keeps it: its number fields, reached by a click or Tab, would answer the letters
+        # typed with a message box.
+        local area="$((dx + 8)),$((dy + 32)),$((dw - 16)),$((dh * 7 / 10 - 32))" tab=
+        if [ "$which" = patterns ]; then
+            area="$((dx + 8)),$((dy + 32)),$((dw - 16)),$((dh / 2 - 32))"
+            tab=--no-tab
+            xdotool mousemove $((dx + dw * 65 / 100)) $((dy + dh * 30 / 100)) click 1
+        fi
+        out=$("$storm" storm $tab --area "$area" --seconds "$seconds" --seed $((n * 100 + 2))) ||
+            failed "the storm in $which did not run"
         alive "in the $which dialog"
         sleep 0.2
         terrix_visible_window bordlg 1 >/dev/null || failed "the storm closed $name's $which dialog"
+        ! terrix_visible_window '#MessageBox' 1 >/dev/null ||
+            failed "a message box came up in $name's $which dialog in the storm"
         xdotool key Escape
         terrix_window_gone bordlg 3 || failed "Escape did not close $name's $which dialog after the storm"
         rss1=$(rss_kib "$pid")

@@ -4,9 +4,12 @@
 // digits; never Enter, Escape, Space or Alt), and no click lands in the rectangles to avoid
 // (an icon, whose click opens its menu; a dialog's buttons).
 //
-//   x-storm storm --area X,Y,W,H [--avoid X,Y,W,H]... [--seconds S] [--rate N] [--seed N]
+//   x-storm storm [--no-tab] --area X,Y,W,H [--avoid X,Y,W,H]... [--seconds S] [--rate N]
+//                 [--seed N]
 //       Sends the storm for S seconds (default 2) at N events a second (default 10,000),
 //       moves and clicks inside the area; then prints "sent=EVENTS seconds=S rate=PER_SECOND".
+//       --no-tab keeps the focus where it is: a dialog's number field that the focus reached
+//       would answer typed letters with a message box.
 //
 //   x-storm blanking --class NAME --area ... [--avoid ...]... [--seconds S] [--rate N]
 //                    [--seed N] [--burst-ms MS]
@@ -88,14 +91,18 @@ struct Options {
     unsigned seed = 1;
     std::string className;
     double burstMs = 400;
+    bool noTab = false;
 };
 
 class Storm {
   public:
     Storm(Display* display, const Options& options)
         : display_(display), options_(options), random_(options.seed) {
-        for (const KeySym sym : {XK_Shift_L, XK_Tab, XK_Left, XK_Right, XK_Up, XK_Down}) {
+        for (const KeySym sym : {XK_Shift_L, XK_Left, XK_Right, XK_Up, XK_Down}) {
             AddKey(sym);
+        }
+        if (!options.noTab) {
+            AddKey(XK_Tab);
         }
         for (KeySym sym = XK_a; sym <= XK_z; ++sym) {
             AddKey(sym);
@@ -345,7 +352,7 @@ int RunBlanking(Display* display, const Options& options) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: x-storm storm --area X,Y,W,H [--avoid X,Y,W,H]... [--seconds S] "
+                 "usage: x-storm storm [--no-tab] --area X,Y,W,H [--avoid X,Y,W,H]... [--seconds S] "
                  "[--rate N] [--seed N]\n"
                  "       x-storm blanking --class NAME --area X,Y,W,H [--avoid X,Y,W,H]... "
                  "[--seconds S] [--rate N] [--seed N] [--burst-ms MS]\n");
@@ -361,7 +368,11 @@ int main(int argc, char** argv) {
     const std::string mode = argv[1];
     Options options;
     bool haveArea = false;
-    for (int i = 2; i + 1 < argc; i += 2) {
+    int at = 2;
+    for (; at < argc && std::strcmp(argv[at], "--no-tab") == 0; ++at) {
+        options.noTab = true;
+    }
+    for (int i = at; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
         const char* value = argv[i + 1];
         Rect r;
@@ -384,7 +395,7 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
-    if (argc % 2 != 0 || !haveArea || (mode == "blanking" && options.className.empty())) {
+    if ((argc - at) % 2 != 0 || !haveArea || (mode == "blanking" && options.className.empty())) {
         return Usage();
     }
     Display* display = XOpenDisplay(nullptr);
