@@ -47,9 +47,13 @@ data=${4:-$TERRIX_ROOT/build/data}
 # Resident memory may grow by the pools that a first dialog, its fonts and SDL's event queue
 # take, never with the length of a storm.
 most_growth_kib=16384
-# How long a blank window may stay after the event that ends it; longer under the sanitizers.
+# How long a blank window may stay after the event that ends it; longer under the sanitizers,
+# whose quarantine of freed memory also makes resident memory no measure of a leak.
 most_latency_ms=250
-[ -n "${LSAN_OPTIONS:-}" ] && most_latency_ms=1000
+if [ -n "${LSAN_OPTIONS:-}" ]; then
+    most_latency_ms=1000
+    most_growth_kib=
+fi
 
 fail() {
     echo "storm test: FAILED: $*" >&2
@@ -260,7 +264,7 @@ while read -r kind name what rest; do
             if [ -z "$slowest_rate" ] || [ "$rate" -lt "$slowest_rate" ]; then
                 slowest_rate=$rate
             fi
-            [ "$growth" -le "$most_growth_kib" ] || fail "$name's memory grew by $growth KiB in the storm $what"
+            [ -z "$most_growth_kib" ] || [ "$growth" -le "$most_growth_kib" ] || fail "$name's memory grew by $growth KiB in the storm $what"
             detail=
             if [ "$what" = during-blanking ]; then
                 cycles=$(sed -n 's/.*cycles=\([0-9]*\).*/\1/p' <<<"$rest")
