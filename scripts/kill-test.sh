@@ -9,7 +9,7 @@
 #   scripts/kill-test.sh [--repeat R] [--rounds N] [BUILD]
 #
 # R (100 unless given) is how often the writer's tests run, N (25) the rounds of the desktop
-# kills; BUILD is the build folder (build/ unless given), built first.
+# kills; BUILD is a build folder made before; without it, build/ is built first.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -21,7 +21,13 @@ while [ $# -gt 0 ]; do
         *) break ;;
     esac
 done
-build=${1:-$TERRIX_ROOT/build}
+if [ $# -gt 0 ]; then
+    build=$(realpath "$1")
+else
+    terrix_require_packages
+    build=$TERRIX_ROOT/build
+    terrix_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
 tests=$build/programs/programs_tests
 [ -x "$tests" ] || { echo "kill test: no $tests (build first)" >&2 && exit 1; }
 

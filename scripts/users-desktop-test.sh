@@ -131,6 +131,23 @@ idle_after() {
 other_user=(setpriv --reuid=65534 --regid=65534 --clear-groups
     env HOME="$work/other" XDG_RUNTIME_DIR="$work/other/run")
 
+# expect_refusal WHO PID LOG SEGMENT OWNER RUN...: the program PID, started with its output in
+# LOG, says in one line that SEGMENT belongs to the user OWNER, still takes a key on its display
+# (RUN... runs xdotool as its user there) and ends with 0 on SIGTERM.
+expect_refusal() {
+    local who=$1 pid=$2 log=$3 segment=$4 owner=$5
+    shift 5
+    terrix_await "$log" 0 IDLEHOOK 5 >/dev/null || fail "$who did not refuse $segment: $(cat "$log")"
+    "$@" xdotool key shift
+    sleep 0.5
+    kill -TERM "$pid"
+    terrix_wait_exit "$pid" 5 || fail "$who did not end"
+    [ "$terrix_exit_code" -eq 0 ] || fail "$who ended with $terrix_exit_code"
+    [ "$(wc -l <"$log")" -eq 1 ] &&
+        grep -q "^IDLEHOOK: .*$segment belongs to another user (uid $owner)$" "$log" ||
+        fail "$who said: $(cat "$log")"
+}
+
 two_users() {
     mkdir -p "$work/own/run" "$work/other/run"
     chmod 0700 "$work/own/run" "$work/other/run"
@@ -194,16 +211,8 @@ two_users() {
         TERRIX_IDLEHOOK_SEGMENT="${own_segment#/dev/shm}" "$programs/terrix1/terrix1") >"$work/other-terrix1.log" 2>&1 &
     local intruder=$!
     pids+=("$intruder")
-    terrix_await "$work/other-terrix1.log" 0 IDLEHOOK 5 >/dev/null ||
-        fail "the other user's Terrix1 did not say it could not share: $(cat "$work/other-terrix1.log")"
-    "${other_user[@]}" DISPLAY="$other" xdotool key shift
-    sleep 0.5
-    kill -TERM "$intruder"
-    terrix_wait_exit "$intruder" 5 || fail "the other user's Terrix1 did not end"
-    [ "$terrix_exit_code" -eq 0 ] || fail "the other user's Terrix1 ended with $terrix_exit_code"
-    [ "$(wc -l <"$work/other-terrix1.log")" -eq 1 ] &&
-        grep -q "^IDLEHOOK: .*$own_segment belongs to another user (uid 0)$" "$work/other-terrix1.log" ||
-        fail "the other user's Terrix1 said: $(cat "$work/other-terrix1.log")"
+    expect_refusal "the other user's Terrix1" "$intruder" "$work/other-terrix1.log" "$own_segment" 0 \
+        "${other_user[@]}" DISPLAY="$other"
     [ "$(sum "$own_segment")" = "$before" ] || fail "the user's segment changed"
     echo "two users: the other user's program cannot open the user's segment and says so: $(cat "$work/other-terrix1.log")"
 
@@ -222,16 +231,7 @@ two_users() {
         "$programs/terrix1/terrix1") >"$work/own-terrix1.log" 2>&1 &
     local victim=$!
     pids+=("$victim")
-    terrix_await "$work/own-terrix1.log" 0 IDLEHOOK 5 >/dev/null ||
-        fail "the user's Terrix1 did not refuse the planted segment: $(cat "$work/own-terrix1.log")"
-    xdotool key shift
-    sleep 0.5
-    kill -TERM "$victim"
-    terrix_wait_exit "$victim" 5 || fail "the user's Terrix1 did not end"
-    [ "$terrix_exit_code" -eq 0 ] || fail "the user's Terrix1 ended with $terrix_exit_code"
-    [ "$(wc -l <"$work/own-terrix1.log")" -eq 1 ] &&
-        grep -q "^IDLEHOOK: .*$planted belongs to another user (uid 65534)$" "$work/own-terrix1.log" ||
-        fail "the user's Terrix1 said: $(cat "$work/own-terrix1.log")"
+    expect_refusal "the user's Terrix1" "$victim" "$work/own-terrix1.log" "$planted" 65534 env
     [ "$(sum "$planted")" = "$before" ] || fail "the planted segment changed: $(sum "$planted")"
     echo "two users: a segment planted by the other user is left alone: $(cat "$work/own-terrix1.log")"
 }

@@ -208,7 +208,9 @@ int OpenSharedTemporary(const std::string& path) {
         struct stat named {};
         const bool ours = ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
                           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-        if (ours && S_ISREG(opened.st_mode) && opened.st_nlink == 1 && ::ftruncate(fd, 0) == 0) {
+        // Another user's file, left in a folder others may write, stays theirs.
+        if (ours && S_ISREG(opened.st_mode) && opened.st_nlink == 1 &&
+            opened.st_uid == ::geteuid() && ::ftruncate(fd, 0) == 0) {
             return fd;
         }
         ::close(fd);

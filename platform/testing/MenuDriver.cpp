@@ -33,15 +33,22 @@ void MenuDriver::ClickItem(std::int64_t atMs, WPARAM id) {
     backend_.At(atMs, [this, id] { ClickAt(MenuItemRect(system_, id)); });
 }
 
+void MenuDriver::ClickIcon(HWND hwnd) {
+    RECT place;
+    if (!system_.IsIconic(hwnd) || !system_.GetWindowRect(hwnd, place)) {
+        ClickAt(std::nullopt);
+        return;
+    }
+    ClickAt(place);
+}
+
 void MenuDriver::OpenIconMenu(std::int64_t atMs, HWND hwnd) {
-    backend_.At(atMs, [this, hwnd] {
-        RECT place;
-        if (!system_.IsIconic(hwnd) || !system_.GetWindowRect(hwnd, place)) {
-            ClickAt(std::nullopt);
-            return;
-        }
-        ClickAt(place);
-    });
+    backend_.At(atMs, [this, hwnd] { ClickIcon(hwnd); });
+}
+
+void MenuDriver::ChooseFromIconMenu(std::int64_t atMs, const HWND& hwnd, WPARAM id) {
+    backend_.At(atMs + 10, [this, &hwnd] { ClickIcon(hwnd); });
+    ClickItem(atMs + 100, id);
 }
 
 }  // namespace terrix::platform::testing

@@ -28,11 +28,16 @@ class MenuDriver {
     void ClickItem(std::int64_t atMs, WPARAM id);
     // When the clock reaches `atMs`, clicks the icon of `hwnd`, which opens its system menu.
     void OpenIconMenu(std::int64_t atMs, HWND hwnd);
+    // From `atMs`, chooses the item `id` of that menu as a user does: a click on the icon,
+    // then one on the item. `hwnd` is read when the clock gets there, since a program's main
+    // window is known only once it runs.
+    void ChooseFromIconMenu(std::int64_t atMs, const HWND& hwnd, WPARAM id);
     // How many of those steps found nothing to click.
     int misses() const { return misses_; }
 
   private:
     void ClickAt(const std::optional<RECT>& place);
+    void ClickIcon(HWND hwnd);
 
     HeadlessBackend& backend_;
     WindowSystem& system_;

@@ -166,15 +166,7 @@ class HostileRun {
     }
 
     // At `atMs`, chooses the item of the icon's menu, as a click on the icon and one on it.
-    void Menu(std::int64_t atMs, WPARAM id) {
-        backend_.At(atMs, [this] {
-            RECT icon;
-            ASSERT_TRUE(system_.IsIconic(main_) && system_.GetWindowRect(main_, icon));
-            backend_.Click(backend_.ClockMs() + 10, MouseButton::Left, (icon.left + icon.right) / 2,
-                           (icon.top + icon.bottom) / 2);
-        });
-        menus_.ClickItem(atMs + 100, id);
-    }
+    void Menu(std::int64_t atMs, WPARAM id) { menus_.ChooseFromIconMenu(atMs, main_, id); }
 
     const shell::ProgramDescriptor& program_;
     platform::testing::ScratchSegment segment_{"hostile-run"};

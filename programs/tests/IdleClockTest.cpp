@@ -12,11 +12,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
 #include "platform/fonts/TtfFontSource.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/testing/Sanitized.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/ScratchSegment.h"
 #include "programs/terrix1/Terrix1.h"
@@ -118,10 +120,16 @@ TEST(IdleClockTest, TheTickCountWrappingDuringTheIdleWaitNeitherBlanksAtOnceNorN
         {"the last input a millisecond before the wrap", kWrapMs - 5'000, 1, 4'999},
         {"the last input as the count is 0", kWrapMs - 5'000, 1, 5'000},
         {"a second wrap, after 99 days", 2 * kWrapMs - 3 * kMinute, 5, 0},
-        {"the longest delay, across the wrap", kWrapMs - 16'000 * kMinute, 32'767, 0},
+        {"the longest delay, across the wrap", kWrapMs - 16'000 * kMinute,
+         std::numeric_limits<std::int16_t>::max(), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // The longest delay is four million ticks: half a minute under the sanitizers, which
+        // add nothing to this arithmetic. The plain build runs it.
+        if (platform::testing::kSanitized && c.delay == std::numeric_limits<std::int16_t>::max()) {
+            continue;
+        }
         const std::int64_t delayMs = c.delay * kMinute;
         IdleClock clock(c.startMs);
         if (c.lastInputMs > 0) {

@@ -69,8 +69,11 @@ class ProgramRunTest : public ::testing::Test {
         events.blankingStarted = [this] { starts.push_back(backend.ClockMs()); };
         events.blankingEnded = [this] { ends.push_back(backend.ClockMs()); };
         const shell::ProgramPlaces places{folder.path(), folder.path()};
-        return backend.Run([&] { return shell::RunProgram(program, system, places, events); })
-            .value_or(-1);
+        const int exitCode =
+            backend.Run([&] { return shell::RunProgram(program, system, places, events); })
+                .value_or(-1);
+        EXPECT_EQ(menus.misses(), 0) << "a menu step found nothing to click";
+        return exitCode;
     }
 
     shell::BlankWnd* Blank() const {
@@ -82,16 +85,7 @@ class ProgramRunTest : public ::testing::Test {
     }
 
     // At `atMs`, chooses the item of the icon's menu, as a click on the icon and one on it.
-    void Menu(std::int64_t atMs, WPARAM id) {
-        // The icon's handle is known only once the program runs.
-        backend.At(atMs, [this] {
-            RECT icon;
-            ASSERT_TRUE(system.IsIconic(main) && system.GetWindowRect(main, icon));
-            backend.Click(backend.ClockMs() + 10, MouseButton::Left, (icon.left + icon.right) / 2,
-                          (icon.top + icon.bottom) / 2);
-        });
-        menus.ClickItem(atMs + 100, id);
-    }
+    void Menu(std::int64_t atMs, WPARAM id) { menus.ChooseFromIconMenu(atMs, main, id); }
     void Close(std::int64_t atMs) { Menu(atMs, SC_CLOSE); }
     // What SIGTERM or the session's end does; it closes the program also while it blanks.
     void EndSession(std::int64_t atMs) {

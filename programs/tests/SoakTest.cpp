@@ -26,6 +26,7 @@
 #include "platform/fonts/TtfFontSource.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/testing/DialogDriver.h"
+#include "platform/testing/Sanitized.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/ScratchSegment.h"
 #include "programs/Programs.h"
@@ -35,17 +36,6 @@
 #include "shell/MainWnd.h"
 #include "shell/OptionsDlg.h"
 #include "shell/RunProgram.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TERRIX_SOAK_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-#define TERRIX_SOAK_SANITIZED 1
-#endif
-#endif
-#ifndef TERRIX_SOAK_SANITIZED
-#define TERRIX_SOAK_SANITIZED 0
-#endif
 
 namespace terrix::platform {
 
@@ -73,7 +63,7 @@ constexpr std::int64_t kScanPeriodMs = 340;
 // Every list box of a PATTERNS dialog has this id.
 constexpr int kPatternList = 110;
 // The test command's cycles per program: a few seconds, also under the sanitizers.
-constexpr unsigned long kShortCycles = TERRIX_SOAK_SANITIZED ? 50 : 150;
+constexpr unsigned long kShortCycles = platform::testing::kSanitized ? 50 : 150;
 
 // Resident memory in bytes, from the kernel's figure for this process.
 std::int64_t ResidentBytes() {
@@ -337,7 +327,7 @@ TEST(SoakTest, EveryProgramGivesTheScreenBackEveryCycleAndKeepsNothing) {
         EXPECT_EQ(f.leftAfterCycle, 0);
         EXPECT_EQ(f.finalGdi, f.idleGdi);
         EXPECT_EQ(f.finalTimers, f.idleTimers);
-        if (!TERRIX_SOAK_SANITIZED) {
+        if (!platform::testing::kSanitized) {
             // The allocator may keep a page or two; more than 1 % is a leak.
             EXPECT_LE(f.rssLate, f.rssEarly + f.rssEarly / 100);
         }

@@ -179,6 +179,28 @@ TEST_F(FileTest, ANewFileLeftBehindIsTakenOverAndALiveWritersIsLeftAlone) {
     EXPECT_EQ(Entries(dir_), 3);
 }
 
+// In a folder others may write, a new file of that name that another user left is theirs: it
+// is neither emptied nor renamed into place, and the replacement takes a name of its own.
+TEST_F(FileTest, AnotherUsersNewFileIsLeftToThem) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to leave a file as another user";
+    }
+    Put("terrix1.ini.new", "root's", fs::perms(0666));
+    fs::permissions(dir_, fs::perms(0777));
+    const int result = testing::RunWithoutRoot([this] {
+        int error = 0;
+        return ReplaceFile("terrix1.ini", "mine", error, dir()) ? 0 : 10 + error;
+    });
+    ASSERT_NE(result, testing::kCannotDropRoot);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Contents("terrix1.ini.new"), "root's");
+    EXPECT_EQ(Contents("terrix1.ini"), "mine");
+    struct stat replaced {};
+    ASSERT_EQ(::stat((dir_ / "terrix1.ini").c_str(), &replaced), 0);
+    EXPECT_EQ(replaced.st_uid, 65534u);
+    EXPECT_EQ(Entries(dir_), 2);
+}
+
 TEST_F(FileTest, ReplaceFileSwapsTheWholeFileAndKeepsItsPermissions) {
     Put("terrix1.ini", "old", fs::perms(0600));
     int error = -1;
