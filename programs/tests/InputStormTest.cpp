@@ -25,6 +25,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/ScriptTargets.h"
 #include "platform/testing/DialogDriver.h"
+#include "platform/testing/Sanitized.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/ScratchSegment.h"
 #include "programs/Programs.h"
@@ -33,17 +34,6 @@
 #include "shell/ConfigFile.h"
 #include "shell/MainWnd.h"
 #include "shell/RunProgram.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TERRIX_STORM_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-#define TERRIX_STORM_SANITIZED 1
-#endif
-#endif
-#ifndef TERRIX_STORM_SANITIZED
-#define TERRIX_STORM_SANITIZED 0
-#endif
 
 namespace terrix::programs {
 namespace {
@@ -59,7 +49,7 @@ constexpr int kEventsPerSecond = 10'000;
 constexpr std::size_t kMostPosted = 16;
 // The test command's storm, in seconds: a few seconds for all twenty, also under the
 // sanitizers.
-constexpr unsigned long kShortSeconds = TERRIX_STORM_SANITIZED ? 2 : 4;
+constexpr unsigned long kShortSeconds = platform::testing::kSanitized ? 2 : 4;
 
 unsigned long EnvironmentNumber(const char* name, unsigned long otherwise) {
     const char* text = std::getenv(name);

@@ -351,11 +351,12 @@ int RunBlanking(Display* display, const Options& options) {
 }
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: x-storm storm [--no-tab] --area X,Y,W,H [--avoid X,Y,W,H]... [--seconds S] "
-                 "[--rate N] [--seed N]\n"
-                 "       x-storm blanking --class NAME --area X,Y,W,H [--avoid X,Y,W,H]... "
-                 "[--seconds S] [--rate N] [--seed N] [--burst-ms MS]\n");
+    std::fprintf(
+        stderr,
+        "usage: x-storm storm [--no-tab] --area X,Y,W,H [--avoid X,Y,W,H]... [--seconds S] "
+        "[--rate N] [--seed N]\n"
+        "       x-storm blanking --class NAME --area X,Y,W,H [--avoid X,Y,W,H]... "
+        "[--seconds S] [--rate N] [--seed N] [--burst-ms MS]\n");
     return 2;
 }
 
