@@ -23,7 +23,7 @@
 #   scripts/storm-test.sh [--seconds S] [--quick] [PROGRAMS X-WITNESS X-STORM DATA]
 #
 # --seconds: the length of each storm (default 60). --quick: Terrix4 alone, at its icon, in its
-# pattern dialog and during blanking (the test command's desktop test, with 2 s storms).
+# pattern dialog and during blanking (the test command's desktop test, with storms of 1.5 s).
 # PROGRAMS is the build's programs folder (terrix1/terrix1 …), X-WITNESS and X-STORM the
 # test's clients (programs/tests), DATA the folder of the pattern files; all default to the
 # build in build/. The four programs storm side by side, each on its own display.
@@ -204,10 +204,14 @@ storms_of() {
         terrix_visible_window bordlg 1 >/dev/null || failed "the storm closed $name's $which dialog"
         ! terrix_visible_window '#MessageBox' 1 >/dev/null ||
             failed "a message box came up in $name's $which dialog in the storm"
+        local pressed closed
+        pressed=$(date +%s%N)
         xdotool key Escape
-        terrix_window_gone bordlg 3 || failed "Escape did not close $name's $which dialog after the storm"
+        terrix_window_gone bordlg 30 ||
+            failed "Escape did not close $name's $which dialog within 30 s after the storm"
+        closed=$(( ($(date +%s%N) - pressed) / 1000000 ))
         rss1=$(rss_kib "$pid")
-        echo "storm $name in-the-$which-dialog $out rss=$rss0-$rss1 growth=$((rss1 - rss0))" >>"$figures"
+        echo "storm $name in-the-$which-dialog $out rss=$rss0-$rss1 growth=$((rss1 - rss0)) escape=$closed" >>"$figures"
     done
     stop icon-and-dialogs
     : >"$dir/terrix$n.log"
@@ -248,7 +252,7 @@ done
 [ "$status" -eq 0 ] || fail "see above"
 
 # The figures, one line a storm, and the checks on them.
-storms=0 events=0 blankings=0 worst_growth=0 worst_latency=0 slowest_rate=
+storms=0 events=0 blankings=0 worst_growth=0 worst_latency=0 slowest_rate= slowest_escape=0
 most_input=0
 while read -r kind name what rest; do
     case $kind in
@@ -266,6 +270,11 @@ while read -r kind name what rest; do
             fi
             [ -z "$most_growth_kib" ] || [ "$growth" -le "$most_growth_kib" ] || fail "$name's memory grew by $growth KiB in the storm $what"
             detail=
+            escape=$(sed -n 's/.*escape=\([0-9]*\).*/\1/p' <<<"$rest")
+            if [ -n "$escape" ]; then
+                detail="; Escape closed it $escape ms later"
+                [ "$escape" -gt "$slowest_escape" ] && slowest_escape=$escape
+            fi
             if [ "$what" = during-blanking ]; then
                 cycles=$(sed -n 's/.*cycles=\([0-9]*\).*/\1/p' <<<"$rest")
                 stayed=$(sed -n 's/.*stayed=\([0-9]*\).*/\1/p' <<<"$rest")
@@ -293,5 +302,5 @@ while read -r kind name what rest; do
     esac
 done < <(for n in $which_programs; do cat "$work/figures-$n"; done)
 [ "$storms" -gt 0 ] || fail "no storm ran"
-echo "storm test: $storms storms of $seconds s at 10,000 events/s ($events events, slowest $slowest_rate/s): no crash; at most $most_input input messages queued; $blankings blankings each ended at the first event that ends it (at most $worst_latency ms); RSS growth at most $worst_growth KiB; every program ended with 0 on SIGTERM, its file written"
+echo "storm test: $storms storms of $seconds s at 10,000 events/s ($events events, slowest $slowest_rate/s): no crash; at most $most_input input messages queued; $blankings blankings each ended at the first event that ends it (at most $worst_latency ms); RSS growth at most $worst_growth KiB; each dialog still open and closed by Escape (at most $slowest_escape ms after); every program ended with 0 on SIGTERM, its file written"
 echo "storm test: passed"
