@@ -18,7 +18,8 @@
 # Enter, Escape, Space or Alt. After the storms the program still runs, its resident memory
 # has grown by less than a bound, and SIGTERM ends it with 0 with its configuration file
 # written. Each storm prints a line of figures; the program's own queue figures (asked for
-# with TERRIX_QUEUE_FIGURES) come at its end; a summary line ends the output.
+# with TERRIX_QUEUE_FIGURES) come at its end; a summary line ends the output. Without --quick
+# the headless storms (programs/tests/InputStormTest.cpp) run first, as long.
 #
 #   scripts/storm-test.sh [--seconds S] [--quick] [PROGRAMS X-WITNESS X-STORM DATA]
 #
@@ -227,6 +228,15 @@ storms_of() {
     echo "storm $name during-blanking $out rss=$rss0-$rss1 growth=$((rss1 - rss0))" >>"$figures"
     stop blanking
 }
+
+# The same storms on the headless backend first, on the virtual clock, when the build has
+# them: every message the blank window is given checked against what ends blanking.
+headless=$programs/program_storm_tests
+if [ -z "$quick" ] && [ -x "$headless" ]; then
+    TERRIX_STORM_SECONDS=$seconds "$headless" >"$work/headless.out" 2>&1 ||
+        { cat "$work/headless.out" >&2; fail "the headless storms failed"; }
+    grep -E '^(storm seed|Terrix)' "$work/headless.out" | sed 's/^/storm test: headless: /'
+fi
 
 which_programs="1 2 3 4"
 [ -n "$quick" ] && which_programs=4
