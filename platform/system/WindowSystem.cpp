@@ -14,6 +14,7 @@
 #include "platform/gdi/IconLook.h"
 #include "platform/gdi/Painter.h"
 #include "platform/gdi/StylePainter.h"
+#include "platform/system/Environment.h"
 #include "platform/system/InstanceLock.h"
 #include "platform/system/Resources.h"
 
@@ -36,6 +37,7 @@ WindowSystem::WindowSystem(Backend& backend) : backend_(backend), enclosing_(gCu
 }
 
 WindowSystem::~WindowSystem() {
+    ReportQueueFigures();
     // The process holds its locks for the rest of its life: a window system made inside
     // another hands them on to it. No other process can ever ask for the lock of a display
     // that is this process's own, so the last window system removes their files, and runs on
@@ -991,6 +993,7 @@ void WindowSystem::PostQuitMessage(int exitCode) {
 }
 
 void WindowSystem::ExitProgram(int exitCode) {
+    ReportQueueFigures();
     if (grabbed_) {
         backend_.ReleaseGrab();
         grabbed_ = HWND{};
@@ -998,6 +1001,19 @@ void WindowSystem::ExitProgram(int exitCode) {
     backend_.Teardown();
     backend_.EndProcess(exitCode);
     std::abort();  // EndProcess does not return
+}
+
+void WindowSystem::ReportQueueFigures() const {
+    // For measuring a flood of input from outside; nothing is said unless asked.
+    if (!EnvironmentVariable("TERRIX_QUEUE_FIGURES")) {
+        return;
+    }
+    const MessageQueue::Figures& f = queue_.figures();
+    std::fprintf(stderr,
+                 "terrix: queue: most waiting %zu, most input %zu, moves merged %llu, input "
+                 "dropped %llu\n",
+                 f.mostQueued, f.mostInput, static_cast<unsigned long long>(f.coalescedMoves),
+                 static_cast<unsigned long long>(f.droppedInput));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1129,7 +1145,10 @@ void WindowSystem::HandleInput(const InputEvent& e) {
         input.message.lParam = InputTranslator::PackPoint(e.x - origin.x, e.y - origin.y);
     }
     input.message.hwnd = target;
-    queue_.Post(input.message);
+    if (!queue_.PostInput(input.message) && input.message.message == WM_LBUTTONDOWN) {
+        // A press that the window never saw is no first half of a double click.
+        lastPress_ = Press{};
+    }
 }
 
 void WindowSystem::PresentChanged() {
@@ -1147,9 +1166,9 @@ void WindowSystem::PresentChanged() {
     // not wait for the frame, and a stream of input never holds the frame back.
     std::int64_t now = backend_.NowMicros();
     while (now < nextFrameMicros_) {
-        const std::size_t queued = queue_.size();
+        const std::uint64_t arrived = queue_.arrivals();
         PollInput();
-        if (queue_.size() > queued) {
+        if (queue_.arrivals() != arrived) {
             return;
         }
         backend_.Wait(nextFrameMicros_);

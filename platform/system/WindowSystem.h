@@ -267,8 +267,11 @@ class WindowSystem {
     // The pixels behind a window: a top-level window's own buffer, or its top-level's for a
     // child, with the window's area in it. For snapshots and tests.
     const Framebuffer* PixelsOf(HWND hwnd, RECT* area = nullptr) const;
-    // How many posted and input messages wait in the queue.
+    // How many posted and input messages wait in the queue, how many of them are input, and
+    // what a flood of input has done to it so far.
     std::size_t QueuedCount() const { return queue_.size(); }
+    std::size_t QueuedInputCount() const { return queue_.inputCount(); }
+    const MessageQueue::Figures& QueueFigures() const { return queue_.figures(); }
 
   private:
     struct WindowClass;
@@ -308,6 +311,8 @@ class WindowSystem {
 
     Pixel BackgroundPixel(const WindowRec& w, bool& none) const;
     void PollInput();
+    // The queue's figures on stderr, when TERRIX_QUEUE_FIGURES is set.
+    void ReportQueueFigures() const;
     void HandleRequest(const SystemRequest& request);
     // The maximised top-level windows take the screen's new size, and are told by WM_SIZE.
     void FitMaximizedToScreen();
