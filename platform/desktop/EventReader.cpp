@@ -8,11 +8,16 @@
 
 #include "platform/desktop/DisplayLoss.h"
 #include "platform/desktop/KeyMap.h"
+#include "platform/desktop/XInputBacklog.h"
 
 namespace terrix::platform {
 
 struct EventReader::Connection {
-    Display* display = nullptr;  // SDL's own, open while SDL's video is
+    Connection(Display* sdlDisplay, int xinputOpcode)
+        : display(sdlDisplay), backlog(sdlDisplay, xinputOpcode) {}
+
+    Display* display;  // SDL's own, open while SDL's video is
+    XInputBacklog backlog;
 };
 
 namespace {
@@ -41,16 +46,22 @@ std::unique_ptr<EventReader> EventReader::Open(TopLevelWindows& windows, Display
     SDL_VERSION(&info.version);
     const bool x11 = SDL_GetWindowWMInfo(probe, &info) == SDL_TRUE &&
                      info.subsystem == SDL_SYSWM_X11 && info.info.x11.display != nullptr;
-    auto connection = std::make_unique<Connection>();
+    Display* display = x11 ? info.info.x11.display : nullptr;
     if (x11) {
-        connection->display = info.info.x11.display;
-        loss.Watch(connection->display);
+        loss.Watch(display);
     }
     SDL_DestroyWindow(probe);
     if (!x11) {
         error = "no display: SDL does not run on an X11 connection";
         return nullptr;
     }
+    int xinputOpcode = 0;
+    if (!loss.Guard(
+            [&xinputOpcode, display] { xinputOpcode = XInputBacklog::XInputOpcode(display); })) {
+        error = "no display: the connection was lost";
+        return nullptr;
+    }
+    auto connection = std::make_unique<Connection>(display, xinputOpcode);
     return std::unique_ptr<EventReader>(new EventReader(windows, loss, std::move(connection)));
 }
 
@@ -59,7 +70,12 @@ EventReader::EventReader(TopLevelWindows& windows, DisplayLoss& loss,
     : windows_(windows), loss_(loss), connection_(std::move(connection)) {}
 
 bool EventReader::Pump() {
-    return loss_.Guard([] { SDL_PumpEvents(); });
+    // SDL reads Xlib's queue only after a flood has been thinned out of it.
+    XInputBacklog& backlog = connection_->backlog;
+    return loss_.Guard([&backlog] {
+        backlog.Bound();
+        SDL_PumpEvents();
+    });
 }
 
 EventReader::~EventReader() = default;
