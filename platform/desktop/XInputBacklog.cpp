@@ -1,9 +1,12 @@
 #include "platform/desktop/XInputBacklog.h"
 
+#include <X11/Xlibint.h>
 #include <X11/extensions/XInput2.h>
 
 #include <array>
+#include <cstdlib>
 #include <map>
+#include <new>
 
 namespace terrix::platform {
 
@@ -23,16 +26,16 @@ struct Sort {
 
 Sort SortOf(const XEvent& event, int xinputOpcode) {
     // Keys and buttons share one numbering: buttons above every key code.
-    constexpr unsigned long kButtons = 1UL << 16;
+    constexpr unsigned long kButtons = 256;
     switch (event.type) {
         case KeyPress:
-            return {Role::Press, 0, event.xkey.keycode};
+            return {Role::Press, 0, event.xkey.keycode & 0xFF};
         case KeyRelease:
-            return {Role::Release, 0, event.xkey.keycode};
+            return {Role::Release, 0, event.xkey.keycode & 0xFF};
         case ButtonPress:
-            return {Role::Press, 0, kButtons + event.xbutton.button};
+            return {Role::Press, 0, kButtons + (event.xbutton.button & 0xFF)};
         case ButtonRelease:
-            return {Role::Release, 0, kButtons + event.xbutton.button};
+            return {Role::Release, 0, kButtons + (event.xbutton.button & 0xFF)};
         case MotionNotify:
             return {Role::Move, 0, 0};
         case GenericEvent:
@@ -57,10 +60,95 @@ Sort SortOf(const XEvent& event, int xinputOpcode) {
     }
 }
 
+// Marks the list of the display's data with the filter of arriving input: Xlib's own
+// extensions number theirs from 1 up.
+constexpr int kFilterNumber = -0x7465;
+
+using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
+
+constexpr int kFilteredTypes[] = {KeyPress, KeyRelease, ButtonPress, ButtonRelease, MotionNotify};
+
+// Lives as long as the display: Xlib frees it with the display's data.
+struct ArrivalFilter {
+    std::array<WireToEvent, LASTEvent> previous{};
+    DroppedPresses dropped;
+};
+
+XExtData* FilterDataOf(Display* display) {
+    XEDataObject object;
+    object.display = display;
+    return XFindOnExtensionList(XEHeadOfExtensionList(object), kFilterNumber);
+}
+
+// Called by Xlib, the display locked, for each event it reads of a filtered type.
+Bool FilterArriving(Display* display, XEvent* event, xEvent* wire) {
+    auto* filter =
+        static_cast<ArrivalFilter*>(static_cast<void*>(FilterDataOf(display)->private_data));
+    const int type = wire->u.u.type & 0x7F;
+    if (!filter->previous[type](display, event, wire)) {
+        return False;
+    }
+    return KeepArriving(*event, XQLength(display), filter->dropped) ? True : False;
+}
+
+// The filter's presses that went, or null when it could not be made.
+DroppedPresses* InstallArrivalFilter(Display* display) {
+    if (XExtData* installed = FilterDataOf(display)) {
+        return &static_cast<ArrivalFilter*>(static_cast<void*>(installed->private_data))->dropped;
+    }
+    auto* data = static_cast<XExtData*>(std::calloc(1, sizeof(XExtData)));
+    void* memory = std::calloc(1, sizeof(ArrivalFilter));
+    if (data == nullptr || memory == nullptr) {
+        std::free(data);
+        std::free(memory);
+        return nullptr;  // without it, only the thinning before each read bounds the queue
+    }
+    auto* filter = new (memory) ArrivalFilter();
+    data->number = kFilterNumber;
+    data->private_data = static_cast<XPointer>(memory);
+    XEDataObject object;
+    object.display = display;
+    XAddToExtensionList(XEHeadOfExtensionList(object), data);
+    for (int type : kFilteredTypes) {
+        filter->previous[type] = XESetWireToEvent(display, type, FilterArriving);
+    }
+    return &filter->dropped;
+}
+
 }  // namespace
 
+bool KeepArriving(const XEvent& event, int queued, DroppedPresses& dropped) {
+    const bool flooded = queued >= XInputBacklog::kMostQueued;
+    std::size_t press = 0;
+    bool isPress = false;
+    switch (event.type) {
+        case KeyPress:
+        case KeyRelease:
+            press = event.xkey.keycode & 0xFF;
+            isPress = event.type == KeyPress;
+            break;
+        case ButtonPress:
+        case ButtonRelease:
+            press = 256 + (event.xbutton.button & 0xFF);
+            isPress = event.type == ButtonPress;
+            break;
+        case MotionNotify:
+            return !flooded;
+        default:
+            return true;
+    }
+    if (isPress) {
+        // A press kept after one that went (a repeat) keeps their release.
+        dropped[press] = flooded;
+        return !flooded;
+    }
+    const bool pressWent = dropped[press];
+    dropped[press] = false;
+    return !pressWent;
+}
+
 void ThinInput(std::vector<XEvent>& events, std::size_t keptPresses, int xinputOpcode,
-               std::vector<XEvent>& dropped) {
+               DroppedPresses& stillHeld, std::vector<XEvent>& dropped) {
     const std::size_t count = events.size();
     std::vector<Sort> sorts(count);
     std::vector<bool> keep(count, true);
@@ -98,6 +186,12 @@ void ThinInput(std::vector<XEvent>& events, std::size_t keptPresses, int xinputO
                 keep[i] = it->second.kept > 0 || it->second.dropped == 0;
                 held.erase(it);
             }
+        }
+    }
+    // A press that went with no release yet: its release goes when it arrives.
+    for (const auto& [key, h] : held) {
+        if (h.kept == 0 && h.dropped > 0) {
+            stillHeld[key] = true;
         }
     }
 
@@ -138,7 +232,12 @@ int XInputBacklog::XInputOpcode(Display* display) {
 }
 
 XInputBacklog::XInputBacklog(Display* display, int xinputOpcode)
-    : display_(display), xinputOpcode_(xinputOpcode) {}
+    : display_(display), xinputOpcode_(xinputOpcode) {
+    droppedPresses_ = InstallArrivalFilter(display_);
+    if (droppedPresses_ == nullptr) {
+        droppedPresses_ = &ownDroppedPresses_;
+    }
+}
 
 void XInputBacklog::Bound() {
     const int queued = XEventsQueued(display_, QueuedAfterReading);
@@ -157,7 +256,7 @@ void XInputBacklog::Bound() {
         }
         events_.push_back(event);
     }
-    ThinInput(events_, kKeptPresses, xinputOpcode_, dropped_);
+    ThinInput(events_, kKeptPresses, xinputOpcode_, *droppedPresses_, dropped_);
     // XPutBackEvent puts at the front, and copies a claimed event's data.
     for (auto it = events_.rbegin(); it != events_.rend(); ++it) {
         XPutBackEvent(display_, &*it);

@@ -10,17 +10,27 @@
 
 #include <X11/Xlib.h>
 
+#include <bitset>
 #include <cstddef>
 #include <vector>
 
 namespace terrix::platform {
 
+// The presses that went, keys by code and buttons after them: their releases go too.
+using DroppedPresses = std::bitset<512>;
+
 // Takes from `events`, in order, what a flood can spare: moves but the last of each run (per
 // kind of move), the raw device events of the input extension (whose opcode is
 // `xinputOpcode`, 0 without it), which SDL reads only for a relative mouse, and presses but the
 // newest `keptPresses`, each with its release. What goes is moved to `dropped`, in order.
+// A press that goes before its release has arrived is marked in `stillHeld`.
 void ThinInput(std::vector<XEvent>& events, std::size_t keptPresses, int xinputOpcode,
-               std::vector<XEvent>& dropped);
+               DroppedPresses& stillHeld, std::vector<XEvent>& dropped);
+
+// Whether an event arriving with `queued` events already in Xlib's queue is kept: presses and
+// core moves go while the queue is past XInputBacklog::kMostQueued, and the release of a press
+// that went goes with it. The raw events of the input extension cannot go as they arrive.
+bool KeepArriving(const XEvent& event, int queued, DroppedPresses& dropped);
 
 class XInputBacklog {
   public:
@@ -32,6 +42,8 @@ class XInputBacklog {
     // The opcode of the input extension on `display`, 0 without it (asks the server).
     static int XInputOpcode(Display* display);
 
+    // From now on, input arriving on `display` past the bound is dropped as Xlib reads it, so
+    // that the queue stays short even while SDL reads on and on in a flood.
     XInputBacklog(Display* display, int xinputOpcode);
 
     // Thins Xlib's queue when it holds more than kMostQueued events, after taking in what the
@@ -43,6 +55,8 @@ class XInputBacklog {
     int xinputOpcode_;
     std::vector<XEvent> events_;
     std::vector<XEvent> dropped_;
+    DroppedPresses* droppedPresses_;    // the arrival filter's, shared with the thinning
+    DroppedPresses ownDroppedPresses_;  // when the filter could not be made
 };
 
 }  // namespace terrix::platform

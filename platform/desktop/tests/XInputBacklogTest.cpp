@@ -133,7 +133,8 @@ TEST(XInputBacklogTest, ThinningKeepsWhatAFloodCannotSpare) {
         std::vector<XEvent> events = EventsOf(c.events);
         const std::vector<unsigned long> all = SerialsOf(events);
         std::vector<XEvent> dropped;
-        ThinInput(events, c.keptPresses, c.xinputOpcode, dropped);
+        DroppedPresses stillHeld;
+        ThinInput(events, c.keptPresses, c.xinputOpcode, stillHeld, dropped);
         EXPECT_EQ(Rewritten(events, c.events), c.kept);
         // What went is the rest, in order too.
         std::vector<unsigned long> rest;
@@ -144,6 +145,59 @@ TEST(XInputBacklogTest, ThinningKeepsWhatAFloodCannotSpare) {
             }
         }
         EXPECT_EQ(SerialsOf(dropped), rest);
+    }
+}
+
+TEST(XInputBacklogTest, APressThatGoesBeforeItsReleaseMarksIt) {
+    std::vector<XEvent> events = EventsOf("P10 P11 B2 R11 P12");
+    std::vector<XEvent> dropped;
+    DroppedPresses stillHeld;
+    ThinInput(events, 1, kXInput, stillHeld, dropped);
+    EXPECT_EQ(Rewritten(events, "P10 P11 B2 R11 P12"), "P12");
+    DroppedPresses expected;
+    expected[10] = true;
+    expected[256 + 2] = true;
+    EXPECT_EQ(stillHeld, expected);
+}
+
+TEST(XInputBacklogTest, ArrivingInputGoesPastTheBound) {
+    constexpr int kFull = XInputBacklog::kMostQueued;
+    constexpr int kShort = XInputBacklog::kMostQueued - 1;
+    struct Step {
+        const char* event;
+        int queued;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"a short queue keeps all", {{"P10", kShort}, {"M", kShort}, {"R10", kShort}}, "P10 M R10"},
+        {"a press past the bound goes with its release",
+         {{"P10", kFull}, {"B1", kFull}, {"R10", kShort}, {"U1", 0}},
+         ""},
+        {"a kept press keeps its release", {{"P10", kShort}, {"R10", kFull}}, "P10 R10"},
+        {"a repeat kept keeps the release",
+         {{"P10", kFull}, {"P10", kShort}, {"R10", kFull}},
+         "P10 R10"},
+        {"moves go past the bound, other events stay",
+         {{"M", kFull}, {"E", kFull}, {"X", kFull}, {"M", kShort}},
+         "E X M"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DroppedPresses dropped;
+        std::string kept;
+        for (const Step& step : c.steps) {
+            const std::vector<XEvent> events = EventsOf(step.event);
+            if (KeepArriving(events.at(0), step.queued, dropped)) {
+                kept += kept.empty() ? "" : " ";
+                kept += step.event;
+            }
+        }
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_TRUE(dropped.none());
     }
 }
 
@@ -164,7 +218,8 @@ TEST(XInputBacklogTest, AFloodIsCutToItsNewestPresses) {
     expected += "M";
     std::vector<XEvent> events = EventsOf(words);
     std::vector<XEvent> dropped;
-    ThinInput(events, kKept, kXInput, dropped);
+    DroppedPresses stillHeld;
+    ThinInput(events, kKept, kXInput, stillHeld, dropped);
     EXPECT_EQ(Rewritten(events, words), expected);
     EXPECT_EQ(events.size() + dropped.size(), static_cast<std::size_t>(kClicks * 5 + 2));
 }
