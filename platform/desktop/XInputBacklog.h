@@ -3,9 +3,10 @@
 // Keeps Xlib's queue of SDL's connection short in a flood of input. SDL looks through the whole
 // queue for each key release it reads (to tell a repeat), so a long backlog makes its reading
 // slow with the square of the backlog, and a program that once falls behind never catches up.
-// Past a bound the queue is thinned before SDL reads it: every event that is not input stays,
+// Past a bound the queue is thinned before SDL reads it (every event that is not input stays,
 // a run of moves keeps its last, the oldest surplus presses go with their releases, and a
-// release whose press was kept or read before always stays. The idle time is not read from this
+// release whose press was kept or read before always stays), and presses and moves arriving
+// while SDL reads on are dropped as Xlib takes them in. The idle time is not read from this
 // connection, so thinning it does not change what the idle watch sees.
 
 #include <X11/Xlib.h>
