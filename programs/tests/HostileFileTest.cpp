@@ -27,6 +27,7 @@
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/ScratchSegment.h"
 #include "programs/Programs.h"
+#include "programs/tests/ProgramFolder.h"
 #include "shell/BlankWnd.h"
 #include "shell/ConfigCodec.h"
 #include "shell/ConfigFile.h"
@@ -86,10 +87,7 @@ class HostileRun {
     explicit HostileRun(const shell::ProgramDescriptor& program) : program_(program) {
         setenv("TERRIX_IDLEHOOK_SEGMENT", segment_.name().c_str(), 1);
         system_.SetFontSource(&fonts_);
-        for (const char* name : {"profcoll.dat", "stracoll.dat"}) {
-            std::filesystem::copy_file(std::filesystem::path(TERRIX_DATA_DIR) / name,
-                                       folder_.path() / name);
-        }
+        CopyPatternFiles(folder_.path());
         backend_.EndAt(60'000);
     }
     ~HostileRun() { system_.SetFontSource(nullptr); }
