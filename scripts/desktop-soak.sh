@@ -143,7 +143,7 @@ soak() {
     }
 
     local cycle=0 mapped=0 keys=0 clicks=0 moves=0 freed=0 again=0
-    local rss_early=0 rss_late=0 xres_early='' xres_late='' early_at=0 late_at=0 kind ms
+    local rss_early=0 rss_late=0 xres_early='' xres_late='' early_at=0 late_at=0 kind ms relooks=0
     # Past the last cycle a few more, when the one before the end could not be looked at idle.
     local most=$((cycles + 20))
     while [ "$cycle" -lt "$most" ]; do
@@ -212,7 +212,9 @@ soak() {
         [ "$given" -eq 1 ] || fail "the grabs stayed after the blank window was unmapped (cycle $cycle): $("$witness" grabs)"
 
         # Looked at between two blankings; taken again after the next cycle when a blanking
-        # began meanwhile.
+        # began meanwhile. A last look that differs from the first is taken again too, up to 5
+        # times: what a blanking beginning just then holds for a moment (its selection on the
+        # root window) passes, and a leak stays.
         local due=0
         if [ "$cycle" -ge "$warmup" ] && [ -z "$xres_early" ]; then
             due=early
@@ -229,7 +231,10 @@ soak() {
                 rss_early=$rss xres_early=$xres early_at=$cycle
             else
                 rss_late=$rss xres_late=$xres late_at=$cycle
-                break
+                if [ "$xres_late" = "$xres_early" ] || [ "$relooks" -ge 5 ]; then
+                    break
+                fi
+                relooks=$((relooks + 1))
             fi
         fi
     done

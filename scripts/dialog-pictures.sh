@@ -53,10 +53,9 @@ trap cleanup EXIT
 trap 'exit 143' TERM INT
 mkdir -p "$output"
 
-for n in 1 2 3 4; do
-    [ -x "$programs/terrix$n/terrix$n" ] || fail "no $programs/terrix$n/terrix$n (build first)"
-done
-[ -f "$data/profcoll.dat" ] && [ -f "$data/stracoll.dat" ] || fail "no pattern files in $data"
+if missing=$(terrix_missing_build "$programs" "$data"); then
+    fail "$missing"
+fi
 
 # capture WINDOW FILE: the window's own picture, as the server holds it. xwd takes no grab,
 # which would take the focus from the dialog and draw its caption as inactive.

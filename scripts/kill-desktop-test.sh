@@ -40,11 +40,10 @@ fail() {
 }
 
 terrix_require_packages
-for n in 1 2 3 4; do
-    [ -x "$programs/terrix$n/terrix$n" ] || fail "no $programs/terrix$n/terrix$n (build first)"
-done
+if missing=$(terrix_missing_build "$programs" "$data"); then
+    fail "$missing"
+fi
 [ -x "$witness" ] && [ -f "$hook_witness" ] || fail "no witnesses in $(dirname "$witness") (build first)"
-[ -f "$data/profcoll.dat" ] && [ -f "$data/stracoll.dat" ] || fail "no pattern files in $data"
 
 # A crash would leave its core in the program's folder, where the test looks for it.
 ulimit -c unlimited 2>/dev/null || ulimit -c "$(ulimit -H -c)"

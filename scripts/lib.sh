@@ -211,3 +211,15 @@ terrix_end_processes() {
         terrix_wait_exit "${pids[p]}" 5 || kill -KILL "${pids[p]}" 2>/dev/null || true
     done
 }
+
+# terrix_missing_build PROGRAMS DATA: says what is missing of a build that a desktop script
+# runs, the four programs in PROGRAMS (terrix1/terrix1 …) and the pattern files in DATA; false
+# when nothing is.
+terrix_missing_build() {
+    local n
+    for n in 1 2 3 4; do
+        [ -x "$1/terrix$n/terrix$n" ] || { echo "no $1/terrix$n/terrix$n (build first)" && return 0; }
+    done
+    [ -f "$2/profcoll.dat" ] && [ -f "$2/stracoll.dat" ] || { echo "no pattern files in $2" && return 0; }
+    return 1
+}

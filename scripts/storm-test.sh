@@ -67,11 +67,10 @@ fail() {
 }
 
 terrix_require_packages
-for n in 1 2 3 4; do
-    [ -x "$programs/terrix$n/terrix$n" ] || fail "no $programs/terrix$n/terrix$n (build first)"
-done
+if missing=$(terrix_missing_build "$programs" "$data"); then
+    fail "$missing"
+fi
 [ -x "$witness" ] && [ -x "$storm" ] || fail "no x-witness or x-storm in $(dirname "$witness") (build first)"
-[ -f "$data/profcoll.dat" ] && [ -f "$data/stracoll.dat" ] || fail "no pattern files in $data"
 
 work=$(mktemp -d)
 jobs_started=()

@@ -20,6 +20,7 @@
 #include "platform/testing/ScratchSegment.h"
 #include "programs/terrix2/Terrix2.h"
 #include "programs/terrix3/Terrix3.h"
+#include "programs/tests/ProgramFolder.h"
 #include "shell/BlankWnd.h"
 #include "shell/ConfigDefaults.h"
 #include "shell/ConfigFile.h"
@@ -41,10 +42,7 @@ class BlankingPace {
     BlankingPace(int width, int height) : backend_(width, height), system_(backend_) {
         setenv("TERRIX_IDLEHOOK_SEGMENT", segment_.name().c_str(), 1);
         system_.SetFontSource(&fonts_);
-        for (const char* name : {"profcoll.dat", "stracoll.dat"}) {
-            std::filesystem::copy_file(std::filesystem::path(TERRIX_DATA_DIR) / name,
-                                       folder_.path() / name);
-        }
+        CopyPatternFiles(folder_.path());
     }
     ~BlankingPace() { system_.SetFontSource(nullptr); }
     BlankingPace(const BlankingPace&) = delete;

@@ -22,6 +22,7 @@
 #include "programs/terrix2/Terrix2.h"
 #include "programs/terrix3/Terrix3.h"
 #include "programs/terrix4/Terrix4.h"
+#include "programs/tests/ProgramFolder.h"
 #include "shell/ConfigCodec.h"
 #include "shell/ConfigFile.h"
 #include "shell/FirstStartPattern.h"
@@ -86,9 +87,7 @@ std::size_t ColourCount(const Framebuffer& f) {
 class HackRun {
   public:
     HackRun(int width, int height) : backend(width, height), system(backend) {
-        for (const char* name : {"profcoll.dat", "stracoll.dat"}) {
-            fs::copy_file(fs::path(TERRIX_DATA_DIR) / name, folder.path() / name);
-        }
+        CopyPatternFiles(folder.path());
     }
 
     void Write(const shell::ProgramDescriptor& program, const shell::ProgramConfig& config) {

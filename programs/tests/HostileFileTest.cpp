@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editors/PatternFile.h"
@@ -21,9 +23,11 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/testing/DialogDriver.h"
 #include "platform/testing/MenuDriver.h"
+#include "platform/testing/Sanitized.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/ScratchSegment.h"
 #include "programs/Programs.h"
+#include "programs/tests/ProgramFolder.h"
 #include "shell/BlankWnd.h"
 #include "shell/ConfigCodec.h"
 #include "shell/ConfigFile.h"
@@ -41,7 +45,9 @@ std::string Contents(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The corpus files under `folder` of the source tree, in name order.
+// The corpus files under `folder` of the source tree, in name order. Under the sanitizers,
+// where each start costs several times as much, every other one: the plain build and the
+// fuzzers under the sanitizers take them all.
 std::vector<std::filesystem::path> Corpus(const char* folder) {
     std::vector<std::filesystem::path> files;
     for (const auto& entry :
@@ -51,6 +57,13 @@ std::vector<std::filesystem::path> Corpus(const char* folder) {
         }
     }
     std::sort(files.begin(), files.end());
+    if (platform::testing::kSanitized) {
+        std::vector<std::filesystem::path> half;
+        for (std::size_t i = 0; i < files.size(); i += 2) {
+            half.push_back(files[i]);
+        }
+        files = std::move(half);
+    }
     return files;
 }
 
@@ -74,10 +87,7 @@ class HostileRun {
     explicit HostileRun(const shell::ProgramDescriptor& program) : program_(program) {
         setenv("TERRIX_IDLEHOOK_SEGMENT", segment_.name().c_str(), 1);
         system_.SetFontSource(&fonts_);
-        for (const char* name : {"profcoll.dat", "stracoll.dat"}) {
-            std::filesystem::copy_file(std::filesystem::path(TERRIX_DATA_DIR) / name,
-                                       folder_.path() / name);
-        }
+        CopyPatternFiles(folder_.path());
         backend_.EndAt(60'000);
     }
     ~HostileRun() { system_.SetFontSource(nullptr); }

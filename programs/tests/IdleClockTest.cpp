@@ -25,9 +25,8 @@
 #include "programs/terrix2/Terrix2.h"
 #include "programs/terrix3/Terrix3.h"
 #include "programs/terrix4/Terrix4.h"
+#include "programs/tests/ProgramFolder.h"
 #include "shell/BlankWnd.h"
-#include "shell/ConfigDefaults.h"
-#include "shell/ConfigFile.h"
 #include "shell/RunProgram.h"
 
 namespace terrix::programs {
@@ -46,10 +45,7 @@ class IdleClock {
     explicit IdleClock(std::int64_t startMs) : startMs_(startMs) {
         setenv("TERRIX_IDLEHOOK_SEGMENT", segment_.name().c_str(), 1);
         system_.SetFontSource(&fonts_);
-        for (const char* name : {"profcoll.dat", "stracoll.dat"}) {
-            std::filesystem::copy_file(std::filesystem::path(TERRIX_DATA_DIR) / name,
-                                       folder_.path() / name);
-        }
+        CopyPatternFiles(folder_.path());
         backend_.SetClockMs(startMs);
     }
     ~IdleClock() { system_.SetFontSource(nullptr); }
@@ -67,10 +63,7 @@ class IdleClock {
 
     // Runs the program with this delay until `untilMs`; its blankings' starts and ends.
     void Run(const shell::ProgramDescriptor& program, std::int16_t delay, std::int64_t untilMs) {
-        shell::ProgramConfig config = shell::DefaultConfig(program);
-        std::visit([&](auto& c) { c.settings.delay = delay; }, config);
-        ASSERT_TRUE(
-            shell::ConfigFile(system_, program, folder_.path().string()).WriteConfig(config));
+        ASSERT_TRUE(WriteDefaultsWithDelay(system_, program, folder_.path(), delay));
         backend_.Request(At(untilMs), SystemRequest{RequestKind::EndSession, HWND{}});
         backend_.EndAt(At(untilMs) + 1'000);
         shell::ProgramEvents events;

@@ -29,9 +29,8 @@
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/ScratchSegment.h"
 #include "programs/Programs.h"
+#include "programs/tests/ProgramFolder.h"
 #include "shell/BlankWnd.h"
-#include "shell/ConfigDefaults.h"
-#include "shell/ConfigFile.h"
 #include "shell/MainWnd.h"
 #include "shell/RunProgram.h"
 
@@ -305,15 +304,9 @@ class StormRun {
         : program_(program), scenario_(scenario), stormMs_(stormMs), storm_(backend_, seed) {
         setenv("TERRIX_IDLEHOOK_SEGMENT", segment_.name().c_str(), 1);
         system_.SetFontSource(&fonts_);
-        for (const char* name : {"profcoll.dat", "stracoll.dat"}) {
-            std::filesystem::copy_file(std::filesystem::path(TERRIX_DATA_DIR) / name,
-                                       folder_.path() / name);
-        }
-        shell::ProgramConfig config = shell::DefaultConfig(program);
+        CopyPatternFiles(folder_.path());
         const std::int16_t delay = scenario.place == Place::Blanking ? 0 : 1;
-        std::visit([delay](auto& c) { c.settings.delay = delay; }, config);
-        EXPECT_TRUE(
-            shell::ConfigFile(system_, program, folder_.path().string()).WriteConfig(config));
+        EXPECT_TRUE(WriteDefaultsWithDelay(system_, program, folder_.path(), delay));
         filter_ = system_.AddMessageFilter([this](const MSG& msg) {
             Sample(msg);
             return false;

@@ -22,6 +22,7 @@
 #include "programs/terrix2/Terrix2.h"
 #include "programs/terrix3/Terrix3.h"
 #include "programs/terrix4/Terrix4.h"
+#include "programs/tests/ProgramFolder.h"
 #include "shell/BlankWnd.h"
 #include "shell/ConfigFile.h"
 #include "shell/MainWnd.h"
@@ -42,19 +43,14 @@ class ProgramRunTest : public ::testing::Test {
     ProgramRunTest() {
         setenv("TERRIX_IDLEHOOK_SEGMENT", segment.name().c_str(), 1);
         system.SetFontSource(&fonts);
-        for (const char* name : {"profcoll.dat", "stracoll.dat"}) {
-            std::filesystem::copy_file(std::filesystem::path(TERRIX_DATA_DIR) / name,
-                                       folder.path() / name);
-        }
+        CopyPatternFiles(folder.path());
         backend.EndAt(10 * kMinute);
     }
     ~ProgramRunTest() override { system.SetFontSource(nullptr); }
 
     // Writes the program's configuration file: its defaults with this delay.
     void WriteDelay(const shell::ProgramDescriptor& program, std::int16_t minutes) {
-        shell::ProgramConfig config = shell::DefaultConfig(program);
-        std::visit([&](auto& c) { c.settings.delay = minutes; }, config);
-        ASSERT_TRUE(shell::ConfigFile(system, program, folder.path().string()).WriteConfig(config));
+        ASSERT_TRUE(WriteDefaultsWithDelay(system, program, folder.path(), minutes));
     }
     shell::ProgramConfig ReadBack(const shell::ProgramDescriptor& program) {
         shell::ProgramConfig config = shell::DefaultConfig(program);

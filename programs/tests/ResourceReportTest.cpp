@@ -16,8 +16,7 @@
 #include "platform/testing/ScratchSegment.h"
 #include "programs/terrix1/Terrix1.h"
 #include "programs/terrix4/Terrix4.h"
-#include "shell/ConfigDefaults.h"
-#include "shell/ConfigFile.h"
+#include "programs/tests/ProgramFolder.h"
 #include "shell/ResourceReport.h"
 
 namespace terrix::programs {
@@ -61,15 +60,9 @@ class ResourceReportRun {
         : program_(program), keyAfterMs_(keyAfterMs), cycles_(cycles) {
         setenv("TERRIX_IDLEHOOK_SEGMENT", segment_.name().c_str(), 1);
         system_.SetFontSource(&fonts_);
-        for (const char* name : {"profcoll.dat", "stracoll.dat"}) {
-            std::filesystem::copy_file(std::filesystem::path(TERRIX_DATA_DIR) / name,
-                                       folder_.path() / name);
-        }
+        CopyPatternFiles(folder_.path());
         // Blanking at every tick once the last input is past.
-        shell::ProgramConfig config = shell::DefaultConfig(program);
-        std::visit([](auto& c) { c.settings.delay = 0; }, config);
-        EXPECT_TRUE(
-            shell::ConfigFile(system_, program, folder_.path().string()).WriteConfig(config));
+        EXPECT_TRUE(WriteDefaultsWithDelay(system_, program, folder_.path(), 0));
         backend_.EndAt(60'000);
     }
     ~ResourceReportRun() { system_.SetFontSource(nullptr); }

@@ -30,9 +30,8 @@
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/ScratchSegment.h"
 #include "programs/Programs.h"
+#include "programs/tests/ProgramFolder.h"
 #include "shell/BlankWnd.h"
-#include "shell/ConfigDefaults.h"
-#include "shell/ConfigFile.h"
 #include "shell/MainWnd.h"
 #include "shell/OptionsDlg.h"
 #include "shell/RunProgram.h"
@@ -110,15 +109,9 @@ class Soak {
         : program_(program), random_(seed), cycles_(cycles) {
         setenv("TERRIX_IDLEHOOK_SEGMENT", segment_.name().c_str(), 1);
         system_.SetFontSource(&fonts_);
-        for (const char* name : {"profcoll.dat", "stracoll.dat"}) {
-            std::filesystem::copy_file(std::filesystem::path(TERRIX_DATA_DIR) / name,
-                                       folder_.path() / name);
-        }
+        CopyPatternFiles(folder_.path());
         // Blanking at the first tick after any input.
-        shell::ProgramConfig config = shell::DefaultConfig(program);
-        std::visit([](auto& c) { c.settings.delay = 0; }, config);
-        EXPECT_TRUE(
-            shell::ConfigFile(system_, program, folder_.path().string()).WriteConfig(config));
+        EXPECT_TRUE(WriteDefaultsWithDelay(system_, program, folder_.path(), 0));
     }
     ~Soak() { system_.SetFontSource(nullptr); }
     Soak(const Soak&) = delete;
