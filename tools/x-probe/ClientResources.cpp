@@ -25,7 +25,9 @@ std::vector<XID> ClientsOf(Display* display, pid_t pid) {
     for (long i = 0; i < count; ++i) {
         if (XResGetClientIdType(&ids[i]) == XRES_CLIENT_ID_PID &&
             XResGetClientPid(&ids[i]) == pid) {
-            clients.push_back(ids[i].spec.client);
+            // The record names its client first, with the mask that was asked for.
+            [[maybe_unused]] const auto& [asked, length, value] = ids[i];
+            clients.push_back(asked.client);
         }
     }
     XResClientIdsDestroy(count, ids);
