@@ -305,8 +305,8 @@ bool DesktopBackend::ActivateForeign(std::uint64_t id) {
 
 POINT DesktopBackend::IconPlace(SIZE size, const std::vector<RECT>& ours) {
     if (Usable() && manager_) {
-        // Our other programs' icons lie in the same row.
-        // The machine's steady clock, which every program on it reads alike.
+        // Our other programs' icons lie in the same row; their claims are dated on the
+        // machine's steady clock, which every program on it reads alike.
         return manager_->ClaimIconPlace(manager_->Heads(), size, ours, windows_->XWindows(),
                                         MonotonicMicros() / 1'000'000);
     }

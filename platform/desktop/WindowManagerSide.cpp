@@ -1,6 +1,5 @@
 #include "platform/desktop/WindowManagerSide.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xinerama.h>
 
@@ -232,7 +231,6 @@ POINT WindowManagerSide::ClaimIconPlace(const std::vector<RECT>& heads, SIZE siz
                                         const std::vector<std::uint64_t>& ours, std::int64_t now) {
     Display* display = connection_->display;
     const Window root = DefaultRootWindow(display);
-    const Atom claimsAtom = XInternAtom(display, kIconClaimsProperty, False);
     // Only properties are read and written meanwhile: nothing waits for another client.
     XGrabServer(display);
     for (const RECT& r : IconRects(ours)) {
@@ -241,21 +239,8 @@ POINT WindowManagerSide::ClaimIconPlace(const std::vector<RECT>& heads, SIZE siz
     std::vector<IconClaim> claims;
     {
         XErrorTrap trap(display);
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, root, claimsAtom, 0, 4096, False, XA_CARDINAL, &type,
-                               &format, &count, &after, &data) == Success &&
-            data != nullptr && type == XA_CARDINAL && format == 32) {
-            const auto* longs = reinterpret_cast<const long*>(data);
-            claims =
-                FreshIconClaims(DecodeIconClaims(std::vector<long>(longs, longs + count)), now);
-        }
-        if (data != nullptr) {
-            XFree(data);
-        }
+        const std::vector<unsigned long> items = CardinalsOf(display, root, kIconClaimsProperty);
+        claims = FreshIconClaims(DecodeIconClaims({items.begin(), items.end()}), now);
     }
     if (connection_->claimHolder == None) {
         XSetWindowAttributes attributes{};
@@ -275,10 +260,7 @@ POINT WindowManagerSide::ClaimIconPlace(const std::vector<RECT>& heads, SIZE siz
     const POINT place = FirstFreeIconPlace(heads, size, taken);
     claims.push_back(IconClaim{now, static_cast<std::uint32_t>(connection_->claimHolder),
                                RECT{place.x, place.y, place.x + size.cx, place.y + size.cy}});
-    const std::vector<long> numbers = EncodeIconClaims(claims);
-    XChangeProperty(display, root, claimsAtom, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(numbers.data()),
-                    static_cast<int>(numbers.size()));
+    SetCardinalsProperty(display, root, kIconClaimsProperty, EncodeIconClaims(claims));
     XUngrabServer(display);
     XFlush(display);
     return place;

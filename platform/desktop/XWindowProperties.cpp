@@ -145,10 +145,13 @@ std::string ClassOf(_XDisplay* display, std::uint64_t window) {
     return name;
 }
 
+std::vector<unsigned long> CardinalsOf(_XDisplay* display, std::uint64_t window, const char* name) {
+    return LongsOf(display, window, AtomOf(display, name), XA_CARDINAL);
+}
+
 std::optional<unsigned long> CardinalOf(_XDisplay* display, std::uint64_t window,
                                         const char* name) {
-    const std::vector<unsigned long> longs =
-        LongsOf(display, window, AtomOf(display, name), XA_CARDINAL);
+    const std::vector<unsigned long> longs = CardinalsOf(display, window, name);
     if (longs.empty()) {
         return std::nullopt;
     }
@@ -157,8 +160,14 @@ std::optional<unsigned long> CardinalOf(_XDisplay* display, std::uint64_t window
 
 void SetCardinalProperty(_XDisplay* display, std::uint64_t window, const char* name,
                          unsigned long value) {
+    SetCardinalsProperty(display, window, name, {static_cast<long>(value)});
+}
+
+void SetCardinalsProperty(_XDisplay* display, std::uint64_t window, const char* name,
+                          const std::vector<long>& values) {
     XChangeProperty(display, window, AtomOf(display, name), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&value), 1);
+                    reinterpret_cast<const unsigned char*>(values.data()),
+                    static_cast<int>(values.size()));
 }
 
 void SetAtomProperty(_XDisplay* display, std::uint64_t window, const char* name,

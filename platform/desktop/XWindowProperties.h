@@ -36,11 +36,16 @@ std::vector<std::uint64_t> WindowsProperty(_XDisplay* display, std::uint64_t win
 std::string TitleOf(_XDisplay* display, std::uint64_t window);
 // The class of WM_CLASS, or empty.
 std::string ClassOf(_XDisplay* display, std::uint64_t window);
+// The numbers of a CARDINAL property, each item as Xlib gives it; empty when it is missing.
+std::vector<unsigned long> CardinalsOf(_XDisplay* display, std::uint64_t window, const char* name);
 // The first number of a CARDINAL property (_NET_WM_PID), or nothing when it is missing.
 std::optional<unsigned long> CardinalOf(_XDisplay* display, std::uint64_t window, const char* name);
 
 void SetCardinalProperty(_XDisplay* display, std::uint64_t window, const char* name,
                          unsigned long value);
+// Sets a CARDINAL property of these numbers, 32 bits each.
+void SetCardinalsProperty(_XDisplay* display, std::uint64_t window, const char* name,
+                          const std::vector<long>& values);
 // Sets a property of one atom (_NET_WM_WINDOW_TYPE to _NET_WM_WINDOW_TYPE_DIALOG).
 void SetAtomProperty(_XDisplay* display, std::uint64_t window, const char* name, const char* value);
 // Asks the window manager for no frame and no caption (the Motif hints, which managers read).
