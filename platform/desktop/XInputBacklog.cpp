@@ -119,32 +119,23 @@ DroppedPresses* InstallArrivalFilter(Display* display) {
 
 bool KeepArriving(const XEvent& event, int queued, DroppedPresses& dropped) {
     const bool flooded = queued >= XInputBacklog::kMostQueued;
-    std::size_t press = 0;
-    bool isPress = false;
-    switch (event.type) {
-        case KeyPress:
-        case KeyRelease:
-            press = event.xkey.keycode & 0xFF;
-            isPress = event.type == KeyPress;
-            break;
-        case ButtonPress:
-        case ButtonRelease:
-            press = 256 + (event.xbutton.button & 0xFF);
-            isPress = event.type == ButtonPress;
-            break;
-        case MotionNotify:
+    // The core events only: the input extension's cannot go as they arrive.
+    const Sort sort = SortOf(event, 0);
+    switch (sort.role) {
+        case Role::Move:
             return !flooded;
+        case Role::Press:
+            // A press kept after one that went (a repeat) keeps their release.
+            dropped[sort.key] = flooded;
+            return !flooded;
+        case Role::Release: {
+            const bool pressWent = dropped[sort.key];
+            dropped[sort.key] = false;
+            return !pressWent;
+        }
         default:
             return true;
     }
-    if (isPress) {
-        // A press kept after one that went (a repeat) keeps their release.
-        dropped[press] = flooded;
-        return !flooded;
-    }
-    const bool pressWent = dropped[press];
-    dropped[press] = false;
-    return !pressWent;
 }
 
 void ThinInput(std::vector<XEvent>& events, std::size_t keptPresses, int xinputOpcode,
