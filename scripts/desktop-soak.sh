@@ -96,13 +96,8 @@ soak() {
     local width height
     read -r width height < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
     if [ "$manager" = openbox ]; then
-        openbox >"$dir/openbox.log" 2>&1 &
-        pids+=($!)
-        local i
-        for ((i = 0; i < 50; i++)); do
-            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-            sleep 0.1
-        done
+        terrix_start_openbox "$dir/openbox.log" || fail "openbox did not take the display"
+        pids+=("$openbox_pid")
     fi
 
     # The program's configuration file as it writes it, with a delay of 0.

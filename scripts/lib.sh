@@ -94,7 +94,10 @@ terrix_start_server() {
     shift 2
     server_pid=
     for ((tries = 0; tries < 20; tries++, n++)); do
-        [ -e "/tmp/.X$n-lock" ] && continue
+        # A live server's number is taken; the lock that a killed one left, a new one takes over.
+        if [ -e "/tmp/.X$n-lock" ] && kill -0 "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" 2>/dev/null; then
+            continue
+        fi
         # No reset when the last client leaves: what a test sets on the root (the density) stays.
         "$@" ":$n" -nolisten tcp -noreset >"$log" 2>&1 &
         server_pid=$!
@@ -140,6 +143,19 @@ terrix_start_xephyr() {
         status=$?
     xephyr_pid=$server_pid
     return "$status"
+}
+
+# terrix_start_openbox LOG: openbox on DISPLAY, its output in LOG, its process id in
+# openbox_pid; waits until it has taken the display (at most 5 s), false when it did not.
+terrix_start_openbox() {
+    openbox >"$1" 2>&1 &
+    openbox_pid=$!
+    local i
+    for ((i = 0; i < 50; i++)); do
+        [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]] && return 0
+        sleep 0.1
+    done
+    return 1
 }
 
 # terrix_wait_exit PID SECONDS: waits for a background process of this shell to end; 0 with

@@ -148,13 +148,8 @@ setting() {
     fi
 
     if [ -n "$manager" ]; then
-        openbox >"$dir/openbox.log" 2>&1 &
-        pids+=($!)
-        local i
-        for ((i = 0; i < 50; i++)); do
-            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-            sleep 0.1
-        done
+        terrix_start_openbox "$dir/openbox.log" || fail "($name) openbox did not take the display"
+        pids+=("$openbox_pid")
     fi
     # What comes and goes on the display, and a program that has the focus.
     watch=$dir/watch.log

@@ -111,7 +111,8 @@ storms_of() {
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
     figures=$work/figures-$n
     : >"$figures"
-    local pids=()
+    # Not local: the trap below runs when the subshell ends, after this function has returned.
+    pids=()
     finish() {
         terrix_end_processes "${pids[@]}"
         rm -f "/dev/shm$TERRIX_IDLEHOOK_SEGMENT"

@@ -271,12 +271,7 @@ printf 'çà et là' | xclip -l 1 -i -selection clipboard
 echo "window roles test: no window manager: passed"
 
 # 2. Under openbox.
-openbox >"$work/openbox.log" 2>&1 &
-openbox_pid=$!
-for ((i = 0; i < 50; i++)); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
+terrix_start_openbox "$work/openbox.log" || fail "openbox did not take the display"
 # Set while a client is connected: the server forgets its root's properties when the last
 # one leaves.
 echo "Xft.dpi: 192" | xrdb -merge
