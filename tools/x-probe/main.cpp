@@ -334,7 +334,7 @@ int main(int argc, char** argv) {
             result = Usage();
         }
     } else if (mode == "resources" && i + 1 == argc) {
-        // Process ids go past the counts' limit.
+        // Linux gives process ids up to 2^22.
         char* end = nullptr;
         const long pid = std::strtol(argv[i], &end, 10);
         result = end != argv[i] && *end == '\0' && pid > 0 && pid <= 1L << 22
