@@ -5,6 +5,9 @@
 #include <filesystem>
 
 #include "editors/ProgramStrings.h"
+#include "platform/base/CodePage.h"
+#include "platform/system/Environment.h"
+#include "platform/system/PathFacts.h"
 #include "shell/ConfigCodec.h"
 
 namespace terrix::shell {
@@ -15,6 +18,13 @@ constexpr int kMostKeptFiles = 99;
 std::string Caption(const platform::StringTable& strings, platform::UINT id) {
     const std::string* text = strings.Find(id);
     return text != nullptr ? *text : std::string();
+}
+
+// A host path as a message box shows it, in the code page; one that the code page cannot hold
+// is shown byte for byte rather than not at all.
+std::string Shown(const std::string& path) {
+    platform::AnsiText text = platform::Utf8ToAnsi(path);
+    return text.ok ? std::move(text.bytes) : path;
 }
 
 }  // namespace
@@ -124,6 +134,15 @@ ConfigSource ConfigFile::ReadConfig(ProgramConfig& config) {
     const std::string name = ConfigFileName(program_);
     if (!platform::FindFile(name, directory_)) {
         config = DefaultConfig(program_);
+        // A FIFO, a device or a socket of that name is no file either, and it is not the
+        // program's to replace: said once, and left as it is.
+        if (const std::string kind = platform::SpecialFileKind(HostPathOf(name)); !kind.empty()) {
+            mayReplace_ = false;
+            Warn(ShownPathOf(name) + " is " + kind +
+                 ", not a file.\n\nThe program goes on with its default settings and patterns, "
+                 "and leaves it as it is.");
+            return ConfigSource::Unreadable;
+        }
         return ConfigSource::NoFile;
     }
     std::string bytes;
@@ -134,7 +153,7 @@ ConfigSource ConfigFile::ReadConfig(ProgramConfig& config) {
         // What could not be read is not replaced either.
         mayReplace_ = false;
         config = DefaultConfig(program_);
-        Warn(name +
+        Warn(ShownPathOf(name) +
              " could not be read: " + std::string(platform::DescribeFileError(file.error())) +
              ".\n\nThe program goes on with its default settings and patterns, and leaves "
              "the file as it is.");
@@ -155,7 +174,8 @@ ConfigSource ConfigFile::ReadConfig(ProgramConfig& config) {
     } else {
         keptAs_ = kept;
     }
-    Warn(UnreadableFileText(name, problem->line, problem->what, kept, keepError));
+    Warn(UnreadableFileText(ShownPathOf(name), problem->line, problem->what, ShownPathOf(kept),
+                            keepError));
     return ConfigSource::Unreadable;
 }
 
@@ -169,10 +189,22 @@ bool ConfigFile::WriteConfig(const ProgramConfig& config) {
     if (platform::ReplaceFile(name, EncodeConfig(config), error, directory_, replaceObserver_)) {
         return true;
     }
-    system_.MessageBox(platform::HWND{}, UnwritableFileText(name, error),
+    system_.MessageBox(platform::HWND{}, UnwritableFileText(ShownPathOf(name), error),
                        Caption(strings_, editors::kErrorString),
                        platform::MB_OK | platform::MB_ICONSTOP);
     return false;
+}
+
+std::string ConfigFile::HostPathOf(const std::string& name) const {
+    if (!directory_.empty()) {
+        return (std::filesystem::path(directory_) / name).string();
+    }
+    const std::string current = platform::CurrentDirectory();
+    return current.empty() ? name : (std::filesystem::path(current) / name).string();
+}
+
+std::string ConfigFile::ShownPathOf(const std::string& name) const {
+    return Shown(HostPathOf(name));
 }
 
 void ConfigFile::Warn(const std::string& text) {
