@@ -20,13 +20,6 @@ std::string Caption(const platform::StringTable& strings, platform::UINT id) {
     return text != nullptr ? *text : std::string();
 }
 
-// A host path as a message box shows it, in the code page; one that the code page cannot hold
-// is shown byte for byte rather than not at all.
-std::string Shown(const std::string& path) {
-    platform::AnsiText text = platform::Utf8ToAnsi(path);
-    return text.ok ? std::move(text.bytes) : path;
-}
-
 }  // namespace
 
 std::string ConfigFileName(const ProgramDescriptor& program) {
@@ -204,7 +197,7 @@ std::string ConfigFile::HostPathOf(const std::string& name) const {
 }
 
 std::string ConfigFile::ShownPathOf(const std::string& name) const {
-    return Shown(HostPathOf(name));
+    return platform::Utf8ToAnsiShown(HostPathOf(name));
 }
 
 void ConfigFile::Warn(const std::string& text) {

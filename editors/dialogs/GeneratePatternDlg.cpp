@@ -72,8 +72,9 @@ void GeneratePatternDlg::SetupWindow() {
     PreviewDialog::SetupWindow();
     SetItemSelected(false);
     workingColours_ = currentColours_;
-    const StreamErrorReporter report = StreamErrorBoxReporter(system());
-    strataItems_ = ReadPatternFile(types_, kStrataFileName, report, dataFolder_.string());
+    const std::string folder = dataFolder_.string();
+    strataItems_ = ReadPatternFile(
+        types_, kStrataFileName, StreamErrorBoxReporter(system(), folder, kStrataFileName), folder);
     selection_ = 0;
     OpenPreview();
 

@@ -126,8 +126,9 @@ void SelectColoursDlg::SetupWindow() {
     coloursChanged_ = true;
     system().SetTimer(handle(), kRebuildTimer, kRebuildIntervalMs);
 
-    const StreamErrorReporter report = StreamErrorBoxReporter(system());
-    profiles_ = ReadPatternFile(types_, kProfileFileName, report, dataFolder_.string());
+    const std::string folder = dataFolder_.string();
+    profiles_ = ReadPatternFile(types_, kProfileFileName,
+                                StreamErrorBoxReporter(system(), folder, kProfileFileName), folder);
 
     entries_ = list_.entries;
     // A hand-edited file may hold any count; the list holds what fits.
