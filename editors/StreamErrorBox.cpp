@@ -1,11 +1,5 @@
 #include "editors/StreamErrorBox.h"
 
-#include <filesystem>
-#include <utility>
-
-#include "platform/base/CodePage.h"
-#include "platform/system/Environment.h"
-
 namespace terrix::editors {
 namespace {
 
@@ -23,20 +17,13 @@ std::string StreamErrorText(int code, int info) {
     return "Error code = " + RightAligned(code, 2) + ", ErrorInfo = " + RightAligned(info, 6);
 }
 
-void StreamErrorBox(platform::WindowSystem& system, int code, int info, const std::string& path) {
-    system.MessageBox(platform::HWND{},
-                      StreamErrorText(code, info) + "\n\n" + platform::Utf8ToAnsiShown(path),
-                      "Stream Error", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+void StreamErrorBox(platform::WindowSystem& system, int code, int info) {
+    system.MessageBox(platform::HWND{}, StreamErrorText(code, info), "Stream Error",
+                      platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
-StreamErrorReporter StreamErrorBoxReporter(platform::WindowSystem& system,
-                                           const std::string& folder, std::string_view name) {
-    const std::string where = folder.empty() ? platform::CurrentDirectory() : folder;
-    const std::string file = platform::AnsiToUtf8(name);
-    std::string path = where.empty() ? file : (std::filesystem::path(where) / file).string();
-    return [&system, path = std::move(path)](int code, int info) {
-        StreamErrorBox(system, code, info, path);
-    };
+StreamErrorReporter StreamErrorBoxReporter(platform::WindowSystem& system) {
+    return [&system](int code, int info) { StreamErrorBox(system, code, info); };
 }
 
 }  // namespace terrix::editors

@@ -72,9 +72,8 @@ void GeneratePatternDlg::SetupWindow() {
     PreviewDialog::SetupWindow();
     SetItemSelected(false);
     workingColours_ = currentColours_;
-    const std::string folder = dataFolder_.string();
-    strataItems_ = ReadPatternFile(
-        types_, kStrataFileName, StreamErrorBoxReporter(system(), folder, kStrataFileName), folder);
+    const StreamErrorReporter report = StreamErrorBoxReporter(system());
+    strataItems_ = ReadPatternFile(types_, kStrataFileName, report, dataFolder_.string());
     selection_ = 0;
     OpenPreview();
 

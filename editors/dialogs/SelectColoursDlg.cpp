@@ -126,9 +126,8 @@ void SelectColoursDlg::SetupWindow() {
     coloursChanged_ = true;
     system().SetTimer(handle(), kRebuildTimer, kRebuildIntervalMs);
 
-    const std::string folder = dataFolder_.string();
-    profiles_ = ReadPatternFile(types_, kProfileFileName,
-                                StreamErrorBoxReporter(system(), folder, kProfileFileName), folder);
+    const StreamErrorReporter report = StreamErrorBoxReporter(system());
+    profiles_ = ReadPatternFile(types_, kProfileFileName, report, dataFolder_.string());
 
     entries_ = list_.entries;
     // A hand-edited file may hold any count; the list holds what fits.

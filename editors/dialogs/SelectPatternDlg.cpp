@@ -63,11 +63,10 @@ void SelectPatternDlg::SetupWindow() {
     workingY_ = currentY_;
     workingColours_ = currentColours_;
 
+    const StreamErrorReporter report = StreamErrorBoxReporter(system());
     const std::string folder = dataFolder_.string();
-    profiles_ = ReadPatternFile(types_, kProfileFileName,
-                                StreamErrorBoxReporter(system(), folder, kProfileFileName), folder);
-    strata_ = ReadPatternFile(types_, kStrataFileName,
-                              StreamErrorBoxReporter(system(), folder, kStrataFileName), folder);
+    profiles_ = ReadPatternFile(types_, kProfileFileName, report, folder);
+    strata_ = ReadPatternFile(types_, kStrataFileName, report, folder);
 
     entries_ = list_.entries;
     // A hand-edited file may hold any count; the list holds what fits.

@@ -4,7 +4,6 @@
 
 #include "editors/PatternFile.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "platform/system/Environment.h"
 
 namespace terrix::editors {
 namespace {
@@ -32,13 +31,12 @@ TEST(StreamErrorBoxTest, TextAlignsTheCodeInTwoAndTheInfoInSixCharacters) {
 TEST(StreamErrorBoxTest, ShowsAnExclamationBoxWithoutOwner) {
     platform::HeadlessBackend backend;
     platform::WindowSystem system(backend);
-    StreamErrorBox(system, -2, 2, "/data/caf\xC3\xA9/profcoll.dat");
+    StreamErrorBox(system, -2, 2);
     ASSERT_EQ(backend.messageBoxes().size(), 1u);
     const platform::MessageBoxRequest& box = backend.messageBoxes()[0].request;
     EXPECT_EQ(box.owner, platform::HWND{});
     EXPECT_EQ(box.caption, "Stream Error");
-    // The file's path below the stream's error, shown as it is.
-    EXPECT_EQ(box.text, "Error code = -2, ErrorInfo =      2\n\n/data/caf\xC3\xA9/profcoll.dat");
+    EXPECT_EQ(box.text, "Error code = -2, ErrorInfo =      2");
     EXPECT_EQ(box.style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
@@ -47,19 +45,11 @@ TEST(StreamErrorBoxTest, AProgramsReporterShowsOneBoxForAMissingFile) {
     platform::WindowSystem system(backend);
     StreamTypeRegistry types;
     RegisterPatternTypes(types);
-    const ItemCollection items = ReadPatternFile(
-        types, "no such file.dat",
-        StreamErrorBoxReporter(system, "/nonexistent", "no such file.dat"), "/nonexistent");
+    const ItemCollection items =
+        ReadPatternFile(types, "no such file.dat", StreamErrorBoxReporter(system), "/nonexistent");
     EXPECT_EQ(items.count(), 0);
     ASSERT_EQ(backend.messageBoxes().size(), 1u);
-    EXPECT_EQ(backend.messageBoxes()[0].request.text,
-              "Error code = -2, ErrorInfo =      3\n\n/nonexistent/no such file.dat");
-    // A file of the current directory is named by its full path too.
-    const std::string current = platform::CurrentDirectory();
-    StreamErrorBoxReporter(system, "", "stracoll.dat")(-2, 2);
-    ASSERT_EQ(backend.messageBoxes().size(), 2u);
-    EXPECT_EQ(backend.messageBoxes()[1].request.text,
-              "Error code = -2, ErrorInfo =      2\n\n" + current + "/stracoll.dat");
+    EXPECT_EQ(backend.messageBoxes()[0].request.text, "Error code = -2, ErrorInfo =      3");
 }
 
 }  // namespace
