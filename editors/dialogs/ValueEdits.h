@@ -23,8 +23,6 @@ class ValueEdits {
     // Edit `id` holds a text of at most `longest` characters, which the dialog reads itself.
     void AddText(int id, std::size_t longest);
 
-    // The first edit, in the order they were added, whose whole text is no valid value.
-    std::optional<int> FirstInvalid(platform::WindowSystem& system, platform::HWND dialog) const;
     // For OK: when an edit holds no valid value, the invalid-value message with the focus on
     // that edit, nothing taken, and false. Otherwise every number is taken, and true.
     bool TakeAll(platform::WindowSystem& system, const platform::StringTable& strings,
@@ -38,6 +36,9 @@ class ValueEdits {
         std::size_t longest = 0;
         std::function<void(int)> take;  // none for a text
     };
+
+    // The first edit, in the order they were added, whose whole text is no valid value.
+    std::optional<int> FirstInvalid(platform::WindowSystem& system, platform::HWND dialog) const;
 
     std::vector<Edit> edits_;
 };
