@@ -62,6 +62,9 @@ void PreviewDialog::RestartPreview() {
 }
 
 void PreviewDialog::Ok() {
+    if (!CanClose()) {
+        return;
+    }
     HandBack();
     CloseWhenStopped(IDOK);
 }

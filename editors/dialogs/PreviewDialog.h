@@ -33,7 +33,8 @@ class PreviewDialog : public platform::Dialog {
     // A new drawing 100 ms on, with the working records as they are then; one for a whole
     // burst of changes.
     void ScheduleRestart();
-    // Hands back (HandBack) and ends with IDOK once the preview has stopped.
+    // When CanClose agrees (every value edit shows a value it takes): hands back (HandBack)
+    // and ends with IDOK once the preview has stopped.
     void Ok() override;
     // Ends with IDCANCEL once the preview has stopped; nothing is handed back.
     void Cancel() override;

@@ -64,7 +64,10 @@ SelectColoursDlg::SelectColoursDlg(Application& application, Window* parent, Pat
     RegisterPatternTypes(types_);
     for (int id = kFromRedEdit; id < kFromRedEdit + kValueEdits; ++id) {
         OnNotification(id, EN_UPDATE, [this, id] { TypingValue(id); });
+        valueEdits_.AddNumber(id, 0, kHighestValue,
+                              [this, id](int n) { Value(id) = static_cast<std::int16_t>(n); });
     }
+    valueEdits_.AddText(kNameEdit, kNameLimit);
     OnNotification(kNameEdit, EN_UPDATE,
                    [this] { ramp_.name.Set(EditText(system(), handle(), kNameEdit, kNameLimit)); });
     OnNotification(kList, LBN_SELCHANGE, [this] { SelectingEntry(); });
@@ -86,6 +89,10 @@ SelectColoursDlg::SelectColoursDlg(Application& application, Window* parent, Pat
         system().KillTimer(handle(), kRebuildTimer);
         return 0;
     });
+}
+
+bool SelectColoursDlg::CanClose() {
+    return valueEdits_.TakeAll(system(), strings_, handle());
 }
 
 void SelectColoursDlg::BuildRamp(const ProfileRec& xProfile, const ProfileRec& yProfile,
@@ -335,6 +342,10 @@ void SelectColoursDlg::PaintSwatch(const DRAWITEMSTRUCT& item, int index, int& m
 }
 
 void SelectColoursDlg::HandBack() {
+    // The rebuild timer may not have ticked since the last key: the ramp handed back is the
+    // one of the values handed back.
+    coloursChanged_ = false;
+    BuildRamp(workingX_, workingY_, ramp_, workingColours_);
     list_.entries = entries_;
     list_.count = count_;
     list_.current = ramp_;

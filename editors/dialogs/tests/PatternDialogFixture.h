@@ -134,6 +134,27 @@ class PatternDialogTest : public ::testing::Test {
         }
     }
 
+    // OK at `atMs` refuses what edit `id` shows: one more invalid-value message, owned by the
+    // dialog, which stays open with the focus on that edit until the Escape 100 ms on.
+    void ExpectOkRefused(std::int64_t atMs, int id) {
+        auto boxesBefore = std::make_shared<std::size_t>(0);
+        backend.At(atMs - 10,
+                   [this, boxesBefore] { *boxesBefore = backend.messageBoxes().size(); });
+        driver.Click(atMs, platform::IDOK);
+        backend.At(atMs + 60, [this, boxesBefore, id] {
+            ASSERT_TRUE(dialog->handle()) << "OK closed the dialog";
+            EXPECT_EQ(driver.Dialog(), dialog->handle());
+            EXPECT_EQ(driver.FocusId(), id);
+            ASSERT_EQ(backend.messageBoxes().size(), *boxesBefore + 1);
+            const platform::MessageBoxRequest& box = backend.messageBoxes().back().request;
+            EXPECT_EQ(box.text, "Invalid value, please try again.");
+            EXPECT_EQ(box.caption, "ERROR");
+            EXPECT_EQ(box.style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            EXPECT_EQ(box.owner, dialog->handle());
+        });
+        driver.Key(atMs + 100, platform::VK_ESCAPE);
+    }
+
     // A press held as a user holds it, so that the button is drawn pushed in between.
     void Press(std::int64_t atMs, int id) {
         backend.At(atMs, [this, id] {

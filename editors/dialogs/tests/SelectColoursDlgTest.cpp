@@ -252,6 +252,24 @@ TEST_F(SelectColoursDlgTest, TwoFiftySixInEdit124ShowsTheMessageAndKeepsTheFocus
     EXPECT_EQ(list.current.toGreen, 255);
 }
 
+TEST_F(SelectColoursDlgTest, OkBeforeTheRebuildTimerTicksHandsBackTheRampOfTheValuesShown) {
+    // The rebuild timer ticks at 1.0 s and 1.2 s; the value is typed and OK pressed between.
+    Replace(1000, 120, "255");
+    backend.At(1045, [&] {
+        EXPECT_EQ(driver.Text(120), "255");
+        EXPECT_EQ(dialog->workingColours().colour(-2), MakeColour(0, 0, 0));
+    });
+    driver.Click(1050, 1);
+    std::int64_t endedMicros = 0;
+    EXPECT_EQ(ExecuteUntilEnded(endedMicros), IDOK);
+    EXPECT_EQ(list.current.fromRed, 255);
+    // From (255, 0, 0) to (255, 0, 0): every height red.
+    for (int h = currentColours.first; h <= currentColours.last; ++h) {
+        SCOPED_TRACE(h);
+        EXPECT_EQ(currentColours.colour(h), MakeColour(255, 0, 0));
+    }
+}
+
 struct NewPatternCase {
     std::int16_t lastIndex;
     TimeOfDay time;
