@@ -78,8 +78,8 @@ class GeneratePatternDlgTest : public testing::PatternDialogTest<GeneratePattern
         EXPECT_GT(picture.width(), 300);
         const int yellow = testing::CountPixels(
             picture, [](COLORREF c) { return RedOf(c) > 40 && GreenOf(c) > 40 && BlueOf(c) < 30; });
-        // The smaller preview, of the wave form, is about 97 x 72 pixels at 96 dpi.
-        EXPECT_GT(yellow, 97 * 72 * 9 / 10);
+        // The smaller preview, of the wave form, is about 114 x 72 pixels at 96 dpi.
+        EXPECT_GT(yellow, 114 * 72 * 9 / 10);
     }
 
     bool waves;

@@ -19,15 +19,17 @@ TEST_F(DialogTest, DialogUnitsComeFromTheDialogFontAtTheDisplaysDensity) {
         int dpi;
         DialogBaseUnits about;  // the character cell, within a pixel or two
     };
-    const Case cases[] = {{96, {6, 13}}, {192, {12, 26}}};
+    const Case cases[] = {{96, {7, 13}}, {192, {14, 26}}};
     std::vector<int> cancelWidths;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dpi);
         backend.SetDpi(c.dpi);
         const Font& font = DialogFont();
         const DialogBaseUnits base = BaseUnitsOf(font);
-        EXPECT_EQ(base.width,
-                  (font.Measure("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") + 26) / 52);
+        // A sixth more than the average letter.
+        EXPECT_EQ(
+            base.width,
+            (7 * font.Measure("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") + 156) / 312);
         EXPECT_EQ(base.height, font.LineHeight());
         EXPECT_NEAR(base.width, c.about.width, 1);
         EXPECT_NEAR(base.height, c.about.height, 2);
