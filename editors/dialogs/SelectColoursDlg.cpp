@@ -216,8 +216,7 @@ void SelectColoursDlg::AddEntry() {
         return;
     }
     StoreEntry(count_);
-    system().SendMessage(Item(kList), LB_ADDSTRING, 0,
-                         reinterpret_cast<LPARAM>(ramp_.name.text.data()));
+    AddToList(kList, ramp_.name.text.data());
     ++count_;
 }
 

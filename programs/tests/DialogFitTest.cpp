@@ -1,6 +1,6 @@
 // Every dialog of the four programs, made from its template in the desktop's dialog font at the
-// densities people use: each label fits the room its control draws it in, and each number edit
-// takes its largest valid value typed digit by digit.
+// densities people use: each label fits the room its control draws it in, each number edit
+// takes its largest valid value typed digit by digit, and each list box shows whole rows.
 
 #include <gtest/gtest.h>
 
@@ -126,6 +126,14 @@ class DialogFitTest : public platform::testing::HeadlessTest {
                 const DialogItem& item = shown.dialog->items[i];
                 RECT r;
                 system.GetClientRect(controls[i], r);
+                if (item.className == "listbox") {
+                    const int rows = StylePainter::ListBoxInside(r).height();
+                    if (rows % font->LineHeight() != 0) {
+                        misfits.push_back(where + "listbox " + std::to_string(item.id) + " is " +
+                                          std::to_string(rows) + " px inside, rows " +
+                                          std::to_string(font->LineHeight()) + " px");
+                    }
+                }
                 const std::optional<RECT> area = TextArea(item, r, *font);
                 const std::string text = ControlLabelText(item.text);
                 if (area && font->Measure(text) > area->width()) {
@@ -180,7 +188,7 @@ class DialogFitTest : public platform::testing::HeadlessTest {
     platform::testing::DialogDriver driver{system, backend};
 };
 
-TEST_F(DialogFitTest, EveryLabelFitsAndEveryNumberEditTakesItsLargestValue) {
+TEST_F(DialogFitTest, EveryLabelFitsEveryNumberCanBeTypedAndListsShowWholeRows) {
     const std::vector<Shown> dialogs = EveryDialog();
     ASSERT_EQ(dialogs.size(), 6u);  // four PATTERNS, and OPTIONS and ABOUT
     std::vector<std::string> misfits;

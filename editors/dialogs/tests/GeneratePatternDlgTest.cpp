@@ -243,6 +243,7 @@ TEST_F(GeneratePatternDlgTest, TheThirtyFirstEntryShowsTheListFullWarning) {
         list.entries[static_cast<std::size_t>(i)] = Entry("s", 1, std::to_string(i));
     }
     driver.Click(100, 200);
+    backend.At(150, [&] { EXPECT_TRUE(ListShows(110, 29)) << "the 30th is scrolled into view"; });
     driver.Click(200, 200);
     driver.Click(300, 1);
     EXPECT_EQ(Execute(), IDOK);

@@ -346,6 +346,29 @@ TEST_F(SelectColoursDlgTest, AddUpdateAndDeleteEditTheCopyThatOkHandsBack) {
     EXPECT_EQ(list.current, Ramp("Black to green", {0, 0, 0, 0, 255, 0}));
 }
 
+TEST_F(SelectColoursDlgTest, AnAddedRampIsScrolledIntoViewAndTheListShowsWholeRows) {
+    list.count = 12;
+    for (int i = 0; i < 12; ++i) {
+        list.entries[static_cast<std::size_t>(i)] = Ramp(std::to_string(i), {0, 0, 0, 0, 0, 0});
+    }
+    backend.At(100, [&] {
+        EXPECT_TRUE(ListShows(110, 0));
+        EXPECT_FALSE(ListShows(110, 11));
+        platform::RECT r;
+        system.GetClientRect(driver.Item(110), r);
+        EXPECT_EQ(platform::StylePainter::ListBoxInside(r).height() %
+                      system.SendMessage(driver.Item(110), LB_GETITEMHEIGHT, 0, 0),
+                  0);
+    });
+    driver.Click(200, 200);
+    backend.At(300, [&] {
+        EXPECT_EQ(driver.ListItems(110).size(), 13u);
+        EXPECT_TRUE(ListShows(110, 12)) << "the new ramp is scrolled into view";
+    });
+    driver.Key(400, VK_ESCAPE);
+    EXPECT_EQ(Execute(), IDCANCEL);
+}
+
 TEST_F(SelectColoursDlgTest, AThirtyFirstEntryShowsTheListFullMessage) {
     list.count = 30;
     for (int i = 0; i < 30; ++i) {

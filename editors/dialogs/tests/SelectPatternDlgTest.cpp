@@ -222,6 +222,7 @@ TEST_F(SelectPatternDlgTest, TheThirtyFirstEntryShowsTheListFullWarning) {
         list.entries[static_cast<std::size_t>(i)].text.Set("P02P02S02: " + std::to_string(i));
     }
     driver.Click(100, 200);  // the 30th
+    backend.At(150, [&] { EXPECT_TRUE(ListShows(110, 29)) << "the 30th is scrolled into view"; });
     driver.Click(200, 200);  // the 31st
     driver.Click(300, 1);
     EXPECT_EQ(Execute(), IDOK);

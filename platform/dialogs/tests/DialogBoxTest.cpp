@@ -6,6 +6,7 @@
 
 #include "platform/dialogs/DialogUnits.h"
 #include "platform/dialogs/tests/DialogTestBase.h"
+#include "platform/gdi/StylePainter.h"
 
 namespace terrix::platform::testing {
 namespace {
@@ -57,7 +58,10 @@ TEST_F(DialogTest, DialogUnitsComeFromTheDialogFontAtTheDisplaysDensity) {
         };
         ASSERT_EQ(places.size(), 3u);
         EXPECT_EQ(places[0], expected(50, 6, 90, 18));
-        EXPECT_EQ(places[1], expected(100, 24, 160, 72));
+        // The list box is made whole rows tall.
+        RECT list = expected(100, 24, 160, 72);
+        list.bottom -= StylePainter::ListBoxInside(list).height() % font.LineHeight();
+        EXPECT_EQ(places[1], list);
         EXPECT_EQ(places[2], expected(112, 80, 152, 94));
         cancelWidths.push_back(places[2].width());
     }
