@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Mnemonic.h"
 #include "platform/controls/Controls.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/fonts/TtfFontSource.h"
@@ -135,7 +138,8 @@ class DialogFitTest : public platform::testing::HeadlessTest {
                     }
                 }
                 const std::optional<RECT> area = TextArea(item, r, *font);
-                const std::string text = ControlLabelText(item.text);
+                // As the control draws it: without its & marker.
+                const std::string text = AnsiToUtf8(ParseMnemonic(item.text).shown);
                 if (area && font->Measure(text) > area->width()) {
                     misfits.push_back(where + std::string(item.className) + " \"" + text +
                                       "\" is " + std::to_string(font->Measure(text)) +
@@ -169,18 +173,6 @@ class DialogFitTest : public platform::testing::HeadlessTest {
         });
         EXPECT_EQ(ended, IDCANCEL) << where;
         return misfits;
-    }
-
-    // The text as the control draws it: without its & marker.
-    static std::string ControlLabelText(std::string_view ansi) {
-        std::string plain;
-        for (std::size_t i = 0; i < ansi.size(); ++i) {
-            if (ansi[i] == '&' && i + 1 < ansi.size()) {
-                ++i;
-            }
-            plain += ansi[i];
-        }
-        return AnsiToUtf8(plain);
     }
 
     TtfFontSource fonts;
