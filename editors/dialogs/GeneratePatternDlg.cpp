@@ -176,7 +176,7 @@ void GeneratePatternDlg::AddEntry() {
         return;
     }
     StoreInto(count_);
-    system().SendMessage(Item(kList), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(listText_.c_str()));
+    AddToList(kList, listText_.c_str());
     ++count_;
 }
 

@@ -196,7 +196,7 @@ void SelectPatternDlg::AddEntry() {
         return;
     }
     entries_[static_cast<std::size_t>(count_)].text.Set(compose_);
-    system().SendMessage(Item(kList), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(compose_.c_str()));
+    AddToList(kList, compose_.c_str());
     ++count_;
 }
 

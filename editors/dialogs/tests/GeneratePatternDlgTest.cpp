@@ -78,8 +78,8 @@ class GeneratePatternDlgTest : public testing::PatternDialogTest<GeneratePattern
         EXPECT_GT(picture.width(), 300);
         const int yellow = testing::CountPixels(
             picture, [](COLORREF c) { return RedOf(c) > 40 && GreenOf(c) > 40 && BlueOf(c) < 30; });
-        // The smaller preview, of the wave form, is about 97 x 72 pixels at 96 dpi.
-        EXPECT_GT(yellow, 97 * 72 * 9 / 10);
+        // The smaller preview, of the wave form, is about 114 x 72 pixels at 96 dpi.
+        EXPECT_GT(yellow, 114 * 72 * 9 / 10);
     }
 
     bool waves;
@@ -275,6 +275,7 @@ TEST_F(GeneratePatternDlgTest, TheThirtyFirstEntryShowsTheListFullWarning) {
         list.entries[static_cast<std::size_t>(i)] = Entry("s", 1, std::to_string(i));
     }
     driver.Click(100, 200);
+    backend.At(150, [&] { EXPECT_TRUE(ListShows(110, 29)) << "the 30th is scrolled into view"; });
     driver.Click(200, 200);
     driver.Click(300, 1);
     EXPECT_EQ(Execute(), IDOK);

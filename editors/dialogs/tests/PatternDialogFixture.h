@@ -25,6 +25,7 @@
 #include "platform/dialogs/DialogTemplate.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/fonts/TtfFontSource.h"
+#include "platform/gdi/StylePainter.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/system/PngFile.h"
 #include "platform/system/Resources.h"
@@ -256,6 +257,18 @@ class PatternDialogTest : public ::testing::Test {
             FAIL() << "stream error " << code << " " << info;
         };
         ASSERT_TRUE(WritePatternFile(types, fileName, items, fail, folder.path().string()));
+    }
+
+    // Whether item `index` of list box `id` shows whole: between the top item and the last
+    // row that fits.
+    bool ListShows(int id, int index) {
+        const platform::HWND list = driver.Item(id);
+        platform::RECT r;
+        system.GetClientRect(list, r);
+        const auto rowHeight = system.SendMessage(list, platform::LB_GETITEMHEIGHT, 0, 0);
+        const auto top = system.SendMessage(list, platform::LB_GETTOPINDEX, 0, 0);
+        const auto rows = platform::StylePainter::ListBoxInside(r).height() / rowHeight;
+        return index >= top && index < top + rows;
     }
 
     std::vector<std::string> Captions() const {

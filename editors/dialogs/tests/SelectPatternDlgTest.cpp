@@ -242,6 +242,7 @@ TEST_F(SelectPatternDlgTest, TheThirtyFirstEntryShowsTheListFullWarning) {
         list.entries[static_cast<std::size_t>(i)].text.Set("P02P02S02: " + std::to_string(i));
     }
     driver.Click(100, 200);  // the 30th
+    backend.At(150, [&] { EXPECT_TRUE(ListShows(110, 29)) << "the 30th is scrolled into view"; });
     driver.Click(200, 200);  // the 31st
     driver.Click(300, 1);
     EXPECT_EQ(Execute(), IDOK);
@@ -396,12 +397,12 @@ TEST_F(SelectPatternDlgTest, ASnapshotShowsTheDialogWithItsPreviewDrawn) {
     ASSERT_NO_FATAL_FAILURE(SnapshotThenCancel(3000, "select-pattern-dialog.png", picture));
     EXPECT_GT(picture.width(), 300);
     EXPECT_GT(picture.height(), 150);
-    // The preview (about 97 x 143 pixels at 96 dpi) in the yellows of strata 12; nothing
+    // The preview (about 114 x 138 pixels at 96 dpi) in the yellows of strata 12; nothing
     // else of the dialog is yellow.
     const int yellow = testing::CountPixels(
         picture, [](COLORREF c) { return RedOf(c) > 80 && GreenOf(c) > 80 && BlueOf(c) < 40; });
-    EXPECT_GT(yellow, 97 * 143 * 9 / 10);
-    EXPECT_LT(yellow, 97 * 143 * 11 / 10);
+    EXPECT_GT(yellow, 114 * 138 * 9 / 10);
+    EXPECT_LT(yellow, 114 * 138 * 11 / 10);
 }
 
 }  // namespace
