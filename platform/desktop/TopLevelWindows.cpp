@@ -520,11 +520,12 @@ bool TopLevelWindows::Locate(Window& w) {
     int y = 0;
     ::Window child = None;
     bool found = false;
-    loss_.Guard([&] {
+    {
+        // Another program may have destroyed the window meanwhile.
         const XErrorTrap trap(display_);
         found = XTranslateCoordinates(display_, w.xwindow, DefaultRootWindow(display_), 0, 0, &x,
                                       &y, &child) != 0;
-    });
+    }
     if (!found || (x == w.place.x && y == w.place.y)) {
         return false;
     }
