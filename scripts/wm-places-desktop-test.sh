@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Where our windows really are, on a virtual X server of its own under openbox with a panel
-# along the bottom that keeps its strip for itself (the witness's, a dock with struts, as
-# desktop panels are):
+# Where our windows really are, on a virtual X server of its own with a panel along the
+# bottom that keeps its strip for itself (the witness's, a dock with struts, as desktop
+# panels are), first with no window manager, then under openbox:
 #
-# - Terrix1's icon stands on the panel's top edge, not beneath it, on every virtual desktop,
-#   and goes down to the screen's bottom when the panel gives its strip back;
+# - Terrix1's icon stands on the panel's top edge, not beneath it, and goes down to the
+#   screen's bottom when the panel goes (without a window manager) or gives its strip back
+#   (under openbox); under openbox it is on every virtual desktop;
 # - its Select Pattern dialog, which openbox lifts out of the panel's way, takes a click on a
 #   list row and on OK where it shows them (the file written at the end holds that row's
 #   pattern), follows a drag of its caption, and closes on a click on Cancel after it;
@@ -108,7 +109,8 @@ lit() {
 start() {
     mkdir -p "$work/terrix$1"
     cp "$data/profcoll.dat" "$data/stracoll.dat" "$work/terrix$1/"
-    (cd "$work/terrix$1" && exec "$programs/terrix$1/terrix$1") >"$work/terrix$1.log" 2>&1 &
+    # Without the panel's input, which must end when the test closes it.
+    (cd "$work/terrix$1" && exec "$programs/terrix$1/terrix$1" 3>&-) >"$work/terrix$1.log" 2>&1 &
     program_pid=$!
     pids+=("$program_pid")
 }
@@ -132,16 +134,37 @@ click() {
     xdotool mousemove $((x + $2)) $((y + $3)) click 1
 }
 
+# start_panel: the panel, which takes back its struts at "drop" on descriptor 3 and ends
+# when it is closed.
+start_panel() {
+    rm -f "$work/panel.in"
+    mkfifo "$work/panel.in"
+    "$witness" panel "$panel_height" <"$work/panel.in" >"$work/panel.log" 2>&1 &
+    panel_pid=$!
+    pids+=("$panel_pid")
+    exec 3>"$work/panel.in"
+    terrix_await "$work/panel.log" 0 "panel shown" 5 >/dev/null || fail "no panel"
+}
+
+readonly top=$((height - panel_height))
 terrix_start_xvfb 160 "$work/xvfb.log" "1280x$height" || fail "could not start Xvfb"
+
+# No window manager: the icon on the panel, and down when the panel goes.
+start_panel
+start 1
+icon=$(terrix_visible_window Terrix1 5) || fail "Terrix1 shows no icon"
+soon bottom_is "$icon" "$top" || fail "(no window manager) the icon lies at $(geometry "$icon"), not on the panel"
+exec 3>&-
+terrix_wait_exit "$panel_pid" 5 || fail "the panel did not end"
+soon bottom_is "$icon" "$height" || fail "(no window manager) the icon stayed at $(geometry "$icon") when the panel went"
+kill -TERM "$program_pid"
+terrix_wait_exit "$program_pid" 5 || fail "Terrix1 did not end on SIGTERM"
+echo "window places test: no window manager: the icon stands on the panel while there is one"
+
 terrix_start_openbox "$work/openbox.log" || fail "openbox did not take the display"
 pids+=("$openbox_pid")
-mkfifo "$work/panel.in"
-"$witness" panel "$panel_height" <"$work/panel.in" >"$work/panel.log" 2>&1 &
-pids+=($!)
-exec 3>"$work/panel.in"
-terrix_await "$work/panel.log" 0 "panel shown" 5 >/dev/null || fail "no panel"
+start_panel
 echo "window places test: openbox and a panel on $DISPLAY"
-readonly top=$((height - panel_height))
 
 # The icon: on the panel, on every desktop.
 start 1

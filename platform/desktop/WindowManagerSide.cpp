@@ -102,11 +102,12 @@ std::unique_ptr<WindowManagerSide> WindowManagerSide::Open(const std::string& di
         return nullptr;
     }
     // The window manager names a new work area on the root when a panel comes, goes or
-    // changes, and when the desktop changes.
+    // changes, and when the desktop changes; without one, a panel that comes or goes is a
+    // window of the root's shown or hidden.
     Display* display = connection->display;
     connection->workAreaAtom = XInternAtom(display, "_NET_WORKAREA", False);
     connection->currentDesktopAtom = XInternAtom(display, "_NET_CURRENT_DESKTOP", False);
-    XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
+    XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask | SubstructureNotifyMask);
     XFlush(display);
     return std::unique_ptr<WindowManagerSide>(new WindowManagerSide(std::move(connection)));
 }
@@ -197,8 +198,9 @@ bool WindowManagerSide::HasNews() {
     while (XEventsQueued(c.display, QueuedAfterReading) > 0) {
         XEvent e;
         XNextEvent(c.display, &e);
-        if (e.type == PropertyNotify &&
-            (e.xproperty.atom == c.workAreaAtom || e.xproperty.atom == c.currentDesktopAtom)) {
+        if ((e.type == PropertyNotify &&
+             (e.xproperty.atom == c.workAreaAtom || e.xproperty.atom == c.currentDesktopAtom)) ||
+            e.type == MapNotify || e.type == UnmapNotify) {
             c.workAreaNews = true;
         }
     }

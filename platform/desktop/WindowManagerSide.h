@@ -43,8 +43,9 @@ class WindowManagerSide {
     std::vector<RECT> IconAreas();
     // Readable when the display has sent this connection something.
     int Descriptor() const;
-    // Whether the window manager named a new work area (or another desktop) since the last
-    // look; what else was sent is read and passed over.
+    // Whether the work area may have changed since the last look: the window manager named a
+    // new one (or another desktop), or a window of the root came or went. What else was sent
+    // is read and passed over.
     bool HasNews();
     // The work areas before and now, when they changed since IconAreas was last asked.
     bool TakeWorkAreaChange(std::vector<RECT>& before, std::vector<RECT>& now);
