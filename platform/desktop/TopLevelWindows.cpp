@@ -543,7 +543,6 @@ bool TopLevelWindows::HoldsFocus() const {
 
 bool TopLevelWindows::NoteFocus() {
     const bool holds = HoldsFocus();
-
     if (holds == focusTold_) {
         return false;
     }
@@ -585,14 +584,13 @@ bool TopLevelWindows::HandleWindowEvent(std::uint32_t windowId, int what) {
         case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_SHOWN:
             return Locate(*w);
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED: {
             // The place too: a window manager may have moved the window without a word
             // that SDL passes on.
-            {
-                const bool moved = Locate(*w);
-                const bool focus = NoteFocus();
-                return moved || focus;
-            }
+            const bool moved = Locate(*w);
+            const bool focus = NoteFocus();
+            return moved || focus;
+        }
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             // The window surface may be new and empty: show the whole buffer again.

@@ -193,9 +193,13 @@ int WindowManagerSide::Descriptor() const {
 }
 
 bool WindowManagerSide::HasNews() {
-    Connection& c = *connection_;
     // Read, so that what is not news does not wake the wait again.
-    while (XEventsQueued(c.display, QueuedAfterReading) > 0) {
+    return TakeEvents(QueuedAfterReading);
+}
+
+bool WindowManagerSide::TakeEvents(int mode) {
+    Connection& c = *connection_;
+    while (XEventsQueued(c.display, mode) > 0) {
         XEvent e;
         XNextEvent(c.display, &e);
         if ((e.type == PropertyNotify &&
@@ -208,7 +212,8 @@ bool WindowManagerSide::HasNews() {
 }
 
 bool WindowManagerSide::TakeWorkAreaChange(std::vector<RECT>& before, std::vector<RECT>& now) {
-    if (!HasNews()) {
+    // Asked at every pump: what the wait has read, and the replies brought, is enough.
+    if (!TakeEvents(QueuedAlready)) {
         return false;
     }
     connection_->workAreaNews = false;

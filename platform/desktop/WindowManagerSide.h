@@ -84,6 +84,9 @@ class WindowManagerSide {
 
   private:
     explicit WindowManagerSide(std::unique_ptr<Connection> connection);
+    // Takes the events queued (Xlib's QueuedAlready, or QueuedAfterReading to read the
+    // connection first); true when the work area may have changed since it was last found.
+    bool TakeEvents(int mode);
 
     std::unique_ptr<Connection> connection_;
 };
