@@ -175,6 +175,26 @@ TEST_F(ProgramRunTest, TheFirstMouseMoveOnlyRecordsAndTheNextElsewhereEnds) {
     EXPECT_EQ(ending, expected);
 }
 
+TEST_F(ProgramRunTest, AKeyHeldAcrossTheHidingDoesNotEndTheNextBlanking) {
+    WriteDelay(Terrix1(), 0);
+    // The key that ends the first blanking is held for two seconds and repeats meanwhile;
+    // the blanking that the next tick starts goes on until a key is pressed anew.
+    backend.KeyDown(2'000, 'A', 'a');
+    for (std::int64_t at = 2'600; at < 4'000; at += 40) {
+        backend.KeyRepeat(at, 'A', 'a');
+    }
+    backend.KeyUp(4'000, 'A');
+    backend.KeyPress(6'000, 'B', 'b');
+    EndSession(6'100);
+    ASSERT_EQ(Run(Terrix1()), 0);
+    ASSERT_GE(starts.size(), 2u);
+    EXPECT_LE(starts[1], 2'000 + 600);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_GE(ends[0], 2'000);
+    EXPECT_LT(ends[0], 2'100);
+    EXPECT_GE(ends[1], 6'000);
+}
+
 TEST_F(ProgramRunTest, TriggerNowBlanksUntilAMouseMoveClearsIt) {
     // The default delay is five minutes: only the trigger blanks in this run.
     Menu(1'000, MainWnd::kTriggerNowCommand);
