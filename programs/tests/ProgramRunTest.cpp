@@ -249,6 +249,23 @@ TEST_F(ProgramRunTest, APatternsDialogsOkChangesWhatTheNextBlankingDraws) {
     EXPECT_GT(written.xProfile.lastIndex, 0);
 }
 
+TEST_F(ProgramRunTest, TheSessionsEndClosesABoxOpenAcrossThePreviewsRestartAndTheProgram) {
+    backend.LetMessageBoxesWaitForInput(true);
+    Menu(1'000, MainWnd::kPatternsCommand);
+    // "2" restarts the preview 100 ms on, "21" 50 ms later shows the box, open across it.
+    dialogs.Click(3'000, editors::SelectPatternDlg::kStrataEdit);
+    dialogs.Key(3'010, VK_END);
+    dialogs.Key(3'020, VK_HOME, KeyModifiers{.shift = true});
+    dialogs.Type(3'030, "2");
+    dialogs.Type(3'080, "1");
+    backend.At(3'090, [&] { EXPECT_EQ(backend.messageBoxes().size(), 1u); });
+    EndSession(3'500);
+    ASSERT_EQ(Run(Terrix1()), 0);
+    EXPECT_LT(backend.ClockMs(), 5'000);
+    EXPECT_FALSE(HookSeesInput());
+    EXPECT_EQ(std::get<shell::Terrix1Config>(ReadBack(Terrix1())).patterns.strata, 12);
+}
+
 TEST_F(ProgramRunTest, ClosingWhileBlankingRunsTheShutdownAndEndsAtOnce) {
     WriteDelay(Terrix4(), 0);
     EndSession(20'000);

@@ -370,6 +370,31 @@ TEST_F(SelectPatternDlgTest, ABurstOfChangesLeadsToOneRestart) {
     EXPECT_EQ(starts.size(), 3u);
 }
 
+TEST_F(SelectPatternDlgTest, ABoxOverTheDialogClosesAtItsFirstReturnAndThePreviewWaitsForIt) {
+    backend.LetMessageBoxesWaitForInput(true);
+    std::vector<std::int64_t> starts;
+    RecordStarts(starts);
+    // "2" schedules a restart 100 ms on; "1", typed 50 ms later, shows the box, which stays
+    // open across the restart until Return answers it.
+    Replace(1000, 122, "2");
+    driver.Type(1080, "1");
+    std::size_t startsWithTheBox = 0;
+    backend.At(1090, [&] {
+        ASSERT_EQ(backend.messageBoxes().size(), 1u);
+        EXPECT_EQ(system.ModalWindows().size(), 2u);
+        startsWithTheBox = starts.size();
+    });
+    backend.At(1390, [&] { EXPECT_EQ(starts.size(), startsWithTheBox); });
+    backend.KeyPress(1400, VK_RETURN);
+    backend.At(1420, [&] { EXPECT_EQ(system.ModalWindows().size(), 1u); });
+    std::size_t startsAfterTheBox = 0;
+    backend.At(1600, [&] { startsAfterTheBox = starts.size(); });
+    driver.Click(2000, 1);
+    EXPECT_EQ(Execute(), IDOK);
+    EXPECT_EQ(startsAfterTheBox, startsWithTheBox + 1);
+    EXPECT_EQ(list.strata, 2);
+}
+
 TEST_F(SelectPatternDlgTest, ASnapshotShowsTheDialogWithItsPreviewDrawn) {
     // The preview draws a row a frame: its first scan is whole after about 2.5 s.
     Framebuffer picture;
