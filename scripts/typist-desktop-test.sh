@@ -9,7 +9,8 @@
 # - in the pattern dialog, "21" is typed into Strata 60 ms a key, so that the message about
 #   the invalid value comes up while the preview's restart is due: the first Return closes
 #   the box, Escape the dialog, and Close from the icon's menu ends the program with 0,
-#   writing its file.
+#   writing its file; under openbox the message comes up once more, and SIGTERM then ends
+#   the program in the same way.
 #
 #   scripts/typist-desktop-test.sh [PROGRAMS TERRIX X-WITNESS DATA]
 #
@@ -147,8 +148,10 @@ held_key() {
     echo "$name: a key held across the hiding: blanked again once and stayed for 10 s: passed"
 }
 
-# A box that comes up while the preview's restart is due.
+# box_over_the_preview ENDING: a box that comes up while the preview's restart is due; the
+# program is ended from its menu (ENDING "menu") or by SIGTERM in a second box ("signal").
 box_over_the_preview() {
+    local ending=$1
     local folder=$dir/box
     mkdir -p "$folder"
     cp "$data/profcoll.dat" "$data/stracoll.dat" "$folder/"
@@ -172,14 +175,23 @@ box_over_the_preview() {
     xdotool key Return
     terrix_window_gone '#MessageBox' 2 || fail "($name) the first Return did not close the message"
     [ -z "$manager" ] || xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-    xdotool key Escape
-    terrix_window_gone bordlg 3 || fail "($name) the pattern dialog did not close on Escape after the message"
-    open_menu "$icon"
-    xdotool key c
-    finish "$pid" 5 "Close from the menu after the message"
+    if [ "$ending" = signal ]; then
+        # The edit has the focus back: its text typed anew, and refused anew.
+        xdotool key End shift+Home
+        xdotool type --delay 60 21
+        terrix_visible_window '#MessageBox' 2 >/dev/null || fail "($name) typing 21 again showed no message"
+        kill -TERM "$pid"
+        finish "$pid" 3 "SIGTERM in the message"
+    else
+        xdotool key Escape
+        terrix_window_gone bordlg 3 || fail "($name) the pattern dialog did not close on Escape after the message"
+        open_menu "$icon"
+        xdotool key c
+        finish "$pid" 5 "Close from the menu after the message"
+    fi
     "$terrix" config check --program 1 "$folder/terrix1.ini" >/dev/null ||
         fail "($name) Terrix1 wrote no file it can read after the message"
-    echo "$name: a message over the preview's restart: closed at the first Return, the program closed: passed"
+    echo "$name: a message over the preview's restart: closed at the first Return, the program ended ($ending): passed"
 }
 
 for manager in "" openbox; do
@@ -203,7 +215,7 @@ for manager in "" openbox; do
     pids+=($!)
     terrix_await "$watch" 0 watching 5 >/dev/null || fail "($name) the watch did not start"
     held_key
-    box_over_the_preview
+    box_over_the_preview "$([ -n "$manager" ] && echo signal || echo menu)"
     terrix_end_processes "${pids[@]}"
     pids=()
     rm -f "/dev/shm$TERRIX_IDLEHOOK_SEGMENT"
