@@ -1,6 +1,7 @@
 #include "editors/dialogs/PreviewDialog.h"
 
 #include <utility>
+#include <vector>
 
 namespace terrix::editors {
 
@@ -61,11 +62,26 @@ void PreviewDialog::PaintPreview() {
     if (restartPending_) {
         preview().RequestStop();
     } else if (!preview().IsRunning()) {
+        if (!InOwnLoop()) {
+            // A box over the dialog: its loop cannot end while a drawing started inside it
+            // runs. The drawing waits for the dialog's own loop.
+            restartPending_ = true;
+            system().SetTimer(handle(), kRestartTimer, kTimerIntervalMs);
+            return;
+        }
         DrawPreview();
     }
 }
 
+bool PreviewDialog::InOwnLoop() {
+    const std::vector<HWND>& modal = system().ModalWindows();
+    return modal.empty() || modal.back() == handle();
+}
+
 void PreviewDialog::RestartPreview() {
+    if (!InOwnLoop()) {
+        return;  // the timer ticks on until the box over the dialog has closed
+    }
     system().InvalidateRect(Item(kPreview), nullptr, false);
     system().KillTimer(handle(), kRestartTimer);
     restartPending_ = false;

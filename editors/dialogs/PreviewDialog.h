@@ -4,7 +4,8 @@
 // every handler of the dialog may run nested in it. Three rules keep that safe: a paint while
 // a restart is pending only stops the drawing; a paint while the renderer runs starts
 // nothing; and the dialog never ends while the renderer runs, but stops it and looks again on
-// a timer, so the dialog's records and the renderer outlive the drawing that uses them.
+// a timer, so the dialog's records and the renderer outlive the drawing that uses them. A
+// drawing starts only in the dialog's own loop, never in that of a box shown over it.
 
 #include <string>
 
@@ -60,6 +61,9 @@ class PreviewDialog : public platform::Dialog {
 
   private:
     void PaintPreview();
+    // No other modal loop (a message box over the dialog) runs inside the dialog's: only
+    // there may a drawing start, since the loop it runs in cannot end before it does.
+    bool InOwnLoop();
     void RestartPreview();
     void CloseWhenStopped(int code);
     void Closing();

@@ -96,6 +96,10 @@ constexpr bool KeyWithControl(LPARAM l) {
 constexpr bool KeyWithAlt(LPARAM l) {
     return ((static_cast<std::uint64_t>(l) >> 29) & 1) != 0;
 }
+// The key was down before this message: a release, or a repeat of a key held down.
+constexpr bool KeyWasDown(LPARAM l) {
+    return ((static_cast<std::uint64_t>(l) >> 30) & 1) != 0;
+}
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
     return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) |
            (static_cast<COLORREF>(b) << 16);

@@ -134,6 +134,7 @@ bool EventReader::Poll(InputEvent& event, std::int64_t nowMicros) {
                 SetModifiers(event, mod);
                 event.micros = nowMicros;
                 if (down) {
+                    event.repeat = e.key.repeat != 0;
                     event.character = ControlCharacterOf(event.virtualKey);
                     // SDL reports the text a key makes right after the key itself.
                     SDL_Event text;

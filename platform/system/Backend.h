@@ -34,6 +34,8 @@ struct InputEvent {
     bool alt = false;
     bool shift = false;
     bool control = false;
+    // Of a key down: the key was down already, and the keyboard repeats it while it is held.
+    bool repeat = false;
     // When it happened, on the backend's clock; backends may leave it at the time of polling.
     std::int64_t micros = 0;
 };

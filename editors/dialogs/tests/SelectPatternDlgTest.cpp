@@ -67,6 +67,28 @@ class SelectPatternDlgTest : public testing::PatternDialogTest<SelectPatternDlg>
         ASSERT_NO_FATAL_FAILURE(WritePatternItems(kStrataFileName, strata));
     }
 
+    // A box that comes up at `boxAtMs`, while the preview's restart is due, stays open across the
+    // restart until the Return at `boxAtMs` + 300 answers it; no drawing starts meanwhile, one
+    // starts once it has closed, and OK then ends the dialog.
+    void ExpectTheBoxClosesAtReturnAndThePreviewWaits(std::int64_t boxAtMs) {
+        std::vector<std::int64_t> starts;
+        RecordStarts(starts);
+        std::size_t startsWithTheBox = 0;
+        backend.At(boxAtMs + 10, [&] {
+            ASSERT_EQ(backend.messageBoxes().size(), 1u);
+            EXPECT_EQ(system.ModalWindows().size(), 2u);
+            startsWithTheBox = starts.size();
+        });
+        backend.At(boxAtMs + 290, [&] { EXPECT_EQ(starts.size(), startsWithTheBox); });
+        backend.KeyPress(boxAtMs + 300, VK_RETURN);
+        backend.At(boxAtMs + 320, [&] { EXPECT_EQ(system.ModalWindows().size(), 1u); });
+        std::size_t startsAfterTheBox = 0;
+        backend.At(boxAtMs + 500, [&] { startsAfterTheBox = starts.size(); });
+        driver.Click(boxAtMs + 900, 1);
+        EXPECT_EQ(Execute(), IDOK);
+        EXPECT_EQ(startsAfterTheBox, startsWithTheBox + 1);
+    }
+
     std::unique_ptr<SelectPatternDlg> MakeDialog() override {
         return std::make_unique<SelectPatternDlg>(application, &owner, list, currentX, currentY,
                                                   currentColours, settings, testing::kDialogStrings,
@@ -389,6 +411,25 @@ TEST_F(SelectPatternDlgTest, ABurstOfChangesLeadsToOneRestart) {
     EXPECT_EQ(startsBeforeBurst, 1u);
     EXPECT_EQ(startsAfterBurst, 2u);
     EXPECT_EQ(starts.size(), 3u);
+}
+
+TEST_F(SelectPatternDlgTest, ABoxFromTypingClosesAtItsFirstReturnAndThePreviewWaitsForIt) {
+    backend.LetMessageBoxesWaitForInput(true);
+    // "2" schedules a restart 100 ms on; "21", typed 50 ms later, is refused.
+    Replace(1000, SelectPatternDlg::kStrataEdit, "2");
+    driver.Type(1080, "1");
+    ExpectTheBoxClosesAtReturnAndThePreviewWaits(1080);
+    EXPECT_EQ(list.strata, 2);
+}
+
+TEST_F(SelectPatternDlgTest, ABoxFromAPickedEntryClosesAtItsFirstReturnAndThePreviewWaitsForIt) {
+    backend.LetMessageBoxesWaitForInput(true);
+    list.count = 2;
+    list.entries[1].text.Set("P25P03S12: Far");
+    // The first entry schedules a restart 100 ms on; Down, 50 ms later, reads back 25.
+    driver.PickListItem(1000, SelectPatternDlg::kList, 0);
+    driver.Key(1050, VK_DOWN);
+    ExpectTheBoxClosesAtReturnAndThePreviewWaits(1050);
 }
 
 TEST_F(SelectPatternDlgTest, ASnapshotShowsTheDialogWithItsPreviewDrawn) {
