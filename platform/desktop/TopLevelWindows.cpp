@@ -562,6 +562,18 @@ bool TopLevelWindows::PollRequest(SystemRequest& request) {
     return true;
 }
 
+void TopLevelWindows::HandleDestroyed(std::uint64_t xwindow) {
+    for (const auto& w : windows_) {
+        // Ours go from this list before SDL destroys them.
+        if (w->xwindow != None && w->xwindow == xwindow) {
+            std::fprintf(stderr, "terrix: another program destroyed the window 0x%lx\n",
+                         static_cast<unsigned long>(xwindow));
+            requests_.push_back(SystemRequest{RequestKind::EndSession, HWND{}});
+            return;
+        }
+    }
+}
+
 std::vector<std::uint64_t> TopLevelWindows::XWindows() const {
     std::vector<std::uint64_t> ids;
     for (const auto& w : windows_) {

@@ -46,6 +46,9 @@ class TopLevelWindows {
     // What SDL tells of one of its windows (an SDL_WindowEventID): exposed, resized, focused,
     // entered, closed by the window manager.
     void HandleWindowEvent(std::uint32_t windowId, int what);
+    // The X window `xwindow` was destroyed. When it is one of ours, another client destroyed
+    // it: the program can no longer show what it holds, and ends as at the session's end.
+    void HandleDestroyed(std::uint64_t xwindow);
     // A button went down in SDL's window `windowId`: without a window manager no one else
     // gives it the keyboard's focus.
     void HandleButtonDown(std::uint32_t windowId);
