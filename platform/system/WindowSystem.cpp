@@ -1039,7 +1039,13 @@ void WindowSystem::PollInput() {
 void WindowSystem::HandleRequest(const SystemRequest& request) {
     switch (request.kind) {
         case RequestKind::Close:
-            PostMessage(request.hwnd, WM_CLOSE, 0, 0);
+            // The main window's close ends the program: while a modal loop runs inside one of
+            // its handlers, not under that loop's feet, but as at the session's end.
+            if (request.hwnd == mainWindow_ && !modal_.empty()) {
+                closePending_ = true;
+            } else {
+                PostMessage(request.hwnd, WM_CLOSE, 0, 0);
+            }
             break;
         case RequestKind::Restore:
             if (IsIconic(request.hwnd)) {

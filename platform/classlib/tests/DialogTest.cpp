@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/classlib/Application.h"
@@ -267,19 +268,40 @@ class AskingDialog : public OptionsDialog {
 // state in which the session may end.
 class DialogProgram : public Application {
   public:
-    explicit DialogProgram(WindowSystem& system) : Application(system, "DialogProgram") {}
+    DialogProgram(WindowSystem& system, Log& log)
+        : Application(system, "DialogProgram"), log_(log) {}
 
   protected:
+    // Says when it goes, which must be after every loop that runs inside it has ended.
+    class MainWindow : public Window {
+      public:
+        MainWindow(Application& application, Log& log)
+            : Window(application, nullptr, "Main"), log_(log) {}
+        ~MainWindow() override { log_.events.push_back("main window gone"); }
+
+      private:
+        Log& log_;
+    };
+
     std::unique_ptr<Window> InitMainWindow() override {
-        auto main = std::make_unique<Window>(*this, nullptr, "Main");
+        auto main = std::make_unique<MainWindow>(*this, log_);
         main->attributes().style = WS_POPUP;
         return main;
     }
+
+  private:
+    Log& log_;
 };
 
+// The window manager's close of the main window, whose handler runs the dialog, ends the
+// program the same way: not under the loops' feet.
 TEST_F(ClassLibraryDialogTest, TheSessionsEndClosesTheBoxAndTheDialogThenTheMainWindow) {
-    for (const RequestKind kind : {RequestKind::EndSession, RequestKind::DisplayLost}) {
-        SCOPED_TRACE(kind == RequestKind::EndSession ? "session end" : "display lost");
+    const std::pair<RequestKind, const char*> kinds[] = {
+        {RequestKind::EndSession, "session end"},
+        {RequestKind::DisplayLost, "display lost"},
+        {RequestKind::Close, "the main window closed by the window manager"}};
+    for (const auto& [kind, what] : kinds) {
+        SCOPED_TRACE(what);
         HeadlessBackend headless;
         WindowSystem programSystem(headless);
         RegisterControls(programSystem);
@@ -287,7 +309,7 @@ TEST_F(ClassLibraryDialogTest, TheSessionsEndClosesTheBoxAndTheDialogThenTheMain
         programSystem.SetResources(&resources);
         headless.LetMessageBoxesWaitForInput(true);
         Log events;
-        DialogProgram program(programSystem);
+        DialogProgram program(programSystem, events);
         int dialogCode = 0;
         int boxAnswer = 0;
         headless.At(50, [&] {
@@ -298,7 +320,11 @@ TEST_F(ClassLibraryDialogTest, TheSessionsEndClosesTheBoxAndTheDialogThenTheMain
             dialogCode = dialog.Execute();
             events.events.push_back("dialog ended");
         });
-        headless.Request(300, SystemRequest{kind, HWND{}});
+        headless.At(300, [&, kind = kind] {
+            const HWND target =
+                kind == RequestKind::Close ? program.mainWindow()->handle() : HWND{};
+            headless.Request(headless.ClockMs(), SystemRequest{kind, target});
+        });
         headless.EndAt(5000);
         const auto exit = headless.Run([&] { return program.Run(); });
         ASSERT_TRUE(exit.has_value()) << "the program did not end";
@@ -306,9 +332,10 @@ TEST_F(ClassLibraryDialogTest, TheSessionsEndClosesTheBoxAndTheDialogThenTheMain
         EXPECT_EQ(dialogCode, IDCANCEL);
         EXPECT_EQ(boxAnswer, IDOK);
         const auto& e = events.events;
-        ASSERT_GE(e.size(), 2u);
-        EXPECT_EQ(e[e.size() - 2], "box answered");
-        EXPECT_EQ(e.back(), "dialog ended");
+        ASSERT_GE(e.size(), 3u);
+        EXPECT_EQ(e[e.size() - 3], "box answered");
+        EXPECT_EQ(e[e.size() - 2], "dialog ended");
+        EXPECT_EQ(e.back(), "main window gone");
         programSystem.SetFontSource(nullptr);
     }
 }
