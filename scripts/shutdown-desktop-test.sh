@@ -76,10 +76,10 @@ start_display() {
     terrix_await "$watch" 0 watching 5 >/dev/null || fail "the watch did not start"
 }
 
-# start_program N: runs program N in case_dir with the hook's witness, SIGINT as it comes from
-# a terminal (a script's background jobs ignore it); its process id in program_pid.
+# start_program N: runs program N in case_dir with the hook's witness; its process id in
+# program_pid.
 start_program() {
-    (cd "$case_dir" && exec env --default-signal=INT LD_PRELOAD="$hook_witness" \
+    (cd "$case_dir" && exec env LD_PRELOAD="$hook_witness" \
         TERRIX_HOOK_LOG="$case_dir/hook.log" \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
         "$programs/terrix$1/terrix$1") >>"$case_dir/terrix$1.log" 2>&1 &

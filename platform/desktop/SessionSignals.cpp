@@ -50,17 +50,9 @@ std::unique_ptr<SessionSignals> SessionSignals::Open(void (*onArrival)()) {
     arrivalHook.store(onArrival);
     auto saved = std::make_unique<Saved>();
     for (std::size_t i = 0; i < kOurs.size(); ++i) {
-        struct sigaction previous {};
-        if (::sigaction(kOurs[i], nullptr, &previous) != 0) {
-            continue;
-        }
-        // A signal that is ignored (a program started with nohup, or in the background of a
-        // script) stays ignored.
-        if (previous.sa_handler == SIG_IGN) {
-            continue;
-        }
         // Caught, not blocked: a wait inside Xlib on a server that has stopped must not keep
-        // the signal from being seen.
+        // the signal from being seen. Caught whatever the parent left: the background jobs of
+        // a script start with SIGINT ignored, and Ctrl+C to them must still end the program.
         struct sigaction action {};
         action.sa_handler = OnSignal;
         sigemptyset(&action.sa_mask);

@@ -10,11 +10,11 @@ namespace terrix::platform {
 
 class SessionSignals {
   public:
-    // Catches the signals for the whole process; programs started later get their usual
-    // effect back when they start. `onArrival`, when given, runs inside the signal handler at
-    // each arrival, wherever the program stands (inside a wait of Xlib too): it must be safe
-    // there. At most one object at a time. Null when the system refuses; the signals then act
-    // as usual.
+    // Catches the signals for the whole process, also those that it was started ignoring;
+    // programs started later get their usual effect back when they start. `onArrival`, when given,
+    // runs inside the signal handler at each arrival, wherever the program stands (inside a wait of
+    // Xlib too): it must be safe there. At most one object at a time. Null when the system refuses;
+    // the signals then act as usual.
     static std::unique_ptr<SessionSignals> Open(void (*onArrival)() = nullptr);
     // Gives the signals back as they were.
     ~SessionSignals();
