@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/classlib/Application.h"
+#include "platform/classlib/MessagePump.h"
 #include "platform/controls/Controls.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/fonts/TtfFontSource.h"
@@ -338,6 +340,46 @@ TEST_F(ClassLibraryDialogTest, TheSessionsEndClosesTheBoxAndTheDialogThenTheMain
         EXPECT_EQ(e.back(), "main window gone");
         programSystem.SetFontSource(nullptr);
     }
+}
+
+// A handler that runs a loop of its own inside the dialog's, which does not end when asked (as
+// a preview that draws for ever would), here for ten times the deadline: the session's end
+// does not wait for it, and the main window's shutdown runs all the same.
+TEST_F(ClassLibraryDialogTest, TheSessionsEndDoesNotWaitForALoopThatDoesNotEnd) {
+    HeadlessBackend headless;
+    WindowSystem programSystem(headless);
+    RegisterControls(programSystem);
+    programSystem.SetFontSource(&fonts_);
+    programSystem.SetResources(&resources);
+    Log events;
+    DialogProgram program(programSystem, events);
+    headless.At(50, [&] {
+        OptionsDialog dialog(program, program.mainWindow(), events);
+        headless.At(headless.ClockMs() + 50, [&] {
+            events.events.push_back("long loop");
+            const std::int64_t pumps =
+                10 * WindowSystem::kModalCloseDeadlineMs * 1000 / HeadlessBackend::kPumpStepMicros;
+            for (std::int64_t i = 0; i < pumps; ++i) {
+                PumpMessages(programSystem);
+            }
+            events.events.push_back("long loop ended");
+        });
+        dialog.Execute();
+        events.events.push_back("dialog ended");
+    });
+    headless.Request(300, SystemRequest{RequestKind::EndSession, HWND{}});
+    headless.EndAt(5000);
+    const auto exit = headless.Run([&] { return program.Run(); });
+    ASSERT_TRUE(exit.has_value()) << "the program did not end";
+    EXPECT_EQ(*exit, 0);
+    EXPECT_LE(headless.ClockMs(), 300 + WindowSystem::kModalCloseDeadlineMs + 100);
+    const auto& e = events.events;
+    ASSERT_FALSE(e.empty());
+    EXPECT_EQ(e.back(), "main window gone");
+    EXPECT_EQ(std::count(e.begin(), e.end(), "long loop"), 1);
+    EXPECT_EQ(std::count(e.begin(), e.end(), "long loop ended"), 0);
+    EXPECT_EQ(std::count(e.begin(), e.end(), "dialog ended"), 0);
+    programSystem.SetFontSource(nullptr);
 }
 
 }  // namespace
