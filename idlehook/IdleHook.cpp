@@ -27,7 +27,18 @@ struct Library {
         }
     }
 
+    // Says once that the segment, shared until now, was found cut short.
+    void TellFallBack() {
+        if (segment.fellBack() && !fallBackTold) {
+            fallBackTold = true;
+            std::fprintf(stderr,
+                         "IDLEHOOK: the idle time is no longer shared with other programs: %s\n",
+                         segment.refusal().c_str());
+        }
+    }
+
     SharedSegment segment;
+    bool fallBackTold = false;
     HHOOK nextHook;
     WindowSystem* system = nullptr;  // the one the hook is installed in, if any
 };
@@ -46,6 +57,7 @@ LRESULT JournalProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == platform::HC_ACTION) {
         if (lParam != 0) {
             lib.segment.SetLastEventTime(reinterpret_cast<const EVENTMSG*>(lParam)->time);
+            lib.TellFallBack();
         }
     } else if (code == platform::HC_SYSMODALON || code == platform::HC_SYSMODALOFF) {
         forward = false;
@@ -65,7 +77,10 @@ using terrix::idlehook::TheLibrary;
 extern "C" {
 
 std::uint32_t GETLASTEVENTTIME() {
-    return TheLibrary().segment.LastEventTime();
+    auto& lib = TheLibrary();
+    const std::uint32_t time = lib.segment.LastEventTime();
+    lib.TellFallBack();
+    return time;
 }
 
 void INSTALLHOOK() {
@@ -83,6 +98,7 @@ void INSTALLHOOK() {
         lib.segment.SetInstalled(true);
     }
     lib.segment.SetLastEventTime(system->GetTickCount());
+    lib.TellFallBack();
 }
 
 void REMOVEHOOK() {
@@ -93,6 +109,7 @@ void REMOVEHOOK() {
     if (lib.system != nullptr) {
         lib.system = nullptr;
         lib.segment.SetInstalled(false);
+        lib.TellFallBack();
     }
 }
 

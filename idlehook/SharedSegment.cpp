@@ -20,7 +20,8 @@ class LockHold {
     explicit LockHold(platform::SharedMemory& memory)
         : memory_(memory), held_(memory.Lock(SharedSegment::kLockWait)) {}
     ~LockHold() {
-        if (held_) {
+        // A segment closed meanwhile let go of its lock as it closed.
+        if (held_ && memory_.IsOpen()) {
             memory_.Unlock();
         }
     }
@@ -80,11 +81,26 @@ SharedSegment::~SharedSegment() {
     }
     // Without the lock too: the owner's stamp decides whether the slot is still ours.
     LockHold lock(memory_);
-    if (slot_ >= 0 && layout_->slots[slot_].owner.load() == stamp_) {
-        SegmentLayout::Slot& s = layout_->slots[slot_];
-        s.installed.store(0);
-        std::uint64_t ours = stamp_;
-        s.owner.compare_exchange_strong(ours, 0);
+    bool anyHeld = true;
+    const bool reached = memory_.Guarded([&] {
+        if (slot_ >= 0 && layout_->slots[slot_].owner.load() == stamp_) {
+            SegmentLayout::Slot& s = layout_->slots[slot_];
+            s.installed.store(0);
+            std::uint64_t ours = stamp_;
+            s.owner.compare_exchange_strong(ours, 0);
+        }
+        if (lock.held()) {
+            PruneDead();
+            anyHeld = false;
+            for (const SegmentLayout::Slot& s : layout_->slots) {
+                anyHeld = anyHeld || s.owner.load() != 0;
+            }
+        }
+    });
+    // The last one out removes it; one that has been cut short is no use to anyone. A process
+    // that arrives meanwhile finds the name gone once it has the lock, and makes a new one.
+    if (lock.held() && (!reached || !memory_.Whole() || !anyHeld)) {
+        memory_.RemoveName();
     }
 }
 
@@ -94,37 +110,85 @@ void SharedSegment::Attach(const std::string& name) {
     fresh.version.store(SegmentLayout::kVersion);
     fresh.magic.store(SegmentLayout::kMagic);
     fresh.slots[0].owner.store(stamp_);
-    if (!memory_.Open(name, std::as_bytes(std::span(&fresh, 1)), kLockWait, refusal_)) {
-        return;
-    }
-    auto* layout = static_cast<SegmentLayout*>(memory_.data());
-    if (memory_.created()) {
+    constexpr int kAttempts = 4;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (!memory_.Open(name, std::as_bytes(std::span(&fresh, 1)), kLockWait, refusal_)) {
+            return;
+        }
+        auto* layout = static_cast<SegmentLayout*>(memory_.data());
+        if (memory_.created()) {
+            layout_ = layout;
+            slot_ = 0;
+            return;
+        }
+        LockHold lock(memory_);
+        if (!lock.held()) {
+            refusal_ = "the lock of " + platform::SharedMemory::PathOf(name) +
+                       " is held by another process";
+            memory_.Close();
+            return;
+        }
+        // The last process of the session removed it while we waited for the lock.
+        if (!memory_.StillNamed()) {
+            memory_.Close();
+            continue;
+        }
         layout_ = layout;
-        slot_ = 0;
+        const bool reached = memory_.Guarded([&] {
+            if (layout->magic.load() != SegmentLayout::kMagic ||
+                layout->version.load() != SegmentLayout::kVersion) {
+                StartAfresh(*layout);
+            }
+            PruneDead();
+            bool anyAlive = false;
+            for (const SegmentLayout::Slot& s : layout_->slots) {
+                anyAlive = anyAlive || s.owner.load() != 0;
+            }
+            // The first program of a session starts from zero, whatever an ended one left.
+            if (!anyAlive) {
+                layout_->lastEventTime.store(0);
+            }
+            HoldSlot();
+            local_.lastEventTime.store(layout_->lastEventTime.load());
+        });
+        if (!reached) {
+            memory_.RemoveName();
+            layout_ = &local_;
+            slot_ = -1;
+            refusal_ = platform::SharedMemory::PathOf(name) + " was cut short by another process";
+            memory_.Close();
+        }
         return;
     }
-    LockHold lock(memory_);
-    if (!lock.held()) {
-        refusal_ =
-            "the lock of " + platform::SharedMemory::PathOf(name) + " is held by another process";
-        memory_.Close();
-        return;
+    refusal_ = platform::SharedMemory::PathOf(name) + " keeps being removed by other processes";
+    memory_.Close();
+}
+
+template <typename Access>
+bool SharedSegment::Reach(Access&& access) {
+    if (shared()) {
+        if (memory_.Guarded(access)) {
+            return true;
+        }
+        FallBack();
     }
-    if (layout->magic.load() != SegmentLayout::kMagic ||
-        layout->version.load() != SegmentLayout::kVersion) {
-        StartAfresh(*layout);
+    access();
+    return false;
+}
+
+void SharedSegment::FallBack() {
+    refusal_ = memory_.path() + " was cut short by another process";
+    {
+        LockHold lock(memory_);
+        if (lock.held() && !memory_.Whole()) {
+            memory_.RemoveName();
+        }
     }
-    layout_ = layout;
-    PruneDead();
-    bool anyAlive = false;
-    for (const SegmentLayout::Slot& s : layout_->slots) {
-        anyAlive = anyAlive || s.owner.load() != 0;
-    }
-    // The first program of a session starts from zero, whatever an ended one left.
-    if (!anyAlive) {
-        layout_->lastEventTime.store(0);
-    }
-    HoldSlot();
+    memory_.Close();
+    // What this process knew last, it keeps: its own time goes on from there.
+    layout_ = &local_;
+    slot_ = -1;
+    fellBack_ = true;
 }
 
 void SharedSegment::PruneDead() {
@@ -153,12 +217,16 @@ void SharedSegment::HoldSlot() {
     }
 }
 
-std::uint32_t SharedSegment::LastEventTime() const {
-    return layout_->lastEventTime.load();
+std::uint32_t SharedSegment::LastEventTime() {
+    std::uint32_t time = 0;
+    Reach([&] { time = layout_->lastEventTime.load(); });
+    local_.lastEventTime.store(time);
+    return time;
 }
 
 void SharedSegment::SetLastEventTime(std::uint32_t time) {
-    layout_->lastEventTime.store(time);
+    local_.lastEventTime.store(time);
+    Reach([&] { layout_->lastEventTime.store(time); });
 }
 
 void SharedSegment::SetInstalled(bool installed) {
@@ -166,12 +234,22 @@ void SharedSegment::SetInstalled(bool installed) {
         local_.slots[0].installed.store(installed ? 1 : 0);
         return;
     }
-    LockHold lock(memory_);
-    PruneDead();
-    // A slot lost to whatever was written into the segment is not taken back: another one is.
-    HoldSlot();
-    if (slot_ >= 0) {
-        layout_->slots[slot_].installed.store(installed ? 1 : 0);
+    bool reached = false;
+    {
+        LockHold lock(memory_);
+        reached = memory_.Guarded([&] {
+            PruneDead();
+            // A slot lost to whatever was written into the segment is not taken back: another
+            // one is.
+            HoldSlot();
+            if (slot_ >= 0) {
+                layout_->slots[slot_].installed.store(installed ? 1 : 0);
+            }
+        });
+    }
+    if (!reached) {
+        FallBack();
+        local_.slots[0].installed.store(installed ? 1 : 0);
     }
 }
 

@@ -7,7 +7,8 @@
 // The segment is anyone's to write who may open it, so nothing read from it is trusted to
 // keep its meaning: a slot is taken and given back by compare-and-swap of its owner's stamp,
 // so that two processes never hold one slot, and a process gives back only a slot that is
-// still its own.
+// still its own. It may even be cut short under us: then each program goes on with its own
+// data. The last process to leave the segment removes it.
 
 #include <atomic>
 #include <chrono>
@@ -52,13 +53,16 @@ class SharedSegment {
     SharedSegment(const SharedSegment&) = delete;
     SharedSegment& operator=(const SharedSegment&) = delete;
 
-    std::uint32_t LastEventTime() const;
+    // Not const: the reading may find the segment cut short, and go on with this process's own.
+    std::uint32_t LastEventTime();
     void SetLastEventTime(std::uint32_t time);
     // Marks this process's hook as installed or not; the slots count the installations.
     void SetInstalled(bool installed);
     bool shared() const { return memory_.IsOpen(); }
     // Why the data is not shared, in a few words; empty when it is.
     const std::string& refusal() const { return refusal_; }
+    // Whether the data was shared until the segment was found cut short; refusal() says so.
+    bool fellBack() const { return fellBack_; }
     // The slot this process holds, or -1 (all taken, or not shared).
     int slot() const { return slot_; }
 
@@ -72,6 +76,13 @@ class SharedSegment {
     void PruneDead();
     // Takes a free slot, when this process holds none that is still its own.
     void HoldSlot();
+    // Runs `access` on the layout: the shared one while it can be reached, else this
+    // process's own. True when it reached the shared one.
+    template <typename Access>
+    bool Reach(Access&& access);
+    // The segment was cut short: this process goes on with its own data, and the segment,
+    // which is no use to anyone now, goes.
+    void FallBack();
 
     platform::SharedMemory memory_;
     SegmentLayout* layout_ = nullptr;
@@ -79,6 +90,7 @@ class SharedSegment {
     std::uint64_t stamp_ = 0;
     int slot_ = -1;
     std::string refusal_;
+    bool fellBack_ = false;
 };
 
 }  // namespace terrix::idlehook

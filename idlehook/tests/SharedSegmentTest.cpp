@@ -8,8 +8,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/system/Process.h"
 #include "platform/testing/ChildProcess.h"
@@ -181,6 +184,77 @@ TEST_F(SharedSegmentTest, GarbageIsSurvivedAndCleared) {
         }
         EXPECT_EQ(after.slots[segment.slot()].installed.load(), 1u);
     }
+}
+
+// The user's own processes may cut the segment short at any moment: whichever touch of it
+// comes first afterwards, no crash, and the process goes on with what it knew last. The
+// segment, no use to anyone now, is removed.
+TEST_F(SharedSegmentTest, ASegmentCutShortIsSurvivedAndRemoved) {
+    const std::vector<std::pair<const char*, std::function<void(SharedSegment&)>>> firstTouches = {
+        {"read", [](SharedSegment& s) { EXPECT_EQ(s.LastEventTime(), 500u); }},
+        {"written", [](SharedSegment& s) { s.SetLastEventTime(600); }},
+        {"uninstalled", [](SharedSegment& s) { s.SetInstalled(false); }},
+    };
+    for (const auto& [touch, first] : firstTouches) {
+        SCOPED_TRACE(touch);
+        SharedSegment segment(segment_.name());
+        ASSERT_TRUE(segment.shared()) << segment.refusal();
+        segment.SetInstalled(true);
+        segment.SetLastEventTime(500);
+        fs::resize_file(segment_.path(), 0);
+
+        first(segment);
+        EXPECT_FALSE(segment.shared());
+        EXPECT_TRUE(segment.fellBack());
+        EXPECT_EQ(segment.refusal(), segment_.path() + " was cut short by another process");
+        EXPECT_FALSE(fs::exists(segment_.path()));
+        const std::uint32_t known = segment.LastEventTime();
+        EXPECT_TRUE(known == 500u || known == 600u) << known;
+        segment.SetLastEventTime(700);
+        EXPECT_EQ(segment.LastEventTime(), 700u);
+        segment.SetInstalled(true);
+    }
+    // Cut short with nothing touched before the end: the last one out removes it all the same.
+    {
+        SharedSegment segment(segment_.name());
+        ASSERT_TRUE(segment.shared()) << segment.refusal();
+        fs::resize_file(segment_.path(), 0);
+    }
+    EXPECT_FALSE(fs::exists(segment_.path()));
+}
+
+// The segment outlives every process but the last one; a dead holder's slot keeps it no longer.
+TEST_F(SharedSegmentTest, TheLastProcessToLeaveRemovesTheSegment) {
+    ASSERT_TRUE(live_.started());
+    int ended = -1;
+    {
+        ChildProcess gone("/bin/true");
+        ended = gone.pid();
+    }
+    {
+        SharedSegment first(segment_.name());
+        ASSERT_TRUE(first.shared()) << first.refusal();
+        {
+            SharedSegment second(segment_.name());
+            ASSERT_TRUE(second.shared()) << second.refusal();
+            EXPECT_NE(first.slot(), second.slot());
+        }
+        EXPECT_TRUE(fs::exists(segment_.path()));
+        // A crashed holder's slot, left behind.
+        Read(layout_);
+        SetSlot(7, Stamp(ended), 1);
+        Overwrite();
+    }
+    EXPECT_FALSE(fs::exists(segment_.path()));
+
+    // Another process still holds a slot: it stays.
+    for (int i = 0; i < SegmentLayout::kSlots; ++i) {
+        SetSlot(i, 0, 0);
+    }
+    SetSlot(3, Stamp(live_.pid()), 1);
+    Plant();
+    { SharedSegment segment(segment_.name()); }
+    EXPECT_TRUE(fs::exists(segment_.path()));
 }
 
 }  // namespace

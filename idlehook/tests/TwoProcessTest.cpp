@@ -131,6 +131,56 @@ TEST_F(TwoProcessTest, AProcessKilledWhileInstalledDoesNotBreakTheNextStart) {
     EXPECT_EQ(Installations(), 1);
 }
 
+TEST_F(TwoProcessTest, TheSegmentGoesWithTheLastProgram) {
+    Peer a;
+    Peer b;
+    a.Ask("install");
+    b.Ask("install");
+    a.Ask("remove");
+    EXPECT_EQ(a.Finish(), "");
+    EXPECT_TRUE(fs::exists(segment_.path()));
+    EXPECT_EQ(b.Finish(), "");
+    EXPECT_FALSE(fs::exists(segment_.path()));
+}
+
+// Cut short by another process of the user while two programs use it: neither crashes, each
+// goes on with its own time from what it knew last and says so once, and the segment goes.
+// A program started afterwards has a segment of its own, gone when it ends.
+TEST_F(TwoProcessTest, ASegmentCutShortLeavesEachProgramOnItsOwnTime) {
+    Peer a;
+    Peer b;
+    a.Ask("clock 1000");
+    a.Ask("install");
+    b.Ask("clock 1100");
+    b.Ask("install");
+    EXPECT_EQ(a.Ask("get"), "1100");
+    fs::resize_file(segment_.path(), 0);
+
+    EXPECT_EQ(a.Ask("get"), "1100");
+    b.Ask("clock 2000");
+    EXPECT_EQ(b.Ask("key"), "ok");
+    EXPECT_EQ(b.Ask("get"), "2000");
+    EXPECT_EQ(a.Ask("get"), "1100");
+    a.Ask("clock 3000");
+    a.Ask("key");
+    EXPECT_EQ(a.Ask("get"), "3000");
+    EXPECT_EQ(b.Ask("get"), "2000");
+    EXPECT_FALSE(fs::exists(segment_.path()));
+
+    Peer c;
+    c.Ask("install");
+    EXPECT_EQ(OnDisk().size(), sizeof(SegmentLayout));
+    EXPECT_EQ(c.Finish(), "");
+    EXPECT_FALSE(fs::exists(segment_.path()));
+    a.Ask("remove");
+    b.Ask("remove");
+    for (Peer* peer : {&a, &b}) {
+        const std::string errors = peer->Finish();
+        EXPECT_EQ(errors, "IDLEHOOK: the idle time is no longer shared with other programs: " +
+                              segment_.path() + " was cut short by another process\n");
+    }
+}
+
 // Left by another layout, or cut short by a crash of the machine: never mapped as it is.
 TEST_F(TwoProcessTest, ASegmentOfAnotherLayoutIsStartedAfresh) {
     const std::size_t size = sizeof(SegmentLayout);

@@ -34,8 +34,9 @@ std::unique_ptr<DesktopBackend> DesktopBackend::Open(std::string& error) {
         return nullptr;
     }
     // The session's end and Ctrl+C are read in our wait, so that the program's own shutdown
-    // runs: they are blocked before SDL starts a thread that could take them instead.
-    backend->signals_ = SessionSignals::Open();
+    // runs; as one arrives, the shutdown's deadline starts, which a server that has stopped
+    // answering cannot hold up (the program may be waiting for it inside Xlib just then).
+    backend->signals_ = SessionSignals::Open(&DisplayLoss::StartShutdownDeadline);
 
     // We must never keep the desktop's screen saver or power saving from working, and our
     // own idle detection reads the X idle counter that SDL would otherwise keep resetting.
@@ -188,7 +189,10 @@ bool DesktopBackend::PollInput(InputEvent& event) {
 bool DesktopBackend::PollRequest(SystemRequest& request) {
     if (open_ && loss_->lost() && !lossTold_) {
         lossTold_ = true;
-        std::fprintf(stderr, "terrix: the connection to the display \"%s\" is lost\n",
+        std::fprintf(stderr,
+                     DisplayLoss::Cut()
+                         ? "terrix: the display \"%s\" does not answer: its connections are cut\n"
+                         : "terrix: the connection to the display \"%s\" is lost\n",
                      displayName_.c_str());
         request = SystemRequest{RequestKind::DisplayLost, HWND{}};
         return true;

@@ -2,7 +2,10 @@
 
 // The loss of the X display, reported to the backend instead of ending the process: Xlib's
 // default is to print a line and exit, which would skip the program's shutdown (the hook
-// removed, the configuration written). Every connection of ours registers here. Xlib stays
+// removed, the configuration written). The same goes for a request that fails (on a window
+// that another client destroyed, say), and for a server that no longer answers: a shutdown
+// that has waited for it past its deadline cuts every connection, so that the wait ends and
+// the shutdown goes on as after a loss. Every connection of ours registers here. Xlib stays
 // inside the .cpp; only its display type is named.
 
 #include <csetjmp>
@@ -14,9 +17,14 @@ namespace terrix::platform {
 
 class DisplayLoss {
   public:
-    // Makes Xlib's handler for lost connections one that returns, and a write to a connection
-    // that broke fail rather than end the process by SIGPIPE, for the whole process.
+    // How long a shutdown waits for the server before it gives up on it.
+    static constexpr int kShutdownDeadlineMs = 1000;
+
+    // Makes Xlib's handlers for lost connections and for failed requests ones that return,
+    // and a write to a connection that broke fail rather than end the process by SIGPIPE, for
+    // the whole process. At most one object at a time.
     DisplayLoss();
+    ~DisplayLoss();
     DisplayLoss(const DisplayLoss&) = delete;
     DisplayLoss& operator=(const DisplayLoss&) = delete;
 
@@ -25,6 +33,13 @@ class DisplayLoss {
     // A new connection to the display, watched; null when it cannot be made.
     _XDisplay* OpenWatched(const std::string& displayName);
     bool lost() const { return lost_; }
+    // Whether the connections were cut because the server did not answer in time.
+    static bool Cut();
+
+    // A shutdown begins: when it still runs kShutdownDeadlineMs from now, the server is taken
+    // for gone and every watched connection is cut. Later calls keep the first deadline. Safe
+    // inside a signal handler, where it is called as a signal arrives.
+    static void StartShutdownDeadline();
 
     // Runs `call`, which may wait inside SDL or Xlib for an answer from the server. Such a
     // wait may never end on a dead connection (SDL destroying a window after the loss spins
@@ -50,6 +65,7 @@ class DisplayLoss {
 
   private:
     static void OnLoss(_XDisplay* display, void* self);
+    static void OnDeadline(int signal);
 
     bool lost_ = false;
     std::jmp_buf* armed_ = nullptr;  // where a Guard in progress resumes

@@ -51,6 +51,8 @@ std::unique_ptr<EventReader> EventReader::Open(TopLevelWindows& windows, Display
         loss.Watch(display);
     }
     SDL_DestroyWindow(probe);
+    // A window of ours that another client destroys is told only through Xlib's own events.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     if (!x11) {
         error = "no display: SDL does not run on an X11 connection";
         return nullptr;
@@ -221,6 +223,12 @@ bool EventReader::Poll(InputEvent& event, std::int64_t nowMicros) {
                 // which it finds the window under the point by.
                 if (windows_.HandleWindowEvent(e.window.windowID, e.window.event)) {
                     return false;
+                }
+                break;
+            case SDL_SYSWMEVENT:
+                if (e.syswm.msg != nullptr && e.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+                    e.syswm.msg->msg.x11.event.type == DestroyNotify) {
+                    windows_.HandleDestroyed(e.syswm.msg->msg.x11.event.xdestroywindow.window);
                 }
                 break;
             // The session's signals are read by the backend itself; SDL's quit after the last

@@ -1,8 +1,8 @@
 #pragma once
 
-// The signals that end a session or a program (SIGTERM, SIGHUP, SIGINT), read from a
-// descriptor in the backend's wait instead of ending the process where it stands, so that
-// the program's own shutdown runs. POSIX stays inside the .cpp.
+// The signals that end a session or a program (SIGTERM, SIGHUP, SIGINT), turned into a
+// descriptor that the backend's wait reads instead of ending the process where it stands, so
+// that the program's own shutdown runs. POSIX stays inside the .cpp.
 
 #include <memory>
 
@@ -10,27 +10,28 @@ namespace terrix::platform {
 
 class SessionSignals {
   public:
-    // Blocks the signals for this thread, and so for the threads it starts later: call it
-    // before SDL starts any. Programs started from here on inherit the block: give them a
-    // mask of their own (posix_spawnattr_setsigmask). Null when the system refuses; the
-    // signals then act as usual.
-    static std::unique_ptr<SessionSignals> Open();
-    // Gives the signals back as they were; one that arrived meanwhile and was not taken is
-    // taken first, so that it does not end the process during its shutdown.
+    // Catches the signals for the whole process, also those that it was started ignoring;
+    // programs started later get their usual effect back when they start. `onArrival`, when given,
+    // runs inside the signal handler at each arrival, wherever the program stands (inside a wait of
+    // Xlib too): it must be safe there. At most one object at a time. Null when the system refuses;
+    // the signals then act as usual.
+    static std::unique_ptr<SessionSignals> Open(void (*onArrival)() = nullptr);
+    // Gives the signals back as they were.
     ~SessionSignals();
     SessionSignals(const SessionSignals&) = delete;
     SessionSignals& operator=(const SessionSignals&) = delete;
 
     // Readable when a signal has arrived.
-    int Descriptor() const { return fd_; }
+    int Descriptor() const { return readFd_; }
     // Takes one signal that has arrived; returns its number, or 0 when none has.
     int Take();
 
   private:
     struct Saved;
-    SessionSignals(int fd, std::unique_ptr<Saved> saved);
+    SessionSignals(int readFd, int writeFd, std::unique_ptr<Saved> saved);
 
-    int fd_ = -1;
+    int readFd_ = -1;
+    int writeFd_ = -1;
     std::unique_ptr<Saved> saved_;
 };
 

@@ -35,6 +35,8 @@ struct TopLevelWindows::Window {
     // The blank window's: where the keyboard's focus was before it came up, to go back there.
     ::Window focusBefore = None;
     int revertBefore = RevertToParent;
+    // Destroyed by another client: the display tells nothing of it any more.
+    bool destroyedByOther = false;
 };
 
 namespace {
@@ -234,6 +236,10 @@ void TopLevelWindows::Show(const TopLevelView& view, Framebuffer& pixels, std::i
         w = windows_.back().get();
         w->hwnd = view.hwnd;
     }
+    // SDL would wait for ever for a destroyed window to be mapped.
+    if (w->destroyedByOther) {
+        return;
+    }
     // The role decides things that are fixed when an X window is made: its borders, whether
     // the window manager handles it at all.
     if (w->sdl != nullptr && (w->role != view.role || w->popup != view.popup)) {
@@ -292,6 +298,16 @@ void TopLevelWindows::Unmap(Window& w) {
     }
     const bool focused = (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
     w.shown = false;
+    // SDL waits for the news that the window is unmapped, which a destroyed window never
+    // sends: it is given to SDL here.
+    if (w.destroyedByOther && display_ != nullptr) {
+        XEvent unmapped{};
+        unmapped.xunmap.type = UnmapNotify;
+        unmapped.xunmap.display = display_;
+        unmapped.xunmap.event = w.xwindow;
+        unmapped.xunmap.window = w.xwindow;
+        XPutBackEvent(display_, &unmapped);
+    }
     if (!loss_.Guard([&] { SDL_HideWindow(w.sdl); })) {
         return;
     }
@@ -663,6 +679,21 @@ bool TopLevelWindows::PollRequest(SystemRequest& request) {
     request = requests_.front();
     requests_.pop_front();
     return true;
+}
+
+void TopLevelWindows::HandleDestroyed(std::uint64_t xwindow) {
+    for (const auto& w : windows_) {
+        // Ours go from this list before SDL destroys them.
+        if (w->xwindow != None && w->xwindow == xwindow && !w->destroyedByOther) {
+            std::fprintf(stderr, "terrix: another program destroyed the window 0x%lx\n",
+                         static_cast<unsigned long>(xwindow));
+            w->destroyedByOther = true;
+            requests_.push_back(SystemRequest{RequestKind::EndSession, HWND{}});
+            // Should SDL wait for the window in another way, the shutdown ends all the same.
+            DisplayLoss::StartShutdownDeadline();
+            return;
+        }
+    }
 }
 
 std::vector<std::uint64_t> TopLevelWindows::XWindows() const {

@@ -47,6 +47,9 @@ class TopLevelWindows {
     // focused, entered, closed by the window manager. True when it made a request that the
     // window system must take before the input that follows: the window is elsewhere.
     bool HandleWindowEvent(std::uint32_t windowId, int what);
+    // The X window `xwindow` was destroyed. When it is one of ours, another client destroyed
+    // it: the program can no longer show what it holds, and ends as at the session's end.
+    void HandleDestroyed(std::uint64_t xwindow);
     // A button went down in SDL's window `windowId`: without a window manager no one else
     // gives it the keyboard's focus.
     void HandleButtonDown(std::uint32_t windowId);

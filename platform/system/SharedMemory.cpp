@@ -1,12 +1,15 @@
 #include "platform/system/SharedMemory.h"
 
 #include <fcntl.h>
+#include <setjmp.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
@@ -118,6 +121,45 @@ Made Publish(const std::string& path, std::span<const std::byte> image, int& fd,
     return Made::Failed;
 }
 
+// A fault on a mapping inside Guarded, resumed where the access began. A signal handler
+// reaches only static storage: the access in progress on this thread, and what the process
+// did with SIGBUS before.
+struct GuardedAccess {
+    sigjmp_buf* resume = nullptr;
+    const std::byte* begin = nullptr;
+    std::size_t size = 0;
+};
+thread_local GuardedAccess guarded;
+std::atomic<bool> busHandlerInstalled{false};
+struct sigaction previousBus {};
+
+void OnBusError(int, siginfo_t* info, void*) {
+    const auto* at = static_cast<const std::byte*>(info->si_addr);
+    if (guarded.resume != nullptr && at >= guarded.begin && at < guarded.begin + guarded.size) {
+        sigjmp_buf* resume = guarded.resume;
+        guarded.resume = nullptr;
+        siglongjmp(*resume, 1);
+    }
+    // Not ours: the fault comes again as the handler returns, and goes where it went before.
+    ::sigaction(SIGBUS, &previousBus, nullptr);
+}
+
+void InstallBusHandler() {
+    if (busHandlerInstalled.exchange(true)) {
+        return;
+    }
+    struct sigaction action {};
+    action.sa_sigaction = OnBusError;
+    sigemptyset(&action.sa_mask);
+    // Not held while the handler runs, so that leaving it by a jump leaves the mask as it was.
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    ::sigaction(SIGBUS, &action, &previousBus);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 }  // namespace
 
 SharedMemory::~SharedMemory() {
@@ -196,6 +238,8 @@ bool SharedMemory::Open(std::string_view name, std::span<const std::byte> image,
             ::close(fd);
             return false;
         }
+        InstallBusHandler();
+        path_ = path;
         memory_ = memory;
         size_ = image.size();
         fd_ = fd;
@@ -218,6 +262,39 @@ void SharedMemory::Close() {
         fd_ = -1;
     }
     created_ = false;
+    path_.clear();
+}
+
+bool SharedMemory::GuardedCall(void (*call)(void*), void* context) const {
+    assert(IsOpen() && "touching a segment that is not open");
+    assert(guarded.resume == nullptr && "one guarded access at a time");
+    sigjmp_buf here;
+    // The mask is not saved: the handler runs with it as it was.
+    if (sigsetjmp(here, 0) != 0) {
+        return false;
+    }
+    guarded = GuardedAccess{&here, static_cast<const std::byte*>(memory_), size_};
+    call(context);
+    guarded = GuardedAccess{};
+    return true;
+}
+
+bool SharedMemory::Whole() const {
+    struct stat info {};
+    return IsOpen() && ::fstat(fd_, &info) == 0 && info.st_size >= static_cast<off_t>(size_);
+}
+
+bool SharedMemory::StillNamed() const {
+    struct stat named {};
+    struct stat mapped {};
+    return IsOpen() && ::lstat(path_.c_str(), &named) == 0 && ::fstat(fd_, &mapped) == 0 &&
+           SameFile(named, mapped);
+}
+
+void SharedMemory::RemoveName() {
+    if (StillNamed()) {
+        ::unlink(path_.c_str());
+    }
 }
 
 bool SharedMemory::Lock(std::chrono::milliseconds wait) {

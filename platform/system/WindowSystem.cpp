@@ -1039,7 +1039,13 @@ void WindowSystem::PollInput() {
 void WindowSystem::HandleRequest(const SystemRequest& request) {
     switch (request.kind) {
         case RequestKind::Close:
-            PostMessage(request.hwnd, WM_CLOSE, 0, 0);
+            // The main window's close ends the program: while a modal loop runs inside one of
+            // its handlers, not under that loop's feet, but as at the session's end.
+            if (request.hwnd == mainWindow_ && !modal_.empty()) {
+                AskToClose();
+            } else {
+                PostMessage(request.hwnd, WM_CLOSE, 0, 0);
+            }
             break;
         case RequestKind::Restore:
             if (IsIconic(request.hwnd)) {
@@ -1048,7 +1054,7 @@ void WindowSystem::HandleRequest(const SystemRequest& request) {
             break;
         case RequestKind::EndSession:
         case RequestKind::DisplayLost:
-            closePending_ = true;
+            AskToClose();
             break;
         case RequestKind::ScreenResized:
             FitMaximizedToScreen();
@@ -1106,10 +1112,28 @@ void WindowSystem::FitMaximizedToScreen() {
     }
 }
 
+void WindowSystem::AskToClose() {
+    if (!closePending_) {
+        closePending_ = true;
+        closeAskedMicros_ = backend_.NowMicros();
+    }
+}
+
 void WindowSystem::CloseWhenNothingModal() {
     // The main window's shutdown runs from the main loop, once every modal window (whose loop
     // runs inside a handler of the main window) has been closed like its close box would.
     if (!modal_.empty()) {
+        // A modal loop that does not end when asked must not keep the program from ending:
+        // past the deadline the main window's shutdown runs in the midst of the loops, and the
+        // program ends there, never returning into them (their owner has gone).
+        if (backend_.NowMicros() - closeAskedMicros_ >= kModalCloseDeadlineMs * 1000 &&
+            IsWindow(mainWindow_)) {
+            std::fprintf(stderr,
+                         "terrix: a modal loop did not end when asked: the program ends "
+                         "from inside it\n");
+            SendMessage(mainWindow_, WM_CLOSE, 0, 0);
+            ExitProgram(0);
+        }
         const HWND innermost = modal_.back();
         if (innermost != closingModal_) {
             closingModal_ = innermost;

@@ -163,6 +163,9 @@ class WindowSystem {
     // Ends the program where it stands: the backend gives back the screen and the grabs
     // first. For a pump that takes WM_QUIT outside the main loop.
     [[noreturn]] void ExitProgram(int exitCode);
+    // How long the session's end waits for the modal loops to end, once their windows have
+    // been asked to close, before the main window's shutdown runs in their midst.
+    static constexpr std::int64_t kModalCloseDeadlineMs = 1000;
 
     // Timers and the clock. WM_TIMER carries the id's low word in wParam and the whole id in
     // lParam (TimerQueue::IdOf).
@@ -318,6 +321,8 @@ class WindowSystem {
     void TakePlaceFromDisplay(HWND hwnd, POINT place);
     // The maximised top-level windows take the screen's new size, and are told by WM_SIZE.
     void FitMaximizedToScreen();
+    // The session ends, or the display went: the program's shutdown is to run.
+    void AskToClose();
     void CloseWhenNothingModal();
     void InvalidateChildren(WindowRec& w, const RECT& area, bool erase);
     bool TakePaintIn(const WindowRec& w, MSG& msg, HWND filter, UINT first, UINT last);
@@ -370,6 +375,7 @@ class WindowSystem {
     std::vector<std::string> locksTaken_;                       // their files
     std::vector<HWND> modal_;    // the windows of running modal loops, inner last
     bool closePending_ = false;  // the session ends: close the modal windows, then the main one
+    std::int64_t closeAskedMicros_ = 0;  // when closePending_ was set
     HWND closingModal_;
     const Resources* resources_ = nullptr;
     std::vector<std::pair<int, MessageFilter>> filters_;

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/classlib/Application.h"
+#include "platform/classlib/MessagePump.h"
 #include "platform/controls/Controls.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/fonts/TtfFontSource.h"
@@ -267,19 +270,40 @@ class AskingDialog : public OptionsDialog {
 // state in which the session may end.
 class DialogProgram : public Application {
   public:
-    explicit DialogProgram(WindowSystem& system) : Application(system, "DialogProgram") {}
+    DialogProgram(WindowSystem& system, Log& log)
+        : Application(system, "DialogProgram"), log_(log) {}
 
   protected:
+    // Says when it goes, which must be after every loop that runs inside it has ended.
+    class MainWindow : public Window {
+      public:
+        MainWindow(Application& application, Log& log)
+            : Window(application, nullptr, "Main"), log_(log) {}
+        ~MainWindow() override { log_.events.push_back("main window gone"); }
+
+      private:
+        Log& log_;
+    };
+
     std::unique_ptr<Window> InitMainWindow() override {
-        auto main = std::make_unique<Window>(*this, nullptr, "Main");
+        auto main = std::make_unique<MainWindow>(*this, log_);
         main->attributes().style = WS_POPUP;
         return main;
     }
+
+  private:
+    Log& log_;
 };
 
+// The window manager's close of the main window, whose handler runs the dialog, ends the
+// program the same way: not under the loops' feet.
 TEST_F(ClassLibraryDialogTest, TheSessionsEndClosesTheBoxAndTheDialogThenTheMainWindow) {
-    for (const RequestKind kind : {RequestKind::EndSession, RequestKind::DisplayLost}) {
-        SCOPED_TRACE(kind == RequestKind::EndSession ? "session end" : "display lost");
+    const std::pair<RequestKind, const char*> kinds[] = {
+        {RequestKind::EndSession, "session end"},
+        {RequestKind::DisplayLost, "display lost"},
+        {RequestKind::Close, "the main window closed by the window manager"}};
+    for (const auto& [kind, what] : kinds) {
+        SCOPED_TRACE(what);
         HeadlessBackend headless;
         WindowSystem programSystem(headless);
         RegisterControls(programSystem);
@@ -287,7 +311,7 @@ TEST_F(ClassLibraryDialogTest, TheSessionsEndClosesTheBoxAndTheDialogThenTheMain
         programSystem.SetResources(&resources);
         headless.LetMessageBoxesWaitForInput(true);
         Log events;
-        DialogProgram program(programSystem);
+        DialogProgram program(programSystem, events);
         int dialogCode = 0;
         int boxAnswer = 0;
         headless.At(50, [&] {
@@ -298,7 +322,11 @@ TEST_F(ClassLibraryDialogTest, TheSessionsEndClosesTheBoxAndTheDialogThenTheMain
             dialogCode = dialog.Execute();
             events.events.push_back("dialog ended");
         });
-        headless.Request(300, SystemRequest{kind, HWND{}});
+        headless.At(300, [&, kind = kind] {
+            const HWND target =
+                kind == RequestKind::Close ? program.mainWindow()->handle() : HWND{};
+            headless.Request(headless.ClockMs(), SystemRequest{kind, target});
+        });
         headless.EndAt(5000);
         const auto exit = headless.Run([&] { return program.Run(); });
         ASSERT_TRUE(exit.has_value()) << "the program did not end";
@@ -306,11 +334,52 @@ TEST_F(ClassLibraryDialogTest, TheSessionsEndClosesTheBoxAndTheDialogThenTheMain
         EXPECT_EQ(dialogCode, IDCANCEL);
         EXPECT_EQ(boxAnswer, IDOK);
         const auto& e = events.events;
-        ASSERT_GE(e.size(), 2u);
-        EXPECT_EQ(e[e.size() - 2], "box answered");
-        EXPECT_EQ(e.back(), "dialog ended");
+        ASSERT_GE(e.size(), 3u);
+        EXPECT_EQ(e[e.size() - 3], "box answered");
+        EXPECT_EQ(e[e.size() - 2], "dialog ended");
+        EXPECT_EQ(e.back(), "main window gone");
         programSystem.SetFontSource(nullptr);
     }
+}
+
+// A handler that runs a loop of its own inside the dialog's, which does not end when asked (as
+// a preview that draws for ever would), here for ten times the deadline: the session's end
+// does not wait for it, and the main window's shutdown runs all the same.
+TEST_F(ClassLibraryDialogTest, TheSessionsEndDoesNotWaitForALoopThatDoesNotEnd) {
+    HeadlessBackend headless;
+    WindowSystem programSystem(headless);
+    RegisterControls(programSystem);
+    programSystem.SetFontSource(&fonts_);
+    programSystem.SetResources(&resources);
+    Log events;
+    DialogProgram program(programSystem, events);
+    headless.At(50, [&] {
+        OptionsDialog dialog(program, program.mainWindow(), events);
+        headless.At(headless.ClockMs() + 50, [&] {
+            events.events.push_back("long loop");
+            const std::int64_t pumps =
+                10 * WindowSystem::kModalCloseDeadlineMs * 1000 / HeadlessBackend::kPumpStepMicros;
+            for (std::int64_t i = 0; i < pumps; ++i) {
+                PumpMessages(programSystem);
+            }
+            events.events.push_back("long loop ended");
+        });
+        dialog.Execute();
+        events.events.push_back("dialog ended");
+    });
+    headless.Request(300, SystemRequest{RequestKind::EndSession, HWND{}});
+    headless.EndAt(5000);
+    const auto exit = headless.Run([&] { return program.Run(); });
+    ASSERT_TRUE(exit.has_value()) << "the program did not end";
+    EXPECT_EQ(*exit, 0);
+    EXPECT_LE(headless.ClockMs(), 300 + WindowSystem::kModalCloseDeadlineMs + 100);
+    const auto& e = events.events;
+    ASSERT_FALSE(e.empty());
+    EXPECT_EQ(e.back(), "main window gone");
+    EXPECT_EQ(std::count(e.begin(), e.end(), "long loop"), 1);
+    EXPECT_EQ(std::count(e.begin(), e.end(), "long loop ended"), 0);
+    EXPECT_EQ(std::count(e.begin(), e.end(), "dialog ended"), 0);
+    programSystem.SetFontSource(nullptr);
 }
 
 }  // namespace

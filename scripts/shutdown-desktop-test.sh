@@ -1,0 +1,260 @@
+#!/usr/bin/env bash
+# The programs ended from outside whatever they are doing, on virtual X servers of their own;
+# each time the program removes its hook, writes its configuration file and ends with 0
+# within 2 s, leaving no core dump:
+#
+# - SIGTERM, SIGHUP, SIGINT and the window manager's close of the icon, with two modal loops
+#   running one inside the other (the Options dialog, and its error box over it), and while
+#   Terrix4 blanks (its waves are generated row by row, pumping messages, then drawn);
+# - the same signals with the X server stopped (SIGSTOP), which answers nothing any more: at
+#   the icon, inside the two modal loops, and while Terrix4 blanks;
+# - another client destroying the icon's window.
+#
+# And the hook's segment: the last program of the display to end removes it, and another
+# process of the user cutting it short (truncate) ends no program: each goes on with its own
+# idle time, says so once, and the segment goes.
+#
+#   scripts/shutdown-desktop-test.sh [PROGRAMS X-WITNESS HOOK-WITNESS DATA]
+#
+# PROGRAMS is the build's programs folder (terrix1/terrix1 …), X-WITNESS and HOOK-WITNESS the
+# test's witnesses (programs/tests), DATA the folder of the pattern files; all default to the
+# build in build/.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+programs=${1:-$TERRIX_ROOT/build/programs}
+witness=${2:-$TERRIX_ROOT/build/programs/x-witness}
+hook_witness=${3:-$TERRIX_ROOT/build/programs/libhook-witness.so}
+data=${4:-$TERRIX_ROOT/build/data}
+
+fail() {
+    echo "shutdown desktop test: FAILED: $*" >&2
+    if [ -n "${case_dir:-}" ]; then
+        for log in "$case_dir"/*.log; do
+            [ -s "$log" ] && echo "--- ${log#"$case_dir/"}:" >&2 && tail -n 20 "$log" >&2
+        done
+    fi
+    exit 1
+}
+
+terrix_require_packages
+if missing=$(terrix_missing_build "$programs" "$data"); then
+    fail "$missing"
+fi
+[ -x "$witness" ] && [ -f "$hook_witness" ] || fail "no witnesses in $(dirname "$witness") (build first)"
+
+ulimit -c unlimited 2>/dev/null || ulimit -c "$(ulimit -H -c)"
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    # A stopped server ends only once it runs again.
+    if [ -n "${xvfb_pid:-}" ]; then
+        kill -CONT "$xvfb_pid" 2>/dev/null || true
+    fi
+    terrix_end_processes "${pids[@]}"
+    rm -f "/dev/shm$TERRIX_IDLEHOOK_SEGMENT"
+    [ -n "${TERRIX_KEEP:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" HOME="$work"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+export TERRIX_IDLEHOOK_SEGMENT="/terrix-shutdown-desktop-test-$$"
+segment=/dev/shm$TERRIX_IDLEHOOK_SEGMENT
+
+# Two seconds, or four under the sanitizers, whose leak check runs at the end; a stopped server
+# is waited for one of them.
+most_ms=2000
+[ -n "${LSAN_OPTIONS:-}" ] && most_ms=4000
+
+start_display() {
+    terrix_start_xvfb 460 "$case_dir/xvfb.log" 640x360 || fail "could not start Xvfb"
+    pids+=("$xvfb_pid")
+    watch=$case_dir/watch.log
+    "$witness" watch >"$watch" 2>&1 &
+    pids+=($!)
+    terrix_await "$watch" 0 watching 5 >/dev/null || fail "the watch did not start"
+}
+
+# start_program N: runs program N in case_dir with the hook's witness; its process id in
+# program_pid.
+start_program() {
+    (cd "$case_dir" && exec env LD_PRELOAD="$hook_witness" \
+        TERRIX_HOOK_LOG="$case_dir/hook.log" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+        "$programs/terrix$1/terrix$1") >>"$case_dir/terrix$1.log" 2>&1 &
+    program_pid=$!
+    pids+=("$program_pid")
+}
+
+# new_case NAME N DELAY: a folder for program N with the pattern files and its configuration
+# file, whose delay is DELAY minutes, dated long ago so that the one written at the end is
+# told from it.
+new_case() {
+    case_dir=$work/$1
+    mkdir -p "$case_dir"
+    cp "$data/profcoll.dat" "$data/stracoll.dat" "$case_dir/"
+    sed "1s/^5\r\$/$3\r/" "$work/terrix$2.ini" >"$case_dir/terrix$2.ini"
+    touch -d '2001-01-01' "$case_dir/terrix$2.ini"
+    : >"$case_dir/hook.log"
+}
+
+# open_error_box N ICON: the Options dialog from the icon's menu, and over it the error box of
+# an empty delay: two modal loops, one inside the other.
+open_error_box() {
+    local w h x y i
+    read -r w h x y < <(xwininfo -id "$2" | awk '/Absolute upper-left X/ {x = $NF}
+        /Absolute upper-left Y/ {y = $NF} /Width:/ {w = $NF} /Height:/ {h = $NF}
+        END {print w, h, x, y}')
+    for ((i = 0; i < 3; i++)); do
+        xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+        terrix_await "$watch" 0 ' map #MenuPopup ' 1 >/dev/null && break
+    done
+    xdotool key o
+    terrix_visible_window bordlg 3 >/dev/null || fail "Terrix$1's Options dialog did not open"
+    xdotool key ctrl+a BackSpace Return
+    for ((i = 0; i < 30; i++)); do
+        xdotool search --onlyvisible --name '^ERROR$' >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    fail "Terrix$1's error box did not come over its Options dialog"
+}
+
+# finish N PID WHAT START: program N (PID) ended with 0 within most_ms of START (date +%s%N),
+# its hook removed, its file written.
+finish() {
+    local n=$1 pid=$2 what=$3 start=$4 i ms
+    for ((i = 0; i < 500; i++)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.01
+    done
+    ms=$((($(date +%s%N) - start) / 1000000))
+    terrix_wait_exit "$pid" 3 || fail "Terrix$n did not end ($what)"
+    [ "$terrix_exit_code" -eq 0 ] || fail "Terrix$n ended with $terrix_exit_code ($what)"
+    [ "$ms" -le "$most_ms" ] || fail "Terrix$n took $ms ms to end ($what)"
+    [ -z "$(find "$case_dir" -maxdepth 1 -name 'core*' -print -quit)" ] || fail "Terrix$n left a core dump ($what)"
+    [ "$(tr '\n' ' ' <"$case_dir/hook.log")" = "INSTALLHOOK REMOVEHOOK " ] ||
+        fail "the hook's calls ($what): $(cat "$case_dir/hook.log")"
+    local ini=$case_dir/terrix$n.ini
+    [ "$(find "$ini" -newermt '2002-01-01')" = "$ini" ] || fail "Terrix$n did not write its file ($what)"
+    echo "shutdown desktop test: Terrix$n, $what: ended with 0 in $ms ms, hook removed, file written"
+}
+
+# ended N STATE HOW [stopped]: program N in STATE (icon, modal, blanking) ended by HOW (TERM,
+# HUP, INT, or close: the window manager's close of the icon), with the X server stopped
+# first when asked.
+ended() {
+    local n=$1 state=$2 how=$3 stopped=${4:-} icon start what
+    what="$how $([ "$state" = modal ] && echo 'inside two modal loops' || echo "at $state")"
+    if [ -n "$stopped" ]; then
+        what="$what, the X server stopped"
+    fi
+    new_case "$state-$how${stopped:+-stopped}" "$n" "$([ "$state" = blanking ] && echo 0 || echo 5)"
+    start_display
+    start_program "$n"
+    local pid=$program_pid
+    icon=$(terrix_visible_window "Terrix$n" 5) || fail "Terrix$n shows no icon"
+    case $state in
+        modal) open_error_box "$n" "$icon" ;;
+        blanking) terrix_await "$watch" 0 ' map BlankWnd ' 5 >/dev/null || fail "Terrix$n did not blank" ;;
+    esac
+    if [ -n "$stopped" ]; then
+        kill -STOP "$xvfb_pid"
+    fi
+    start=$(date +%s%N)
+    if [ "$how" = close ]; then
+        "$witness" close "$icon" >/dev/null
+    else
+        kill -"$how" "$pid"
+    fi
+    finish "$n" "$pid" "$what" "$start"
+    if [ -n "$stopped" ]; then
+        kill -CONT "$xvfb_pid"
+    fi
+    terrix_end_processes "${pids[@]}"
+    pids=()
+}
+
+# Each program's configuration file as it writes it, from a first start ended with SIGTERM.
+case_dir=$work/first
+mkdir -p "$case_dir"
+cp "$data/profcoll.dat" "$data/stracoll.dat" "$case_dir/"
+start_display
+for n in 1 2 3 4; do
+    start_program "$n"
+    terrix_visible_window "Terrix$n" 5 >/dev/null || fail "Terrix$n shows no icon"
+    kill -TERM "$program_pid"
+    terrix_wait_exit "$program_pid" 3 && [ "$terrix_exit_code" -eq 0 ] || fail "Terrix$n did not end with 0 on SIGTERM"
+    cp "$case_dir/terrix$n.ini" "$work/"
+done
+terrix_end_processes "${pids[@]}"
+pids=()
+
+ended 1 modal TERM
+ended 2 modal HUP
+ended 3 modal INT
+ended 4 modal close
+ended 4 blanking TERM
+ended 4 blanking close
+ended 1 icon TERM stopped
+ended 2 modal HUP stopped
+ended 3 modal TERM stopped
+ended 4 blanking INT stopped
+
+# Another client destroys the icon's window.
+new_case destroyed 2 5
+start_display
+start_program 2
+icon=$(terrix_visible_window Terrix2 5) || fail "Terrix2 shows no icon"
+start=$(date +%s%N)
+xdotool windowclose "$icon"
+finish 2 "$program_pid" "its icon's window destroyed by another client" "$start"
+terrix_end_processes "${pids[@]}"
+pids=()
+
+# The hook's segment: kept while a program of the display runs, gone with the last one.
+new_case last-out 1 5
+cp "$work/terrix3.ini" "$case_dir/"
+start_display
+start_program 1
+first=$program_pid
+terrix_visible_window Terrix1 5 >/dev/null || fail "Terrix1 shows no icon"
+start_program 3
+second=$program_pid
+terrix_visible_window Terrix3 5 >/dev/null || fail "Terrix3 shows no icon"
+[ -f "$segment" ] || fail "no segment while two programs run"
+kill -TERM "$first"
+terrix_wait_exit "$first" 3 && [ "$terrix_exit_code" -eq 0 ] || fail "Terrix1 did not end with 0"
+[ -f "$segment" ] || fail "the segment went with Terrix1 while Terrix3 still runs"
+kill -TERM "$second"
+terrix_wait_exit "$second" 3 && [ "$terrix_exit_code" -eq 0 ] || fail "Terrix3 did not end with 0"
+[ ! -e "$segment" ] || fail "the segment stayed after the last program ended"
+echo "shutdown desktop test: the segment stays while a program runs and goes with the last one"
+terrix_end_processes "${pids[@]}"
+pids=()
+
+# Cut short by another process of the user while a program waits at its icon: the program
+# goes on with its own idle time, says so once, and the segment goes.
+new_case cut-short 3 5
+start_display
+start_program 3
+icon=$(terrix_visible_window Terrix3 5) || fail "Terrix3 shows no icon"
+[ -f "$segment" ] || fail "no segment while Terrix3 runs"
+truncate -s 0 "$segment"
+terrix_await "$case_dir/terrix3.log" 0 'IDLEHOOK: the idle time is no longer shared' 5 >/dev/null ||
+    fail "Terrix3 did not say that its idle time is its own now"
+# Input anywhere goes on reaching its hook.
+xdotool mousemove_relative 5 5 key shift
+kill -0 "$program_pid" 2>/dev/null || fail "Terrix3 ended after its segment was cut short"
+[ ! -e "$segment" ] || fail "the segment cut short stayed"
+start=$(date +%s%N)
+kill -TERM "$program_pid"
+finish 3 "$program_pid" "its segment cut short" "$start"
+[ "$(grep -c IDLEHOOK "$case_dir/terrix3.log")" -eq 1 ] ||
+    fail "Terrix3 said more than once that its segment was cut short: $(cat "$case_dir/terrix3.log")"
+[ ! -e "$segment" ] || fail "a segment was left behind"
+echo "shutdown desktop test: a segment cut short ends no program, which says so once: $(grep IDLEHOOK "$case_dir/terrix3.log")"
+terrix_end_processes "${pids[@]}"
+pids=()
+
+echo "shutdown desktop test: passed"
