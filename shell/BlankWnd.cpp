@@ -30,10 +30,20 @@ BlankWnd::BlankWnd(Application& application, const ProgramDescriptor& program, P
         return 0;
     });
     OnMessage(WM_MOUSEMOVE, [this](WPARAM, LPARAM lParam) { return OnMouseMove(lParam); });
-    for (const UINT ending :
-         {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN, WM_KEYDOWN, WM_SYSKEYDOWN}) {
+    for (const UINT ending : {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN}) {
         OnMessage(ending, [this](WPARAM, LPARAM) -> LRESULT {
             StopBlanking();
+            return 0;
+        });
+    }
+    for (const UINT key : {WM_KEYDOWN, WM_SYSKEYDOWN}) {
+        OnMessage(key, [this](WPARAM, LPARAM lParam) -> LRESULT {
+            // A key that was down already repeats while it is held: it was pressed before
+            // this blanking was shown (a press since would have ended it), so it does not end
+            // it. Otherwise a key held across the hiding would end every blanking after.
+            if (!KeyWasDown(lParam)) {
+                StopBlanking();
+            }
             return 0;
         });
     }

@@ -1,6 +1,7 @@
 #include "editors/dialogs/PreviewDialog.h"
 
 #include <utility>
+#include <vector>
 
 namespace terrix::editors {
 
@@ -45,23 +46,51 @@ void PreviewDialog::ScheduleRestart() {
     system().SetTimer(handle(), kRestartTimer, kTimerIntervalMs);
 }
 
+void PreviewDialog::AddToList(int listId, const char* text) {
+    const HWND list = Item(listId);
+    const LRESULT at = system().SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    // The list keeps its top where the rest fits below it: the new last entry shows at the
+    // bottom.
+    if (at >= 0) {
+        system().SendMessage(list, LB_SETTOPINDEX, static_cast<WPARAM>(at), 0);
+    }
+}
+
 void PreviewDialog::PaintPreview() {
     // Preparing and running pump messages, so this paint may come while a generation or a
     // drawing is on the stack: it then starts nothing, and a pending restart only stops it.
     if (restartPending_) {
         preview().RequestStop();
     } else if (!preview().IsRunning()) {
+        if (!InOwnLoop()) {
+            // A box over the dialog: its loop cannot end while a drawing started inside it
+            // runs. The drawing waits for the dialog's own loop.
+            restartPending_ = true;
+            system().SetTimer(handle(), kRestartTimer, kTimerIntervalMs);
+            return;
+        }
         DrawPreview();
     }
 }
 
+bool PreviewDialog::InOwnLoop() {
+    const std::vector<HWND>& modal = system().ModalWindows();
+    return modal.empty() || modal.back() == handle();
+}
+
 void PreviewDialog::RestartPreview() {
+    if (!InOwnLoop()) {
+        return;  // the timer ticks on until the box over the dialog has closed
+    }
     system().InvalidateRect(Item(kPreview), nullptr, false);
     system().KillTimer(handle(), kRestartTimer);
     restartPending_ = false;
 }
 
 void PreviewDialog::Ok() {
+    if (!CanClose()) {
+        return;
+    }
     HandBack();
     CloseWhenStopped(IDOK);
 }

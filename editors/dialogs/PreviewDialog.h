@@ -4,7 +4,8 @@
 // every handler of the dialog may run nested in it. Three rules keep that safe: a paint while
 // a restart is pending only stops the drawing; a paint while the renderer runs starts
 // nothing; and the dialog never ends while the renderer runs, but stops it and looks again on
-// a timer, so the dialog's records and the renderer outlive the drawing that uses them.
+// a timer, so the dialog's records and the renderer outlive the drawing that uses them. A
+// drawing starts only in the dialog's own loop, never in that of a box shown over it.
 
 #include <string>
 
@@ -33,10 +34,14 @@ class PreviewDialog : public platform::Dialog {
     // A new drawing 100 ms on, with the working records as they are then; one for a whole
     // burst of changes.
     void ScheduleRestart();
-    // Hands back (HandBack) and ends with IDOK once the preview has stopped.
+    // When CanClose agrees (every value edit shows a value it takes): hands back (HandBack)
+    // and ends with IDOK once the preview has stopped.
     void Ok() override;
     // Ends with IDCANCEL once the preview has stopped; nothing is handed back.
     void Cancel() override;
+    // Adds `text` at the end of list box `listId` and scrolls it into view: what Add made is
+    // seen at once, however long the list.
+    void AddToList(int listId, const char* text);
 
     // Prepares the renderer with the working records and runs it; Run returns only after a
     // stop request.
@@ -56,6 +61,9 @@ class PreviewDialog : public platform::Dialog {
 
   private:
     void PaintPreview();
+    // No other modal loop (a message box over the dialog) runs inside the dialog's: only
+    // there may a drawing start, since the loop it runs in cannot end before it does.
+    bool InOwnLoop();
     void RestartPreview();
     void CloseWhenStopped(int code);
     void Closing();

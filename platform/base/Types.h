@@ -96,6 +96,10 @@ constexpr bool KeyWithControl(LPARAM l) {
 constexpr bool KeyWithAlt(LPARAM l) {
     return ((static_cast<std::uint64_t>(l) >> 29) & 1) != 0;
 }
+// The key was down before this message: a release, or a repeat of a key held down.
+constexpr bool KeyWasDown(LPARAM l) {
+    return ((static_cast<std::uint64_t>(l) >> 30) & 1) != 0;
+}
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
     return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) |
            (static_cast<COLORREF>(b) << 16);
@@ -300,6 +304,8 @@ inline constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 // List box styles.
 inline constexpr DWORD LBS_NOTIFY = 0x0001;
 inline constexpr DWORD LBS_SORT = 0x0002;
+// Without it a list box is made whole rows tall, shorter than asked if need be.
+inline constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;
 inline constexpr DWORD LBS_DISABLENOSCROLL = 0x1000;
 // Static styles.
 inline constexpr DWORD SS_LEFT = 0x0000;

@@ -1,5 +1,6 @@
 #include "platform/desktop/InputGrab.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <time.h>
@@ -89,7 +90,12 @@ std::unique_ptr<InputGrab> InputGrab::Open(const std::string& displayName, Displ
     return std::unique_ptr<InputGrab>(new InputGrab(std::move(connection)));
 }
 
-InputGrab::InputGrab(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
+InputGrab::InputGrab(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {
+    // A held key then repeats as presses alone, with no release between them that would make
+    // each repeat look like a key pressed anew.
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(connection_->display, True, &supported);
+}
 
 InputGrab::~InputGrab() {
     if (window_ != 0 || holdingPressed_) {
@@ -211,6 +217,14 @@ void InputGrab::Try(std::int64_t nowMicros) {
         }
     }
     if (!keyboardHeld_) {
+        // The keys down before the grab: their presses went elsewhere, and what comes of them
+        // now are repeats. Read first, so that a key pressed meanwhile counts as pressed.
+        std::array<char, 32> keys{};
+        XQueryKeymap(display, keys.data());
+        keysDown_.reset();
+        for (std::size_t code = 0; code < keysDown_.size(); ++code) {
+            keysDown_[code] = (static_cast<unsigned char>(keys[code / 8]) >> (code % 8) & 1u) != 0;
+        }
         keyboardHeld_ = XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync,
                                       CurrentTime) == GrabSuccess;
     }
@@ -271,9 +285,12 @@ void InputGrab::Read(std::int64_t nowMicros) {
                     VirtualKeyOfKeySym(XLookupKeysym(&e.xkey, 0), static_cast<int>(e.xkey.keycode));
                 event.scanCode = static_cast<BYTE>(e.xkey.keycode);
                 SetModifiers(event, e.xkey.state);
+                const std::size_t code = e.xkey.keycode % keysDown_.size();
                 if (e.type == KeyPress) {
+                    event.repeat = keysDown_[code];
                     event.character = CharacterOf(e.xkey, event.virtualKey);
                 }
+                keysDown_[code] = e.type == KeyPress;
                 event.x = e.xkey.x_root;
                 event.y = e.xkey.y_root;
                 break;

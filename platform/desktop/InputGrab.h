@@ -6,6 +6,7 @@
 // until we give it back. While it is held, every key and pointer event arrives here and is
 // read as input. Xlib stays inside the .cpp.
 
+#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -83,6 +84,9 @@ class InputGrab {
     bool holdingPressed_ = false;
     std::int64_t holdUntilMicros_ = -1;
     std::deque<InputEvent> pending_;
+    // The keys down, by key code: a press of one of them is the keyboard repeating a key held
+    // since before the grab (or since its own press), not a key pressed anew.
+    std::bitset<256> keysDown_;
 };
 
 }  // namespace terrix::platform

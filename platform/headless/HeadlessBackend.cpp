@@ -53,6 +53,15 @@ void HeadlessBackend::KeyDown(std::int64_t atMs, WPARAM virtualKey, BYTE charact
     Add(atMs, e);
 }
 
+void HeadlessBackend::KeyRepeat(std::int64_t atMs, WPARAM virtualKey, BYTE character) {
+    InputEvent e;
+    e.kind = InputKind::KeyDown;
+    e.virtualKey = virtualKey;
+    e.character = character;
+    e.repeat = true;
+    Add(atMs, e);
+}
+
 void HeadlessBackend::KeyUp(std::int64_t atMs, WPARAM virtualKey, KeyModifiers mods) {
     InputEvent e;
     e.kind = InputKind::KeyUp;

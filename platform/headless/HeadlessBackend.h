@@ -71,6 +71,8 @@ class HeadlessBackend final : public Backend {
     // Events at the same time keep the order in which they were added.
     void KeyDown(std::int64_t atMs, WPARAM virtualKey, BYTE character = 0, KeyModifiers mods = {});
     void KeyUp(std::int64_t atMs, WPARAM virtualKey, KeyModifiers mods = {});
+    // A repeat of a key held down, as the keyboard sends while it is held.
+    void KeyRepeat(std::int64_t atMs, WPARAM virtualKey, BYTE character = 0);
     // A key down and its release 1 ms later.
     void KeyPress(std::int64_t atMs, WPARAM virtualKey, BYTE character = 0, KeyModifiers mods = {});
     void MouseMove(std::int64_t atMs, int x, int y);

@@ -69,9 +69,9 @@ TranslatedInput InputTranslator::Describe(const InputEvent& e, DWORD time, WPARA
         const bool down = e.kind == InputKind::KeyDown;
         msg.message = e.alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
         msg.wParam = e.virtualKey;
-        // Repeat count 1, the scan code, Alt in bit 29, a release in bits 30 and 31; the
-        // character a key down makes rides in bits 32 to 39 for TranslateMessage, Shift and
-        // Control in bits 40 and 41.
+        // Repeat count 1, the scan code, Alt in bit 29, the key down before (a release, or a
+        // repeat of a held key) in bit 30, a release in bit 31; the character a key down makes
+        // rides in bits 32 to 39 for TranslateMessage, Shift and Control in bits 40 and 41.
         std::uint64_t bits = 1 | (static_cast<std::uint64_t>(e.scanCode) << 16);
         if (e.alt) {
             bits |= 1ull << 29;
@@ -85,6 +85,9 @@ TranslatedInput InputTranslator::Describe(const InputEvent& e, DWORD time, WPARA
         if (!down) {
             bits |= (1ull << 30) | (1ull << 31);
         } else {
+            if (e.repeat) {
+                bits |= 1ull << 30;
+            }
             bits |= static_cast<std::uint64_t>(e.character) << 32;
         }
         msg.lParam = static_cast<LPARAM>(bits);

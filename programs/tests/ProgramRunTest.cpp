@@ -175,6 +175,26 @@ TEST_F(ProgramRunTest, TheFirstMouseMoveOnlyRecordsAndTheNextElsewhereEnds) {
     EXPECT_EQ(ending, expected);
 }
 
+TEST_F(ProgramRunTest, AKeyHeldAcrossTheHidingDoesNotEndTheNextBlanking) {
+    WriteDelay(Terrix1(), 0);
+    // The key that ends the first blanking is held for two seconds and repeats meanwhile;
+    // the blanking that the next tick starts goes on until a key is pressed anew.
+    backend.KeyDown(2'000, 'A', 'a');
+    for (std::int64_t at = 2'600; at < 4'000; at += 40) {
+        backend.KeyRepeat(at, 'A', 'a');
+    }
+    backend.KeyUp(4'000, 'A');
+    backend.KeyPress(6'000, 'B', 'b');
+    EndSession(6'100);
+    ASSERT_EQ(Run(Terrix1()), 0);
+    ASSERT_GE(starts.size(), 2u);
+    EXPECT_LE(starts[1], 2'000 + 600);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_GE(ends[0], 2'000);
+    EXPECT_LT(ends[0], 2'100);
+    EXPECT_GE(ends[1], 6'000);
+}
+
 TEST_F(ProgramRunTest, TriggerNowBlanksUntilAMouseMoveClearsIt) {
     // The default delay is five minutes: only the trigger blanks in this run.
     Menu(1'000, MainWnd::kTriggerNowCommand);
@@ -227,6 +247,23 @@ TEST_F(ProgramRunTest, APatternsDialogsOkChangesWhatTheNextBlankingDraws) {
     EXPECT_EQ(written.patterns.yProfile, 4);
     EXPECT_EQ(written.patterns.strata, 6);
     EXPECT_GT(written.xProfile.lastIndex, 0);
+}
+
+TEST_F(ProgramRunTest, TheSessionsEndClosesABoxOpenAcrossThePreviewsRestartAndTheProgram) {
+    backend.LetMessageBoxesWaitForInput(true);
+    Menu(1'000, MainWnd::kPatternsCommand);
+    // "2" restarts the preview 100 ms on, "21" 50 ms later shows the box, open across it.
+    dialogs.Click(3'000, editors::SelectPatternDlg::kStrataEdit);
+    dialogs.Key(3'010, VK_END);
+    dialogs.Key(3'020, VK_HOME, KeyModifiers{.shift = true});
+    dialogs.Type(3'030, "2");
+    dialogs.Type(3'080, "1");
+    backend.At(3'090, [&] { EXPECT_EQ(backend.messageBoxes().size(), 1u); });
+    EndSession(3'500);
+    ASSERT_EQ(Run(Terrix1()), 0);
+    EXPECT_LT(backend.ClockMs(), 5'000);
+    EXPECT_FALSE(HookSeesInput());
+    EXPECT_EQ(std::get<shell::Terrix1Config>(ReadBack(Terrix1())).patterns.strata, 12);
 }
 
 TEST_F(ProgramRunTest, ClosingWhileBlankingRunsTheShutdownAndEndsAtOnce) {

@@ -77,7 +77,7 @@ TEST(InputTranslator, TheHookRecordNamesTheMessageThatIsQueued) {
     }
 }
 
-TEST(InputTranslator, KeyMessagesCarryScanCodeAltReleaseAndCharacterInLParam) {
+TEST(InputTranslator, KeyMessagesCarryScanCodeAltRepeatReleaseAndCharacterInLParam) {
     InputTranslator input;
     const auto bits = [&](const InputEvent& e) {
         return static_cast<std::uint64_t>(input.Translate(e, 0).message.lParam);
@@ -86,6 +86,9 @@ TEST(InputTranslator, KeyMessagesCarryScanCodeAltReleaseAndCharacterInLParam) {
     EXPECT_EQ(bits(Key(InputKind::KeyDown, 'A', true, 'a')), 0x61'201E'0001u);
     EXPECT_EQ(bits(Key(InputKind::KeyUp, 'A', false, 'a')), 0xC01E'0001u);  // no character
     EXPECT_EQ(bits(Key(InputKind::KeyUp, 'A', true)), 0xE01E'0001u);
+    InputEvent repeat = Key(InputKind::KeyDown, 'A', false, 'a');
+    repeat.repeat = true;
+    EXPECT_EQ(bits(repeat), 0x61'401E'0001u);  // the key was down before
     EXPECT_EQ(input.Translate(Key(InputKind::KeyDown, VK_RETURN), 0).message.wParam, VK_RETURN);
 }
 
