@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,8 +70,10 @@ class SelectPatternDlgTest : public testing::PatternDialogTest<SelectPatternDlg>
 
     // A box that comes up at `boxAtMs`, while the preview's restart is due, stays open across the
     // restart until the Return at `boxAtMs` + 300 answers it; no drawing starts meanwhile, one
-    // starts once it has closed, and OK then ends the dialog.
-    void ExpectTheBoxClosesAtReturnAndThePreviewWaits(std::int64_t boxAtMs) {
+    // starts once it has closed. `mend` then makes every edit valid again (from `boxAtMs` + 600),
+    // and OK ends the dialog.
+    void ExpectTheBoxClosesAtReturnAndThePreviewWaits(
+        std::int64_t boxAtMs, const std::function<void(std::int64_t)>& mend) {
         std::vector<std::int64_t> starts;
         RecordStarts(starts);
         std::size_t startsWithTheBox = 0;
@@ -84,6 +87,7 @@ class SelectPatternDlgTest : public testing::PatternDialogTest<SelectPatternDlg>
         backend.At(boxAtMs + 320, [&] { EXPECT_EQ(system.ModalWindows().size(), 1u); });
         std::size_t startsAfterTheBox = 0;
         backend.At(boxAtMs + 500, [&] { startsAfterTheBox = starts.size(); });
+        mend(boxAtMs + 600);
         driver.Click(boxAtMs + 900, 1);
         EXPECT_EQ(Execute(), IDOK);
         EXPECT_EQ(startsAfterTheBox, startsWithTheBox + 1);
@@ -418,7 +422,9 @@ TEST_F(SelectPatternDlgTest, ABoxFromTypingClosesAtItsFirstReturnAndThePreviewWa
     // "2" schedules a restart 100 ms on; "21", typed 50 ms later, is refused.
     Replace(1000, SelectPatternDlg::kStrataEdit, "2");
     driver.Type(1080, "1");
-    ExpectTheBoxClosesAtReturnAndThePreviewWaits(1080);
+    // OK takes only what the edit shows: "21" is taken back to "2" first.
+    ExpectTheBoxClosesAtReturnAndThePreviewWaits(1080,
+                                                 [&](std::int64_t at) { driver.Key(at, VK_BACK); });
     EXPECT_EQ(list.strata, 2);
 }
 
@@ -429,7 +435,9 @@ TEST_F(SelectPatternDlgTest, ABoxFromAPickedEntryClosesAtItsFirstReturnAndThePre
     // The first entry schedules a restart 100 ms on; Down, 50 ms later, reads back 25.
     driver.PickListItem(1000, SelectPatternDlg::kList, 0);
     driver.Key(1050, VK_DOWN);
-    ExpectTheBoxClosesAtReturnAndThePreviewWaits(1050);
+    // OK refuses the 25 it reads back: the first entry is picked again first.
+    ExpectTheBoxClosesAtReturnAndThePreviewWaits(
+        1050, [&](std::int64_t at) { driver.PickListItem(at, SelectPatternDlg::kList, 0); });
 }
 
 TEST_F(SelectPatternDlgTest, ASnapshotShowsTheDialogWithItsPreviewDrawn) {
