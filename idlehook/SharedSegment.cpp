@@ -53,7 +53,7 @@ void StartAfresh(SegmentLayout& layout) {
 
 std::string SharedSegment::Name() {
     if (const char* name = std::getenv("TERRIX_IDLEHOOK_SEGMENT"); name != nullptr && *name) {
-        return name[0] == '/' ? std::string(name) : "/" + std::string(name);
+        return name[0] == '/' ? std::string(name) : std::string("/").append(name);
     }
     const char* display = std::getenv("DISPLAY");
     std::string session = display != nullptr && *display ? display : "nodisplay";

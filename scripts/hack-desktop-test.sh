@@ -6,6 +6,9 @@
 #   pattern at its size; resized, it shows the next scan at the new size; SIGTERM ends it at
 #   once, by the signal, as the framework expects of its hacks; the program's files are only
 #   read;
+# - into that window made larger by another client than any screen (23200x23200): it says so
+#   once, draws the pattern in the window's top-left 8192x8192 and keeps the rest black, in
+#   bounded memory (at most 1 GB), and at a usual size again it draws the pattern at that size;
 # - into a window that is destroyed under it: it ends quietly with 0;
 # - with --root and XSCREENSAVER_WINDOW, as the framework starts it: into that window; with
 #   --root alone: into the root window, its files found in $XDG_CONFIG_HOME/terrix;
@@ -149,6 +152,44 @@ echo "hack desktop test: SIGTERM: gone within the second, by the signal"
 [ "$(cd "$configs" && ls -l --time-style=+%s.%N && md5sum ./*)" = "$before" ] ||
     fail "the hack changed its folder"
 [ ! -e "$XDG_CONFIG_HOME" ] || fail "the hack made $XDG_CONFIG_HOME"
+
+# --- Made larger than any screen by another client, then small again.
+(cd "$configs" && exec "$programs/terrix1/terrix1" --hack --window-id "$window" 7>&- \
+    2>"$work/huge.log") &
+hack=$!
+pids+=("$hack")
+wait_for_picture "$window" 1 160x100 "before it grows"
+xdotool windowsize "$window" 23200 23200
+terrix_await "$work/huge.log" 0 "is 23200x23200, .* top-left 8192x8192, the rest is black" 15 \
+    >/dev/null || fail "the hack said nothing of its window's size of 23200x23200"
+# The window lies at 0,0: the root shows its top-left part, which the scan draws first.
+wait_for_picture root 1 320x200 "grown to 23200x23200"
+peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$hack/status")
+[ "$peak" -le 1048576 ] || fail "the hack took $peak kB for its window of 23200x23200"
+echo "hack desktop test: grown to 23200x23200: at most $((peak / 1024)) MB"
+# Its right edge on the screen: the last columns of the pattern, then black.
+xdotool windowsize "$window" 8300 100
+xdotool windowmove "$window" -8000 0
+"$terrix" render --program 1 --config "$configs/terrix1.ini" --size 8192x100 \
+    --output "$work/wide.png" || fail "terrix render failed"
+convert "$work/wide.png" -crop 192x100+8000+0 +repage "$work/wide-end.png"
+for ((i = 0; i < 150; i++)); do
+    picture root "$work/shown.png"
+    convert "$work/shown.png" -crop 192x100+0+0 +repage "$work/shown-end.png"
+    if [ "$(compare -metric AE "$work/shown-end.png" "$work/wide-end.png" null: 2>&1)" = 0 ] &&
+        [ "$(convert "$work/shown.png" -crop 108x100+192+0 -format '%k %[fx:maxima]' info:)" = "1 0" ]; then
+        break
+    fi
+    sleep 0.1
+done
+((i < 150)) || fail "at 8300x100 the window's columns 8000 to 8299 were not the pattern, then black"
+echo "hack desktop test: at 8300x100: the pattern to column 8191, black beyond it"
+xdotool windowmove "$window" 0 0
+xdotool windowsize "$window" 160 100
+wait_for_picture "$window" 1 160x100 "small again"
+kill -TERM "$hack"
+gone_within_a_second "$hack" "SIGTERM"
+[ "$(grep -c . "$work/huge.log")" = 1 ] || fail "the hack said more than once: $(cat "$work/huge.log")"
 
 # --- The window destroyed under it: its maker ends, and the window goes with it.
 (cd "$configs" && exec "$programs/terrix1/terrix1" --hack --window-id "$window" 7>&- \

@@ -76,10 +76,14 @@ terrix_build() {
     cmake --build "$dir"
 }
 
+# The options of the optimised build (scripts/test.sh builds them once more with warnings as
+# errors, so that this build stays quiet).
+TERRIX_RELEASE_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DTERRIX_BUILD_TESTS=OFF)
+
 # terrix_build_release: the optimised build of the tool and the pattern files; sets
 # TERRIX_TOOL (the terrix binary) and TERRIX_DATA (the folder of profcoll.dat and stracoll.dat).
 terrix_build_release() {
-    terrix_build "$TERRIX_ROOT/build-release" -DCMAKE_BUILD_TYPE=Release -DTERRIX_BUILD_TESTS=OFF
+    terrix_build "$TERRIX_ROOT/build-release" "${TERRIX_RELEASE_OPTIONS[@]}"
     TERRIX_TOOL="$TERRIX_ROOT/build-release/tools/terrix/terrix"
     TERRIX_DATA="$TERRIX_ROOT/build-release/data"
 }

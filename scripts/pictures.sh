@@ -4,8 +4,11 @@
 #   docs/strata-on-*.png, docs/samples-terrix1.png … -terrix4.png     scripts/contact-sheets.sh
 #   docs/blank-terrix1.png … -terrix4.png, docs/icon-menu.png         scripts/programs-desktop-test.sh --pictures
 #   docs/dialog-*.png, docs/dialogs.png                               scripts/dialog-pictures.sh
-# The blanked screens, the menu and the dialogs are screenshots of the real programs on virtual
-# X servers; the contact sheets are `terrix render`'s pictures of the patterns.
+# The menu and the dialogs are screenshots of the real programs on virtual X servers, and the
+# blanked screens the first scans that those programs are found to show there; the contact
+# sheets are `terrix render`'s pictures of the patterns. Where a picture keeps changing (a
+# pattern that grows), it is taken where time does not race it: the first scan's render, and
+# Terrix3's dialog from `terrix dialog` on its virtual clock. Two runs make the same files.
 #   scripts/pictures.sh
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"

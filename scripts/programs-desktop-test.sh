@@ -32,7 +32,9 @@
 # X-WITNESS and HOOK-WITNESS the test's witnesses (programs/tests), DATA the folder of the
 # pattern files; all default to the build in build/. With --pictures only the first setting
 # runs, at 800x450, and writes docs/blank-terrix1.png … docs/blank-terrix4.png (each blanked
-# screen after its first scan) and docs/icon-menu.png (Terrix1's icon with its menu open).
+# screen after its first scan: the render that the screenshot was found to follow, since a
+# screenshot of a pattern that grows, as Terrix3's does, shows whichever row the next scan had
+# reached) and docs/icon-menu.png (Terrix1's icon with its menu open).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -340,13 +342,17 @@ first_start() {
 # rows_differing A B: the first row in which pictures A and B differ and the row after the
 # last, "0 0" when they are the same, "bad" when they cannot be compared.
 rows_differing() {
-    local box
+    local box differ
+    differ=$(compare -metric AE "$1" "$2" null: 2>&1) || true
     box=$(compare "$1" "$2" -compose src -highlight-color white -lowlight-color black png:- 2>/dev/null |
         convert png:- -format '%@' info: 2>/dev/null) || true
-    if [[ ! "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
+    if [[ ! "$differ" =~ ^[0-9]+$ ]] || [[ ! "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
         echo bad
-    elif [ "${BASH_REMATCH[1]}" -eq 0 ]; then
+    elif [ "$differ" -eq 0 ]; then
         echo 0 0
+    elif [ "${BASH_REMATCH[1]}" -eq 0 ]; then
+        # Every pixel differs: the box of a picture of one colour is empty.
+        echo 0 "${BASH_REMATCH[4]}"
     else
         echo "${BASH_REMATCH[4]}" $((BASH_REMATCH[4] + BASH_REMATCH[2]))
     fi
@@ -458,8 +464,10 @@ blanking_run() {
             fail "($name) the two monitors do not show Terrix$n's pattern ($folder/outer.png; TERRIX_KEEP=1 keeps it)"
     fi
     if [ -n "$pictures" ]; then
-        # Without the time it was taken, so that the same picture is the same file.
-        convert "$shot" -strip -define png:exclude-chunks=date,time "$pictures/blank-terrix$n.png"
+        # The first scan, which the screen was found to show; without the time it was made,
+        # so that the same picture is the same file.
+        convert "${renders[0]}" -strip -define png:exclude-chunks=date,time \
+            "$pictures/blank-terrix$n.png"
         echo "$name: wrote $pictures/blank-terrix$n.png"
     fi
     # Nothing we do counts as input to the desktop.

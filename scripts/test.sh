@@ -11,6 +11,10 @@ jobs=$(nproc)
 "$TERRIX_ROOT/scripts/format.sh" --check
 
 terrix_build "$TERRIX_ROOT/build" -DTERRIX_WERROR=ON
+# The optimised build of scripts/run.sh warns of things the test build does not see: it too
+# must build without a warning (in a folder of its own, so that run.sh's keeps its options).
+echo "The optimised build, with warnings as errors:"
+terrix_build "$TERRIX_ROOT/build-release-check" "${TERRIX_RELEASE_OPTIONS[@]}" -DTERRIX_WERROR=ON
 (cd "$TERRIX_ROOT/build" && ctest --output-on-failure -j "$jobs")
 
 echo "Again under the sanitizers:"

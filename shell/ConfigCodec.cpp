@@ -23,9 +23,9 @@ struct ReadFailure {
 std::string Shown(std::string_view token) {
     constexpr std::size_t kShown = 20;
     if (token.size() <= kShown) {
-        return "'" + std::string(token) + "'";
+        return std::string("'").append(token).append("'");
     }
-    return "'" + std::string(token.substr(0, kShown)) + "...'";
+    return std::string("'").append(token.substr(0, kShown)).append("...'");
 }
 
 std::string RangeText(std::int64_t lo, std::int64_t hi) {

@@ -17,10 +17,10 @@
 #include "platform/desktop/Inhibitions.h"
 #include "platform/desktop/InputGrab.h"
 #include "platform/desktop/ScreenCapture.h"
-#include "platform/desktop/SessionSignals.h"
 #include "platform/desktop/TopLevelWindows.h"
 #include "platform/desktop/WindowManagerSide.h"
 #include "platform/system/Backend.h"
+#include "platform/system/SessionSignals.h"
 
 namespace terrix::platform {
 

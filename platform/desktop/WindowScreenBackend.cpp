@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/base/Rect.h"
 #include "platform/desktop/PixelLayout.h"
 #include "platform/desktop/SystemClock.h"
 
@@ -37,6 +38,23 @@ std::string Hex(std::uint64_t id) {
     char text[32];
     std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(id));
     return text;
+}
+
+// The most bytes of pixels in one XPutImage, whatever the server would take: a few rows of the
+// widest screen, so that the rows converted for a window of another visual stay few too.
+constexpr std::size_t kLargestPutBytes = std::size_t{1} << 22;
+// A PutImage request's own fields, before its pixels.
+constexpr std::size_t kPutImageHeaderBytes = 24;
+
+// The most bytes of pixels that one request may carry to this server: its largest request
+// (with BIG-REQUESTS where it has them), less the request's own fields, up to kLargestPutBytes.
+std::size_t PutBytesFor(Display* display) {
+    const long extended = XExtendedMaxRequestSize(display);
+    const long units = extended > 0 ? extended : XMaxRequestSize(display);
+    const std::size_t request = static_cast<std::size_t>(std::max(units, 0L)) * 4;
+    return request > kPutImageHeaderBytes
+               ? std::min(request - kPutImageHeaderBytes, kLargestPutBytes)
+               : kLargestPutBytes;
 }
 
 // The display's refresh rate in Hz from RandR, 0 when it tells none (as Xvfb does).
@@ -66,7 +84,8 @@ struct WindowScreenBackend::Connection {
     // The image that carries rows to the window, in its visual; its data is set per put.
     XImage image{};
     std::optional<PixelConverter> converter;
-    std::vector<std::uint8_t> converted;  // rows in the window's layout, when it is not ours
+    std::vector<std::uint8_t> converted;      // rows in the window's layout, when it is not ours
+    std::size_t putBytes = kLargestPutBytes;  // the most pixel bytes in one request
     bool titled = false;
 
     ~Connection() {
@@ -166,11 +185,14 @@ std::unique_ptr<WindowScreenBackend> WindowScreenBackend::Open(const ScreenWindo
                 std::to_string(layout.bitsPerPixel) + " bits a pixel) cannot be drawn in";
         return nullptr;
     }
-    x->gc = XCreateGC(display, x->window, 0, nullptr);
-    backend->width_ = attributes.width;
-    backend->height_ = attributes.height;
+    // Black, for what lies beyond the screen (0 is black in a true-colour visual).
+    XGCValues values{};
+    values.foreground = 0;
+    x->gc = XCreateGC(display, x->window, GCForeground, &values);
+    x->putBytes = PutBytesFor(display);
     backend->refreshRate_ = RefreshRateOf(display, attributes.root);
     backend->x_ = std::move(x);
+    backend->TakeWindowSize(attributes.width, attributes.height);
     return backend;
 }
 
@@ -211,12 +233,16 @@ void WindowScreenBackend::ReadEvents() {
         switch (event.type) {
             case Expose:
                 PutRows(event.xexpose.y, event.xexpose.y + event.xexpose.height);
+                FillBeyondScreen(event.xexpose.x, event.xexpose.y, event.xexpose.width,
+                                 event.xexpose.height);
                 break;
             case ConfigureNotify:
-                if (event.xconfigure.width != width_ || event.xconfigure.height != height_) {
-                    width_ = event.xconfigure.width;
-                    height_ = event.xconfigure.height;
-                    if (!resizeQueued_) {
+                if (event.xconfigure.width != windowWidth_ ||
+                    event.xconfigure.height != windowHeight_) {
+                    const int width = width_;
+                    const int height = height_;
+                    TakeWindowSize(event.xconfigure.width, event.xconfigure.height);
+                    if ((width_ != width || height_ != height) && !resizeQueued_) {
                         resizeQueued_ = true;
                         requests_.push_back(SystemRequest{RequestKind::ScreenResized, HWND{}});
                     }
@@ -242,6 +268,39 @@ void WindowScreenBackend::ReadEvents() {
                          displayName_.c_str());
         }
         gone_ = true;
+    }
+}
+
+void WindowScreenBackend::TakeWindowSize(int width, int height) {
+    const bool larger = width > kLargestSide || height > kLargestSide;
+    if (larger && windowWidth_ <= kLargestSide && windowHeight_ <= kLargestSide) {
+        std::fprintf(stderr,
+                     "terrix: the window %s is %dx%d, larger than the largest screen drawn: the "
+                     "pattern fills its top-left %dx%d, the rest is black\n",
+                     Hex(windowId()).c_str(), width, height, std::min(width, kLargestSide),
+                     std::min(height, kLargestSide));
+    }
+    windowWidth_ = width;
+    windowHeight_ = height;
+    width_ = std::min(width, kLargestSide);
+    height_ = std::min(height, kLargestSide);
+}
+
+void WindowScreenBackend::FillBeyondScreen(int x, int y, int width, int height) {
+    if (!x_ || gone_ || loss_->lost()) {
+        return;
+    }
+    // Right of the screen, then below it; the sizes of an X window fit the request's fields.
+    const RECT area{x, y, x + width, y + height};
+    const RECT beyond[2] = {RECT{width_, 0, windowWidth_, height_},
+                            RECT{0, height_, windowWidth_, windowHeight_}};
+    for (const RECT& part : beyond) {
+        const RECT fill = Intersect(area, part);
+        if (!fill.empty()) {
+            XFillRectangle(x_->display, x_->window, x_->gc, fill.left, fill.top,
+                           static_cast<unsigned>(fill.width()),
+                           static_cast<unsigned>(fill.height()));
+        }
     }
 }
 
@@ -347,31 +406,37 @@ void WindowScreenBackend::PutRows(int top, int bottom) {
     if (width <= 0 || top >= bottom) {
         return;
     }
-    const int rows = bottom - top;
     XImage& image = x_->image;
     image.width = pixels_->width();
-    image.height = rows;
     image.xoffset = 0;
     const PixelConverter& converter = *x_->converter;
-    if (converter.SameAsFramebuffer()) {
-        image.bytes_per_line = pixels_->width() * 4;
-        image.data = reinterpret_cast<char*>(const_cast<Pixel*>(pixels_->row(top)));
-    } else {
-        const std::size_t line = converter.LineBytes(pixels_->width());
-        const std::size_t needed = line * static_cast<std::size_t>(rows);
-        if (x_->converted.size() < needed) {
-            x_->converted.resize(needed);
-        }
-        for (int y = 0; y < rows; ++y) {
-            converter.ConvertRow(pixels_->row(top + y), width,
-                                 x_->converted.data() + line * static_cast<std::size_t>(y));
-        }
+    const bool same = converter.SameAsFramebuffer();
+    const std::size_t line = same ? static_cast<std::size_t>(pixels_->width()) * 4
+                                  : converter.LineBytes(pixels_->width());
+    // As many rows a request as the server takes whole, and at least one.
+    const int rowsAPut = static_cast<int>(
+        std::clamp<std::size_t>(x_->putBytes / line, 1, static_cast<std::size_t>(kLargestSide)));
+    for (int from = top; from < bottom; from += rowsAPut) {
+        const int rows = std::min(rowsAPut, bottom - from);
+        image.height = rows;
         image.bytes_per_line = static_cast<int>(line);
-        image.data = reinterpret_cast<char*>(x_->converted.data());
-    }
-    if (XInitImage(&image) != 0) {
-        XPutImage(x_->display, x_->window, x_->gc, &image, 0, 0, 0, top,
-                  static_cast<unsigned>(width), static_cast<unsigned>(rows));
+        if (same) {
+            image.data = reinterpret_cast<char*>(const_cast<Pixel*>(pixels_->row(from)));
+        } else {
+            const std::size_t needed = line * static_cast<std::size_t>(rows);
+            if (x_->converted.size() < needed) {
+                x_->converted.resize(needed);
+            }
+            for (int y = 0; y < rows; ++y) {
+                converter.ConvertRow(pixels_->row(from + y), width,
+                                     x_->converted.data() + line * static_cast<std::size_t>(y));
+            }
+            image.data = reinterpret_cast<char*>(x_->converted.data());
+        }
+        if (XInitImage(&image) != 0) {
+            XPutImage(x_->display, x_->window, x_->gc, &image, 0, 0, 0, from,
+                      static_cast<unsigned>(width), static_cast<unsigned>(rows));
+        }
     }
     image.data = nullptr;
 }

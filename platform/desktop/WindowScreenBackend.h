@@ -3,12 +3,14 @@
 // A backend whose whole screen is one X window: a window that another program gives us to
 // draw into (a screen-saver framework's), the root window, or a plain window of our own. The
 // window system's one covering window is shown there: its changed rows are sent with
-// XPutImage in the window's own visual, a resize of the X window resizes the screen, and a
-// window destroyed under us ends the program quietly. There is no input, no grab, no icon
-// and no message box: what a box would say goes to stderr. SIGTERM, SIGINT and SIGHUP keep
-// their default action, which ends the process at once: a screen-saver framework stops its
-// hacks so and expects them to die of it, and a hack has nothing to save. Xlib only; it
-// stays in the .cpp.
+// XPutImage in the window's own visual, in requests the server takes whole, a resize of the X
+// window resizes the screen, and a window destroyed under us ends the program quietly. Another
+// client may make the window as large as X allows (32767 × 32767, 4 GB of pixels): the screen
+// is at most kLargestSide each way, drawn in the window's top-left part, the rest kept black. There
+// is no input, no grab, no icon and no message box: what a box would say goes to stderr. SIGTERM,
+// SIGINT and SIGHUP keep their default action, which ends the process at once: a screen-saver
+// framework stops its hacks so and expects them to die of it, and a hack has nothing to save. Xlib
+// only; it stays in the .cpp.
 
 #include <cstdint>
 #include <deque>
@@ -36,6 +38,10 @@ struct ScreenWindow {
 
 class WindowScreenBackend final : public Backend {
   public:
+    // The largest width and height of the screen, as the tool's renders have it: 256 MB of
+    // pixels.
+    static constexpr int kLargestSide = 8192;
+
     // Connects to the display named by DISPLAY and takes the window; null with a message in
     // `error` when there is no display or no such window.
     static std::unique_ptr<WindowScreenBackend> Open(const ScreenWindow& window,
@@ -79,14 +85,20 @@ class WindowScreenBackend final : public Backend {
     void ReadEvents();
     // Sends rows [top, bottom) of the shown window's pixels.
     void PutRows(int top, int bottom);
+    // The X window's size: the screen is as large, up to kLargestSide; beyond that it says so.
+    void TakeWindowSize(int width, int height);
+    // Fills what of the area lies beyond the screen with black.
+    void FillBeyondScreen(int x, int y, int width, int height);
     bool HasNews() const;
 
     std::string displayName_;
     // First made, last gone: the connection reports its loss here while it is open.
     std::unique_ptr<DisplayLoss> loss_;
     std::unique_ptr<Connection> x_;
-    int width_ = 0;
+    int width_ = 0;  // of the screen
     int height_ = 0;
+    int windowWidth_ = 0;
+    int windowHeight_ = 0;
     int refreshRate_ = 0;
     HWND shown_;
     const Framebuffer* pixels_ = nullptr;

@@ -215,6 +215,11 @@ void HeadlessBackend::RunDueSteps() {
 
 bool HeadlessBackend::PollRequest(SystemRequest& request) {
     RunDueSteps();
+    if (outside_) {
+        if (const std::optional<SystemRequest> asked = outside_()) {
+            requests_.push_back(*asked);
+        }
+    }
     if (requests_.empty()) {
         return false;
     }
@@ -305,7 +310,16 @@ bool HeadlessBackend::ActivateForeign(std::uint64_t id) {
 
 void HeadlessBackend::Present(HWND hwnd, const Framebuffer&, const RECT& changed) {
     ++presents_;
-    presented_.emplace_back(hwnd, changed);
+    if (keepPresented_) {
+        presented_.emplace_back(hwnd, changed);
+    }
+}
+
+void HeadlessBackend::KeepPresented(bool keep) {
+    keepPresented_ = keep;
+    if (!keep) {
+        presented_ = {};
+    }
 }
 
 std::vector<std::pair<HWND, RECT>> HeadlessBackend::TakePresented() {

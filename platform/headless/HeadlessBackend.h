@@ -124,6 +124,9 @@ class HeadlessBackend final : public Backend {
     // The areas shown since the last call, window by window in the order shown: what a
     // change cost on the screen.
     std::vector<std::pair<HWND, RECT>> TakePresented();
+    // Whether the areas shown are kept for TakePresented (from the start they are). A run that
+    // never takes them turns this off: a long blanking presents a row every frame.
+    void KeepPresented(bool keep);
     bool tornDown() const { return tornDown_; }
 
     // Backend.
@@ -176,6 +179,11 @@ class HeadlessBackend final : public Backend {
     // The screen takes a new size when the clock reaches `atMs`, as a window given to a
     // program to draw into is resized: what covered it is asked to follow (ScreenResized).
     void ResizeScreen(std::int64_t atMs, int width, int height);
+    // Asked at every poll for requests whether something outside the script asks for one now
+    // (a signal to the process that runs it): what it gives is taken at once.
+    void WatchOutside(std::function<std::optional<SystemRequest>()> watcher) {
+        outside_ = std::move(watcher);
+    }
     // Runs `action` when the clock reaches `atMs`, as if input arrived then: a script step that
     // looks at the windows as they are at that moment (where a control lies, say).
     void At(std::int64_t atMs, std::function<void()> action);
@@ -238,6 +246,7 @@ class HeadlessBackend final : public Backend {
     Framebuffer desktop_;
     HWND grabbed_;
     int presents_ = 0;
+    bool keepPresented_ = true;
     std::vector<std::pair<HWND, RECT>> presented_;
     int dpi_ = 96;
     std::string displayName_;
@@ -245,6 +254,7 @@ class HeadlessBackend final : public Backend {
     int beeps_ = 0;
     std::deque<Timed> timed_;             // in time order
     std::deque<SystemRequest> requests_;  // due, not yet taken
+    std::function<std::optional<SystemRequest>()> outside_;
     bool tornDown_ = false;
     std::vector<ForeignWindow> foreignWindows_;
     std::vector<std::uint64_t> activatedForeign_;

@@ -175,7 +175,7 @@ bool SharedMemory::Open(std::string_view name, std::span<const std::byte> image,
     assert(!image.empty() && "a shared segment needs a size");
     Close();
     if (!IsValidName(Bare(name))) {
-        why = "\"" + std::string(name) + "\" is not a name for shared memory";
+        why = std::string("\"").append(name).append("\" is not a name for shared memory");
         return false;
     }
     const std::string path = PathOf(name);

@@ -98,6 +98,10 @@ std::string ChildProcess::Ask(const std::string& line) {
     if (to_ < 0 || ::write(to_, sent.data(), sent.size()) != static_cast<ssize_t>(sent.size())) {
         return "(no answer)";
     }
+    return ReadLine();
+}
+
+std::string ChildProcess::ReadLine() {
     std::string answer;
     for (;;) {
         pollfd fd{from_, POLLIN, 0};
@@ -134,6 +138,12 @@ std::string ChildProcess::Finish() {
     return errors;
 }
 
+void ChildProcess::Signal(int signal) {
+    if (pid_ > 0) {
+        ::kill(pid_, signal);
+    }
+}
+
 void ChildProcess::Kill() {
     if (pid_ > 0) {
         ::kill(pid_, SIGKILL);
@@ -145,8 +155,11 @@ void ChildProcess::Kill() {
 void ChildProcess::Reap() {
     if (pid_ > 0) {
         int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
+        pid_t ended = -1;
+        do {
+            ended = ::waitpid(pid_, &status, 0);
+        } while (ended < 0 && errno == EINTR);
+        exitCode_ = ended == pid_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         pid_ = -1;
     }
 }

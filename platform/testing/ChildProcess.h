@@ -24,10 +24,16 @@ class ChildProcess {
     // Sends `line` and returns the line it answers, or "(no answer)" when none comes within
     // ten seconds or the program has ended.
     std::string Ask(const std::string& line);
+    // The next line it writes, or "(no answer)" when none comes within ten seconds.
+    std::string ReadLine();
+    // Sends it `signal` (SIGTERM, as `kill` does).
+    void Signal(int signal);
     // Ends its input, waits for it to end and returns what it wrote on standard error.
     std::string Finish();
     // Ends it at once, as a crash would.
     void Kill();
+    // Once it has ended: its exit code, or -1 when a signal ended it.
+    int exitCode() const { return exitCode_; }
 
   private:
     void Reap();
@@ -36,6 +42,7 @@ class ChildProcess {
     int to_ = -1;
     int from_ = -1;
     int errors_ = -1;
+    int exitCode_ = -1;
 };
 
 // Runs `command` (its program found on PATH) to its end with this process's standard

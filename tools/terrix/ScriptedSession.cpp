@@ -43,6 +43,8 @@ class SessionRunner {
           system_(backend_) {}
 
     int Run() {
+        // Nothing here looks at the areas shown, and a long blanking shows a row every frame.
+        backend_.KeepPresented(false);
         setup_.prepare(system_);
         if (setup_.timerLimit >= 0) {
             system_.SetTimerLimit(setup_.timerLimit);
@@ -66,6 +68,19 @@ class SessionRunner {
             blanking_ = false;
             Say("blank end " + Now());
         };
+        if (setup_.endAsked) {
+            backend_.WatchOutside([this]() -> std::optional<platform::SystemRequest> {
+                const std::string what = setup_.endAsked();
+                if (what.empty()) {
+                    return std::nullopt;
+                }
+                err_ << "terrix session: " << what << " at " << Now()
+                     << " s: the session ends, as at a logout\n"
+                     << std::flush;
+                ExtendTo(backend_.ClockMs() + kEndLimitMs);
+                return platform::SystemRequest{platform::RequestKind::EndSession, mainWindow_};
+            });
+        }
         ExtendTo(kStartLimitMs);
         const std::optional<int> code =
             backend_.Run([&] { return setup_.program(system_, events); });

@@ -7,7 +7,7 @@
 // program kPauseMs to take it in before the next line runs; the keys that `type` presses follow
 // kKeyGapMs apart. What a step finds (the dialog, a control, a menu item) it looks up when it runs.
 // When the script is over and the program still runs, the desktop session ends, as at a logout: the
-// program closes as it does then.
+// program closes as it does then; so it does when something outside asks the session to end.
 //
 // Lines on the output:
 //   box "CAPTION" "TEXT"        a message box was shown (and answered with its default
@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <string>
 
 #include "platform/base/Rect.h"
 #include "platform/system/WindowSystem.h"
@@ -53,6 +54,9 @@ struct SessionSetup {
     std::function<void(platform::WindowSystem& system)> prepare;
     // Runs the program on a window system until it ends; its exit code.
     std::function<int(platform::WindowSystem& system, const shell::ProgramEvents& events)> program;
+    // Asked while the program runs what asks the session to end now, from outside the script
+    // ("SIGTERM"); empty when nothing does. The session then ends as at a logout. May be null.
+    std::function<std::string()> endAsked;
 };
 
 // Runs the session; the lines go to `out`; a step that found nothing to act on, a picture

@@ -75,7 +75,7 @@ A bad line stops the session before it starts: exit code 2, naming the line. A s
 finds nothing to act on (no dialog, no such control) is told on standard error, and the
 script goes on; lines left when the program has ended are told there too. When the script is
 over and the program still runs, the session ends as at a logout, and the program closes as
-it does then.
+it does then; SIGTERM, SIGHUP and SIGINT (Ctrl+C) end it so at once, told on standard error.
 
 The output, one line each:
   box "CAPTION" "TEXT"    a message box was shown, and answered with its default button

@@ -1,8 +1,11 @@
 #include "tools/terrix/SessionProgram.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -12,6 +15,7 @@
 #include "platform/fonts/TtfFontSource.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Process.h"
+#include "platform/system/SessionSignals.h"
 #include "platform/system/SharedMemory.h"
 #include "shell/FindProgramPlaces.h"
 #include "shell/RunProgram.h"
@@ -28,6 +32,8 @@ constexpr int kExitBadScript = 2;
 constexpr const char* kPatternFiles[] = {"profcoll.dat", "stracoll.dat"};
 // Attempts at a fresh folder's name before giving up.
 constexpr int kNameAttempts = 100;
+// How often, in real time, the session looks for a signal: the program polls far more often.
+constexpr auto kSignalLook = std::chrono::milliseconds(10);
 
 // The idle hook's shared data of this process alone, so that a session neither sees nor
 // moves the idle time of the programs on the user's display.
@@ -101,9 +107,26 @@ bool CopyPatternFiles(const fs::path& folder) {
     return false;
 }
 
+std::string SignalName(int signal) {
+    switch (signal) {
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGHUP:
+            return "SIGHUP";
+        case SIGINT:
+            return "SIGINT";
+        default:
+            return "signal " + std::to_string(signal);
+    }
+}
+
 }  // namespace
 
 int RunSessionProgram(const SessionArguments& a, std::ostream& out, std::ostream& err) {
+    // The signals that end a session end it as a logout does, so that the program writes its
+    // file and the session's shared data and lock are removed, not left behind.
+    const std::unique_ptr<platform::SessionSignals> signals = platform::SessionSignals::Open();
+    auto lastLook = std::chrono::steady_clock::now();
     std::ifstream file(a.script, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
@@ -152,6 +175,17 @@ int RunSessionProgram(const SessionArguments& a, std::ostream& out, std::ostream
         system.SetFontSource(nullptr);
         return code;
     };
+    if (signals) {
+        setup.endAsked = [&signals, &lastLook]() -> std::string {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - lastLook < kSignalLook) {
+                return {};
+            }
+            lastLook = now;
+            const int signal = signals->Take();
+            return signal == 0 ? std::string{} : SignalName(signal);
+        };
+    }
     return RunScriptedSession(*script, setup, out, err);
 }
 

@@ -56,7 +56,7 @@ struct Refusal {
 };
 
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    return std::string("'").append(text).append("'");
 }
 
 int WholeNumber(std::string_view word, std::string_view what, int largest) {

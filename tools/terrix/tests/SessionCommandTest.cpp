@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/system/PngFile.h"
+#include "platform/system/SharedMemory.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/ScratchFolder.h"
 #include "tools/terrix/ScriptedSession.h"
@@ -18,6 +20,7 @@ namespace terrix::tool {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::testing::ChildProcess;
 using platform::testing::Finished;
 using platform::testing::ReadWholeFile;
 using platform::testing::RunCapturing;
@@ -264,6 +267,37 @@ TEST_F(SessionCommandTest, TheSessionsEndWhileBlankingClosesTheProgramWhichWrite
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(Lines(run.out).at(0), "blank start 0.500");
     EXPECT_TRUE(fs::exists(folder.path() / "terrix4.ini"));
+}
+
+TEST_F(SessionCommandTest, ASignalEndsTheSessionAsALogoutAndLeavesNothingOfItsOwnBehind) {
+    // In the longest wait a script may ask for, blanking: `kill`, a hang-up and Ctrl+C close the
+    // program as a logout does, so it writes its file, and the session's shared data and the
+    // program's instance lock are gone when it has ended.
+    const std::string script = scripts.Put("script-signal", "menu 103\nat 10000000\nclose\n");
+    const std::pair<int, std::string> signals[] = {
+        {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
+    for (const auto& [signal, name] : signals) {
+        SCOPED_TRACE(name);
+        const ScratchFolder dir{"session-signal"};
+        PutPatternFiles(dir);
+        const ScratchFolder runtime{"session-runtime"};
+        ChildProcess session("/usr/bin/env",
+                             {"XDG_RUNTIME_DIR=" + runtime.dir(), TERRIX_TOOL, "session",
+                              "--program", "1", "--script", script, "--dir", dir.dir()});
+        ASSERT_TRUE(session.started());
+        const std::string segment =
+            platform::SharedMemory::PathOf("terrix-session-" + std::to_string(session.pid()));
+        ASSERT_EQ(session.ReadLine(), "blank start 0.500");
+        EXPECT_TRUE(fs::exists(segment));
+        EXPECT_FALSE(fs::is_empty(runtime.path() / "terrix"));
+        session.Signal(signal);
+        const std::string errors = session.Finish();
+        EXPECT_EQ(session.exitCode(), 0) << errors;
+        EXPECT_NE(errors.find("terrix session: " + name + " at "), std::string::npos) << errors;
+        EXPECT_TRUE(fs::exists(dir.path() / "terrix1.ini"));
+        EXPECT_FALSE(fs::exists(segment));
+        EXPECT_TRUE(fs::is_empty(runtime.path() / "terrix"));
+    }
 }
 
 TEST_F(SessionCommandTest, ABadLineOrOptionStopsTheSessionBeforeAnythingRuns) {

@@ -1,4 +1,4 @@
-#include "platform/desktop/SessionSignals.h"
+#include "platform/system/SessionSignals.h"
 
 #include <fcntl.h>
 #include <signal.h>
