@@ -200,7 +200,11 @@ group=$(id -gn "$user")
 daemon_home=$work/daemon
 mkdir -p "$daemon_home/.config/terrix" "$daemon_home/bin"
 cp "$configs"/terrix1.ini "$configs"/*.dat "$daemon_home/.config/terrix/"
-ln -s "$programs/terrix1/terrix1" "$daemon_home/bin/terrix1"
+# The hack that the daemon's user runs, installed where that user may read it: the build may
+# lie in a folder that only its owner can enter.
+terrix_install_for_another_user "$(cd "$programs/.." && pwd)" "$work/installed" ||
+    fail "could not install the build for the daemon's user"
+ln -s "$work/installed/bin/terrix1" "$daemon_home/bin/terrix1"
 cat >"$daemon_home/.xscreensaver" <<'EOF'
 timeout:	0:30:00
 lock:		False

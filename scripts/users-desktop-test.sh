@@ -149,6 +149,16 @@ expect_refusal() {
 }
 
 two_users() {
+    # What the other user runs, installed where that user may read it: the build may lie in a
+    # folder that only its owner can enter.
+    local installed=$work/installed
+    terrix_install_for_another_user "$(cd "$programs/.." && pwd)" "$installed" ||
+        fail "could not install the build for the other user"
+    local other_terrix=$installed/bin/terrix other_terrix1=$installed/bin/terrix1
+    # The sanitizers' suppressions too, where the other user's programs can read them.
+    if [ -n "${LSAN_OPTIONS:-}" ]; then
+        other_user+=(LSAN_OPTIONS="$(sed "s|suppressions=[^:]*|suppressions=$installed/share/terrix/lsan-desktop.supp|" <<<"$LSAN_OPTIONS")")
+    fi
     mkdir -p "$work/own/run" "$work/other/run"
     chmod 0700 "$work/own/run" "$work/other/run"
     cp "$data/profcoll.dat" "$data/stracoll.dat" "$work/own/"
@@ -173,7 +183,7 @@ two_users() {
     (cd "$work/own" && exec env DISPLAY="$own" HOME="$work/own" XDG_RUNTIME_DIR="$work/own/run" \
         "$terrix" idle) >"$work/own-idle.log" 2>&1 &
     pids+=($!)
-    (cd "$work/other" && exec "${other_user[@]}" DISPLAY="$other" "$terrix" idle) \
+    (cd "$work/other" && exec "${other_user[@]}" DISPLAY="$other" "$other_terrix" idle) \
         >"$work/other-idle.log" 2>&1 &
     pids+=($!)
     terrix_await_line "$work/own-idle.log" 3 '^idle ' 5 >/dev/null || fail "the user's idle did not count"
@@ -208,7 +218,7 @@ two_users() {
     ! "${other_user[@]}" cat "$own_segment" >/dev/null 2>&1 || fail "the other user read the user's segment"
     ! "${other_user[@]}" sh -c "printf x >>'$own_segment'" 2>/dev/null || fail "the other user wrote the user's segment"
     (cd "$work/other" && exec "${other_user[@]}" DISPLAY="$other" \
-        TERRIX_IDLEHOOK_SEGMENT="${own_segment#/dev/shm}" "$programs/terrix1/terrix1") >"$work/other-terrix1.log" 2>&1 &
+        TERRIX_IDLEHOOK_SEGMENT="${own_segment#/dev/shm}" "$other_terrix1") >"$work/other-terrix1.log" 2>&1 &
     local intruder=$!
     pids+=("$intruder")
     expect_refusal "the other user's Terrix1" "$intruder" "$work/other-terrix1.log" "$own_segment" 0 \
