@@ -53,6 +53,30 @@ sum() {
     echo "$(sha256sum <"$1" | cut -c1-16) $(stat -c '%u %a %s' "$1")"
 }
 
+# showing WATCH ID: whether the blank window ID is shown now, as the watch WATCH saw it last.
+showing() {
+    grep -E " (un)?map BlankWnd $2( |$)" "$1" | tail -n 1 | grep -q ' map '
+}
+
+# await_blanking WATCH ID...: waits (up to 10 s) until every blank window ID is shown and the
+# keyboard and the pointer are held: each program has then shown its blanking as it sees it,
+# and a key from now on is one that came after.
+await_blanking() {
+    local watch=$1 i id all
+    shift
+    for ((i = 0; i < 200; i++)); do
+        all=1
+        for id in "$@"; do
+            showing "$watch" "$id" || all=0
+        done
+        if [ "$all" = 1 ] && [ "$("$programs/x-witness" grabs)" = "keyboard held pointer held" ]; then
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
 # The four programs at once for one user.
 four_at_once() {
     local dir=$work/four n
@@ -98,6 +122,7 @@ four_at_once() {
         fail "not two programs blanked with a delay of 0: $(grep BlankWnd "$watch")"
     echo "four at once: Terrix1 and Terrix3 blank, Terrix2 and Terrix4 wait for their delay"
     local from id
+    await_blanking "$watch" $blanks || fail "the two blankings were never shown with the grabs held"
     from=$(lines "$watch")
     xdotool key shift
     for id in $blanks; do
@@ -105,6 +130,34 @@ four_at_once() {
             fail "a key did not end the blanking of $id"
     done
     echo "four at once: one key ended both blankings"
+    # Only one of the two can hold the keyboard and the pointer. A program busy when the key
+    # comes (stopped here, as a loaded machine holds it back) takes it all the same, whether it
+    # holds them or not: the other's blanking ends at once, its own once it runs again.
+    local stopped running pid
+    for n in 1 3; do
+        pid=${program_pids[n - 1]}
+        await_blanking "$watch" $blanks || fail "the two blankings did not come back"
+        stopped=
+        for id in $blanks; do
+            if [ "$(xprop -id "$id" _NET_WM_PID | awk '{print $3}')" = "$pid" ]; then
+                stopped=$id
+            else
+                running=$id
+            fi
+        done
+        [ -n "$stopped" ] || fail "no blank window of Terrix$n among $blanks"
+        kill -STOP "$pid"
+        from=$(lines "$watch")
+        xdotool key shift
+        terrix_await "$watch" "$from" " unmap BlankWnd $running" 5 >/dev/null || {
+            kill -CONT "$pid"
+            fail "with Terrix$n busy, a key did not end the other blanking ($running)"
+        }
+        kill -CONT "$pid"
+        terrix_await "$watch" "$from" " unmap BlankWnd $stopped" 5 >/dev/null ||
+            fail "a key that came while Terrix$n was busy did not end its blanking ($stopped)"
+    done
+    echo "four at once: a key that came while either program was busy ended both blankings"
     for n in 1 2 3 4; do
         kill -TERM "${program_pids[n - 1]}"
     done
