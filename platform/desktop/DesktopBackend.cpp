@@ -187,8 +187,8 @@ bool DesktopBackend::PollInputForRefusedCover(InputEvent& event) {
     // While another program holds the keyboard and the pointer, the key, button or move that
     // ends blanking goes to it alone, and would end only its own blanking. Ours takes it from
     // input anywhere on the display, where that shows every event: a press, a button or a move
-    // read after the blanking was shown, never a key held since before it. Until the grabs come
-    // to us, and what came before them has been read.
+    // read after the blanking was shown, never a key held since before it. So until the grabs
+    // come to us and what came before them has been read.
     if (!grab_ || !grab_->coverRefused() || !ForeignInputSeesOwnInput()) {
         return false;
     }
