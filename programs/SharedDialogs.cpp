@@ -22,7 +22,7 @@ constexpr std::array<DialogItem, 9> kOptionsItems = {{
      .cx = 64,
      .cy = 8,
      .style = kLabel},
-    // Wide enough for five digits, so that a fifth one typed is seen and then not counted.
+    // Wide enough for five digits: every delay up to 32767 can be typed and is read whole.
     {.id = 100,
      .className = "edit",
      .x = 82,

@@ -14,6 +14,8 @@
 #   `terrix dialog` and `terrix session` become terrix-dialog and terrix-session the same way.
 #   Without a display terrix-idle says so in one line and exits 2, which shows that it ran and
 #   found its libraries; a tool with no terrix-idle near it says that instead and exits 1.
+# - Made under a strict umask (077), the install is still everyone's: its folders are 0755, its
+#   files 0644 or 0755, and (as root) another user runs the installed programs and the tool.
 #
 #   scripts/install-test.sh BUILD_DIR [CMAKE]
 set -euo pipefail
@@ -29,9 +31,11 @@ fail() {
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$cmake" --install "$build" --prefix "$work/prefix" >"$work/install.log" ||
+# Another user may pass through the scratch folder to what is installed there.
+chmod 0755 "$work"
+(umask 077 && "$cmake" --install "$build" --prefix "$work/prefix") >"$work/install.log" ||
     fail "cmake --install failed: $(cat "$work/install.log")"
-DESTDIR=$work/root "$cmake" --install "$build" --prefix /usr >"$work/install.log" ||
+(umask 077 && DESTDIR=$work/root "$cmake" --install "$build" --prefix /usr) >"$work/install.log" ||
     fail "cmake --install with DESTDIR failed: $(cat "$work/install.log")"
 
 # The files promised, relative to the prefix; LIBDIR is where IDLEHOOK lies.
@@ -136,7 +140,17 @@ check_tree() {
     if readelf -d "$tree/bin/terrix" | grep -E '\((RPATH|RUNPATH)\)' >/dev/null; then
         fail "the tool, which loads no IDLEHOOK, has a run path"
     fi
-    echo "install test: $tree holds what is promised: entries, pages, icons and run paths as they should be"
+
+    # The modes, set by the install whatever the umask it ran under.
+    local odd
+    odd=$(cd "$tree" && find . \( \( -type d ! -perm 0755 \) -o \( -type f ! -perm 0644 ! -perm 0755 \) \) \
+        -printf '%m %p\n')
+    [ -z "$odd" ] || fail "$tree holds folders that are not 0755 or files neither 0644 nor 0755: $odd"
+    for binary in bin/terrix bin/terrix1 bin/terrix2 bin/terrix3 bin/terrix4 libexec/terrix/terrix-idle \
+        libexec/terrix/terrix-dialog libexec/terrix/terrix-session; do
+        [ "$(stat -c %a "$tree/$binary")" = 755 ] || fail "$tree/$binary is not 0755"
+    done
+    echo "install test: $tree holds what is promised: entries, pages, icons, run paths and modes as they should be"
 }
 
 unset LD_LIBRARY_PATH
@@ -144,6 +158,19 @@ check_tree "$work/prefix" "$work/prefix"
 check_tree /usr "$work/root/usr"
 
 installed=$work/prefix/bin/terrix
+
+# Another user runs what was installed under a strict umask: the programs load IDLEHOOK from
+# its folder, and the tool says its version.
+if [ "$(id -u)" -eq 0 ]; then
+    for binary in "$work/prefix/bin/terrix1" "$work/prefix/bin/terrix4" "$installed"; do
+        setpriv --reuid=65534 --regid=65534 --clear-groups env -u DISPLAY "$binary" --version \
+            >"$work/out" 2>&1 || fail "another user cannot run $binary: $(cat "$work/out")"
+        grep -q "(Terrix) " "$work/out" || fail "$binary --version said: $(cat "$work/out")"
+    done
+    echo "install test: another user runs the programs and the tool installed under umask 077"
+else
+    echo "install test: another user's run of the install is checked as root only"
+fi
 
 # idle_without_display TOOL RC PATTERN: runs `TOOL idle` without a display.
 idle_without_display() {

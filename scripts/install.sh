@@ -35,6 +35,7 @@ manifest=$prefix/share/terrix/install_manifest.txt
     sed -e '$a\' "$build/install_manifest.txt"
     echo "$manifest"
 } >"$manifest.part"
+chmod 0644 "$manifest.part"  # whatever the umask, as the install's other files
 mv "$manifest.part" "$manifest"
 library=$(dirname "$(grep -m1 '/libidlehook\.so$' "$manifest")")
 helpers=$(dirname "$(grep -m1 '/terrix-idle$' "$manifest")")

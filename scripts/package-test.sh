@@ -6,7 +6,9 @@
 # machine, as under CI), by apt-get into the system, and removed again without a file of it
 # left behind; otherwise unpacked into a scratch root. Either way the installed tool and
 # programs say their version, the tool finds its helpers, and a program started from its
-# menu entry blanks, unblanks and ends (scripts/installed-desktop-test.sh).
+# menu entry blanks, unblanks and ends (scripts/installed-desktop-test.sh). The package is made
+# under a strict umask (077): its folders are 0755 and its files 0644 or 0755 all the same, and
+# (as root) another user runs the tool and a program from it.
 #
 #   scripts/package-test.sh BUILD_DIR X-WITNESS
 set -euo pipefail
@@ -30,8 +32,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$TERRIX_ROOT/scripts/package.sh" --build "$build" --output "$work" >"$work/package.log" 2>&1 ||
-    fail "scripts/package.sh failed: $(cat "$work/package.log")"
+# Another user may pass through the scratch folder to the unpacked package.
+chmod 0755 "$work"
+(umask 077 && "$TERRIX_ROOT/scripts/package.sh" --build "$build" --output "$work") \
+    >"$work/package.log" 2>&1 || fail "scripts/package.sh failed: $(cat "$work/package.log")"
 debs=("$work"/terrix_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "scripts/package.sh made no package: $(cat "$work/package.log")"
 deb=${debs[0]}
@@ -51,6 +55,8 @@ for file in /usr/bin/terrix /usr/bin/terrix1 /usr/bin/terrix2 /usr/bin/terrix3 /
     grep -qx -- "$file" "$work/contents" || fail "the package holds no $file"
 done
 grep -Eq '/terrix/libidlehook\.so$' "$work/contents" || fail "the package holds no libidlehook.so"
+odd=$(dpkg-deb -c "$deb" | awk '$1 !~ /^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x)$/')
+[ -z "$odd" ] || fail "the package holds folders that are not 0755 or files neither 0644 nor 0755: $odd"
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libstdc++6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libpng16-16 libx11-6 libxss1 fonts-dejavu-core; do
     [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
@@ -63,6 +69,13 @@ uses() {
     local bin=${1%/}/usr/bin
     "$bin/terrix1" --version | grep -qx "terrix1 (Terrix) $version" || fail "$bin/terrix1 --version: $("$bin/terrix1" --version)"
     "$bin/terrix" --version | grep -qx "terrix (Terrix) $version" || fail "$bin/terrix --version: $("$bin/terrix" --version)"
+    if [ "$(id -u)" -eq 0 ]; then
+        local binary
+        for binary in "$bin/terrix1" "$bin/terrix"; do
+            setpriv --reuid=65534 --regid=65534 --clear-groups "$binary" --version >"$work/other.out" 2>&1 ||
+                fail "another user cannot run $binary: $(cat "$work/other.out")"
+        done
+    fi
     # terrix-idle, found among the helpers, says that there is no display.
     local rc=0
     env -u DISPLAY "$bin/terrix" idle 2>"$work/idle.err" || rc=$?

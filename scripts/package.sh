@@ -12,6 +12,9 @@
 # --output: the folder to write the package to, default the project's.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# The package's files and folders are everyone's whatever the packager's umask (dpkg-deb
+# refuses a control folder that others cannot read, and lintian files that they cannot).
+umask 022
 
 fail() {
     echo "package: $*" >&2

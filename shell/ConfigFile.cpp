@@ -5,6 +5,9 @@
 #include <filesystem>
 
 #include "editors/ProgramStrings.h"
+#include "platform/base/CodePage.h"
+#include "platform/system/Environment.h"
+#include "platform/system/PathFacts.h"
 #include "shell/ConfigCodec.h"
 
 namespace terrix::shell {
@@ -124,6 +127,15 @@ ConfigSource ConfigFile::ReadConfig(ProgramConfig& config) {
     const std::string name = ConfigFileName(program_);
     if (!platform::FindFile(name, directory_)) {
         config = DefaultConfig(program_);
+        // A FIFO, a device or a socket of that name is no file either, and it is not the
+        // program's to replace: said once, and left as it is.
+        if (const std::string kind = platform::SpecialFileKind(HostPathOf(name)); !kind.empty()) {
+            mayReplace_ = false;
+            Warn(ShownPathOf(name) + " is " + kind +
+                 ", not a file.\n\nThe program goes on with its default settings and patterns, "
+                 "and leaves it as it is.");
+            return ConfigSource::Unreadable;
+        }
         return ConfigSource::NoFile;
     }
     std::string bytes;
@@ -134,7 +146,7 @@ ConfigSource ConfigFile::ReadConfig(ProgramConfig& config) {
         // What could not be read is not replaced either.
         mayReplace_ = false;
         config = DefaultConfig(program_);
-        Warn(name +
+        Warn(ShownPathOf(name) +
              " could not be read: " + std::string(platform::DescribeFileError(file.error())) +
              ".\n\nThe program goes on with its default settings and patterns, and leaves "
              "the file as it is.");
@@ -155,7 +167,8 @@ ConfigSource ConfigFile::ReadConfig(ProgramConfig& config) {
     } else {
         keptAs_ = kept;
     }
-    Warn(UnreadableFileText(name, problem->line, problem->what, kept, keepError));
+    Warn(UnreadableFileText(ShownPathOf(name), problem->line, problem->what, ShownPathOf(kept),
+                            keepError));
     return ConfigSource::Unreadable;
 }
 
@@ -169,10 +182,22 @@ bool ConfigFile::WriteConfig(const ProgramConfig& config) {
     if (platform::ReplaceFile(name, EncodeConfig(config), error, directory_, replaceObserver_)) {
         return true;
     }
-    system_.MessageBox(platform::HWND{}, UnwritableFileText(name, error),
+    system_.MessageBox(platform::HWND{}, UnwritableFileText(ShownPathOf(name), error),
                        Caption(strings_, editors::kErrorString),
                        platform::MB_OK | platform::MB_ICONSTOP);
     return false;
+}
+
+std::string ConfigFile::HostPathOf(const std::string& name) const {
+    if (!directory_.empty()) {
+        return (std::filesystem::path(directory_) / name).string();
+    }
+    const std::string current = platform::CurrentDirectory();
+    return current.empty() ? name : (std::filesystem::path(current) / name).string();
+}
+
+std::string ConfigFile::ShownPathOf(const std::string& name) const {
+    return platform::Utf8ToAnsiShown(HostPathOf(name));
 }
 
 void ConfigFile::Warn(const std::string& text) {

@@ -60,7 +60,9 @@ class ConfigFile {
     // Reads the program's file into `config`, which holds records of the program's form, or
     // sets the defaults when there is none. A file that cannot be read (a value that cannot
     // be stored, or more than kMaxConfigBytes) is reported in one message box, and kept under
-    // another name so that WriteConfig does not replace what the user wrote.
+    // another name so that WriteConfig does not replace what the user wrote. A FIFO, a device
+    // or a socket of the file's name is reported in one box too, and never opened nor
+    // replaced. Every box names the file by its full path.
     ConfigSource ReadConfig(ProgramConfig& config);
 
     // Replaces the file in one step (a symbolic link's target, in its own folder); the old
@@ -77,6 +79,9 @@ class ConfigFile {
     const std::string& keptAs() const { return keptAs_; }
 
   private:
+    // The full path of the file `name` in the folder, for messages; the host's and the shown.
+    std::string HostPathOf(const std::string& name) const;
+    std::string ShownPathOf(const std::string& name) const;
     void Warn(const std::string& text);
     std::string KeepUnreadable(const std::string& name, int& error);
 

@@ -6,6 +6,7 @@
 #include "platform/system/Environment.h"
 #include "platform/system/File.h"
 #include "platform/system/OwnFolder.h"
+#include "platform/system/PathFacts.h"
 #include "platform/system/ProgramBeside.h"
 #include "shell/ConfigFile.h"
 
@@ -58,6 +59,10 @@ bool HasFile(const fs::path& folder, std::string_view name) {
     return platform::FindFile(name, folder.string());
 }
 
+bool IsOwnFolder(const fs::path& folder, std::string& why) {
+    return platform::IsOwnFolder(folder.empty() ? std::string(".") : folder.string(), why);
+}
+
 }  // namespace
 
 fs::path UserConfigFolder(const PlacesSurroundings& s) {
@@ -76,12 +81,20 @@ fs::path UserConfigFolder(const PlacesSurroundings& s) {
 }
 
 FoundPlaces ChooseProgramPlaces(const ProgramDescriptor& program, const PlacesSurroundings& s,
-                                const FileProbe& hasFile, const OwnFolderMaker& makeOwnFolder) {
+                                const FileProbe& hasFile, const OwnFolderJudge& isOwnFolder,
+                                const OwnFolderMaker& makeOwnFolder) {
     FoundPlaces found;
     std::optional<fs::path> configFolder;
     const fs::path& current = s.currentDirectory;
     if (hasFile(current, ConfigFileName(program)) || HoldsBothPatternFiles(current, hasFile)) {
-        configFolder = current;
+        if (std::string why; !isOwnFolder(current, why)) {
+            found.problem =
+                std::string(program.name) + " cannot keep its settings in " +
+                (current.empty() ? std::string("the current directory") : current.string()) + ": " +
+                why + ".";
+        } else {
+            configFolder = current;
+        }
     } else if (const fs::path own = UserConfigFolder(s); own.empty()) {
         found.problem = std::string(program.name) +
                         " has nowhere to keep its settings: neither XDG_CONFIG_HOME nor HOME "
@@ -109,7 +122,7 @@ PlacesSurroundings ThisProcessSurroundings() {
 }
 
 FoundPlaces FindProgramPlaces(const ProgramDescriptor& program) {
-    return ChooseProgramPlaces(program, ThisProcessSurroundings(), HasFile,
+    return ChooseProgramPlaces(program, ThisProcessSurroundings(), HasFile, IsOwnFolder,
                                [](const fs::path& folder, std::string& why) {
                                    return platform::MakeOwnFolder(folder.string(), why);
                                });
@@ -117,8 +130,12 @@ FoundPlaces FindProgramPlaces(const ProgramDescriptor& program) {
 
 FoundPlaces FindProgramPlacesToRead(const ProgramDescriptor& program) {
     // What is not there holds no file, so reading it finds none: nothing need be made.
-    return ChooseProgramPlaces(program, ThisProcessSurroundings(), HasFile,
-                               [](const fs::path&, std::string&) { return true; });
+    return ChooseProgramPlaces(program, ThisProcessSurroundings(), HasFile, IsOwnFolder,
+                               [](const fs::path& folder, std::string& why) {
+                                   return platform::LookAtPath(folder.string()).kind ==
+                                              platform::PathFacts::Kind::Missing ||
+                                          platform::IsOwnFolder(folder.string(), why);
+                               });
 }
 
 }  // namespace terrix::shell

@@ -35,6 +35,9 @@ struct PlacesSurroundings {
 using FileProbe = std::function<bool(const std::filesystem::path& folder, std::string_view name)>;
 // Makes `folder` the user's own, or says why it cannot be (platform::MakeOwnFolder).
 using OwnFolderMaker = std::function<bool(const std::filesystem::path& folder, std::string& why)>;
+// Whether `folder` (empty: the current directory) is the user's own as it is, or why it is not
+// (platform::IsOwnFolder).
+using OwnFolderJudge = std::function<bool(const std::filesystem::path& folder, std::string& why)>;
 
 struct FoundPlaces {
     ProgramPlaces places;
@@ -52,7 +55,9 @@ std::filesystem::path UserConfigFolder(const PlacesSurroundings& surroundings);
 
 // The places of `program`, decided from its surroundings alone:
 // - The current directory is kept when it holds the program's files: its configuration file
-//   ("terrix1.ini"), or both pattern files.
+//   ("terrix1.ini"), or both pattern files. It is used only when `isOwnFolder` finds it safely
+//   the user's; otherwise that is the problem, as another user could have put the files there
+//   or could replace them.
 // - Otherwise the configuration folder is UserConfigFolder, made by `makeOwnFolder` (which
 //   makes it when it is missing and refuses what is not safely the user's).
 // - The data folder is the first of the configuration folder, the installed data folder
@@ -61,6 +66,7 @@ std::filesystem::path UserConfigFolder(const PlacesSurroundings& surroundings);
 //   where the pattern editors will say that the files are missing.
 FoundPlaces ChooseProgramPlaces(const ProgramDescriptor& program,
                                 const PlacesSurroundings& surroundings, const FileProbe& hasFile,
+                                const OwnFolderJudge& isOwnFolder,
                                 const OwnFolderMaker& makeOwnFolder);
 
 // The surroundings of this process: its environment, current directory and executable.
@@ -69,7 +75,8 @@ PlacesSurroundings ThisProcessSurroundings();
 // ChooseProgramPlaces for this process, on the real files and folders.
 FoundPlaces FindProgramPlaces(const ProgramDescriptor& program);
 // The same places, for a run that only reads them (a hack): no folder is made, and the user's
-// folder for the programs is taken as it is, missing or not.
+// folder for the programs is taken when it is missing (it holds no file then) or is safely the
+// user's, as for a run that writes.
 FoundPlaces FindProgramPlacesToRead(const ProgramDescriptor& program);
 
 }  // namespace terrix::shell

@@ -1,8 +1,9 @@
 #include "shell/OptionsDlg.h"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
-#include "editors/dialogs/ShowInvalidValue.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace terrix::shell {
@@ -26,37 +27,18 @@ UINT CheckOf(bool on) {
 
 }  // namespace
 
-std::optional<int> ReadDelay(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size() && text[at] == ' ') {
-        ++at;
-    }
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        negative = text[at] == '-';
-        ++at;
-    }
-    if (at == text.size()) {
-        return std::nullopt;
-    }
-    int value = 0;
-    for (; at < text.size(); ++at) {
-        if (text[at] < '0' || text[at] > '9') {
-            return std::nullopt;
-        }
-        // The edit's text is read into a short buffer, so the value stays small; the bound
-        // keeps a longer text from overflowing all the same.
-        if (value > 100'000'000) {
-            return std::nullopt;
-        }
-        value = value * 10 + (text[at] - '0');
-    }
-    return negative ? -value : value;
-}
-
 OptionsDlg::OptionsDlg(Application& application, Window* parent, Settings& settings,
                        const StringTable& strings)
-    : Dialog(application, parent, "options"), settings_(settings), strings_(strings) {}
+    : Dialog(application, parent, "options"), settings_(settings), strings_(strings) {
+    // Any delay the file can hold: none below 0, none beyond 16 bits.
+    valueEdits_.AddNumber(kDelayId, 0, std::numeric_limits<std::int16_t>::max(), [this](int delay) {
+        settings_.delay = static_cast<std::int16_t>(delay);
+    });
+}
+
+bool OptionsDlg::CanClose() {
+    return valueEdits_.TakeAll(system(), strings_, handle());
+}
 
 void OptionsDlg::SetupWindow() {
     Dialog::SetupWindow();
@@ -67,15 +49,10 @@ void OptionsDlg::SetupWindow() {
 }
 
 void OptionsDlg::Ok() {
-    // Five bytes with the NUL: only the first four characters count, so 9999 is the most.
-    char text[5];
-    GetDlgItemText(system(), handle(), kDelayId, text, sizeof text);
-    const std::optional<int> delay = ReadDelay(text);
-    if (!delay || *delay < 0) {
-        editors::ShowInvalidValue(system(), strings_, handle(), kDelayId);
+    // Nothing is stored unless the delay is taken.
+    if (!CanClose()) {
         return;
     }
-    settings_.delay = static_cast<std::int16_t>(*delay);
     settings_.shadowing = IsDlgButtonChecked(system(), handle(), kShadowingId) == BST_CHECKED;
     settings_.invertColours =
         IsDlgButtonChecked(system(), handle(), kInvertColoursId) == BST_CHECKED;

@@ -3,18 +3,13 @@
 // edits in place and changes only on OK.
 
 #include <array>
-#include <optional>
-#include <string_view>
 
+#include "editors/dialogs/ValueEdits.h"
 #include "engine/core/Settings.h"
 #include "platform/classlib/Dialog.h"
 #include "platform/system/StringTable.h"
 
 namespace terrix::shell {
-
-// What edit 100 holds, as OK reads it: leading spaces, then an optional sign and decimal
-// digits up to the end. Nothing for any other text, an empty one included.
-std::optional<int> ReadDelay(std::string_view text);
 
 class OptionsDlg : public platform::Dialog {
   public:
@@ -31,6 +26,9 @@ class OptionsDlg : public platform::Dialog {
                                                     kInvertColoursId, kInvertContoursId,
                                                     platform::IDOK,   platform::IDCANCEL};
 
+    // OK takes the delay as the edit shows it, all its digits, or the dialog stays open.
+    bool CanClose() override;
+
   protected:
     void SetupWindow() override;
     void Ok() override;
@@ -38,6 +36,7 @@ class OptionsDlg : public platform::Dialog {
   private:
     Settings& settings_;
     const platform::StringTable& strings_;
+    editors::ValueEdits valueEdits_;
 };
 
 }  // namespace terrix::shell

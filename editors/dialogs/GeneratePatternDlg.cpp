@@ -52,6 +52,16 @@ GeneratePatternDlg::GeneratePatternDlg(Application& application, Window* parent,
     OnClick(kAdd, [this] { AddEntry(); });
     OnClick(kDelete, [this] { DeleteEntry(); });
     OnClick(kUpdate, [this] { UpdateEntry(); });
+    // Typing puts 1 in force for any other strata text, and the first 20 characters of a
+    // longer seed; OK takes neither.
+    valueEdits_.AddText(kSeedEdit, SeedText::kMaxLength);
+    valueEdits_.AddNumber(kStrataEdit, kLowestStrata, kHighestStrata,
+                          [this](int n) { ApplyStrata(n); });
+    valueEdits_.AddText(kCommentEdit, kCommentLimit);
+}
+
+bool GeneratePatternDlg::CanClose() {
+    return valueEdits_.TakeAll(system(), strings_, handle());
 }
 
 GeneratePatternDlg::GeneratePatternDlg(Application& application, Window* parent, PatternList4& list,
@@ -166,7 +176,7 @@ void GeneratePatternDlg::AddEntry() {
         return;
     }
     StoreInto(count_);
-    system().SendMessage(Item(kList), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(listText_.c_str()));
+    AddToList(kList, listText_.c_str());
     ++count_;
 }
 

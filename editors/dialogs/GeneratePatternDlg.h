@@ -13,6 +13,7 @@
 #include "editors/PatternList.h"
 #include "editors/StreamTypeRegistry.h"
 #include "editors/dialogs/PreviewDialog.h"
+#include "editors/dialogs/ValueEdits.h"
 #include "engine/core/PatternRecords.h"
 #include "engine/core/Settings.h"
 #include "engine/render/GridStrataRenderer.h"
@@ -50,9 +51,14 @@ class GeneratePatternDlg : public PreviewDialog {
     static constexpr int kUpdate = 202;
 
     bool hasWaves() const { return waveList_ != nullptr; }
+    // OK takes the strata number as the edit shows it, or the dialog stays open.
+    bool CanClose() override;
+
     // The renderer and the working records, for tests that watch the drawing.
     GridStrataRenderer& preview() override { return preview_; }
     const SeedText& workingSeed() const { return workingSeed_; }
+    std::int16_t strata() const { return strata_; }
+    const ColourRec& workingColours() const { return workingColours_; }
     WaveKind waveKind() const { return waveKind_; }
 
   protected:
@@ -94,6 +100,7 @@ class GeneratePatternDlg : public PreviewDialog {
     ItemCollection strataItems_;
     GridStrataRenderer preview_;
     bool itemSelected_ = false;
+    ValueEdits valueEdits_;
 };
 
 }  // namespace terrix::editors

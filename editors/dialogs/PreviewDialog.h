@@ -33,10 +33,14 @@ class PreviewDialog : public platform::Dialog {
     // A new drawing 100 ms on, with the working records as they are then; one for a whole
     // burst of changes.
     void ScheduleRestart();
-    // Hands back (HandBack) and ends with IDOK once the preview has stopped.
+    // When CanClose agrees (every value edit shows a value it takes): hands back (HandBack)
+    // and ends with IDOK once the preview has stopped.
     void Ok() override;
     // Ends with IDCANCEL once the preview has stopped; nothing is handed back.
     void Cancel() override;
+    // Adds `text` at the end of list box `listId` and scrolls it into view: what Add made is
+    // seen at once, however long the list.
+    void AddToList(int listId, const char* text);
 
     // Prepares the renderer with the working records and runs it; Run returns only after a
     // stop request.

@@ -13,6 +13,7 @@
 #include "editors/dialogs/ShowInvalidValue.h"
 #include "engine/core/PatternHelpers.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/gdi/Painter.h"
 
 namespace terrix::editors {
 
@@ -64,7 +65,10 @@ SelectColoursDlg::SelectColoursDlg(Application& application, Window* parent, Pat
     RegisterPatternTypes(types_);
     for (int id = kFromRedEdit; id < kFromRedEdit + kValueEdits; ++id) {
         OnNotification(id, EN_UPDATE, [this, id] { TypingValue(id); });
+        valueEdits_.AddNumber(id, 0, kHighestValue,
+                              [this, id](int n) { Value(id) = static_cast<std::int16_t>(n); });
     }
+    valueEdits_.AddText(kNameEdit, kNameLimit);
     OnNotification(kNameEdit, EN_UPDATE,
                    [this] { ramp_.name.Set(EditText(system(), handle(), kNameEdit, kNameLimit)); });
     OnNotification(kList, LBN_SELCHANGE, [this] { SelectingEntry(); });
@@ -86,6 +90,10 @@ SelectColoursDlg::SelectColoursDlg(Application& application, Window* parent, Pat
         system().KillTimer(handle(), kRebuildTimer);
         return 0;
     });
+}
+
+bool SelectColoursDlg::CanClose() {
+    return valueEdits_.TakeAll(system(), strings_, handle());
 }
 
 void SelectColoursDlg::BuildRamp(const ProfileRec& xProfile, const ProfileRec& yProfile,
@@ -216,8 +224,7 @@ void SelectColoursDlg::AddEntry() {
         return;
     }
     StoreEntry(count_);
-    system().SendMessage(Item(kList), LB_ADDSTRING, 0,
-                         reinterpret_cast<LPARAM>(ramp_.name.text.data()));
+    AddToList(kList, ramp_.name.text.data());
     ++count_;
 }
 
@@ -310,31 +317,43 @@ void SelectColoursDlg::PaintSwatch(const DRAWITEMSTRUCT& item, int index, int& m
     if ((item.itemState & ODS_SELECTED) != 0) {
         marker = index;
     }
-    // The last swatch is a pixel narrower, so the row ends inside its frame.
-    const int right = index == kSwatchCount - 1 ? 20 : 21;
+    // All of it inside the button, whatever its size at this density: the black frame on its
+    // edge, the marker's ring (or white) just inside, the colour within.
+    const RECT& r = item.rcItem;
     const HDC dc = item.hDC;
     const HGDIOBJ oldBrush = system().SelectObject(dc, system().GetStockObject(WHITE_BRUSH));
     const HGDIOBJ oldPen = system().SelectObject(dc, system().GetStockObject(BLACK_PEN));
-    system().Rectangle(dc, 0, 0, right, 40);
+    system().Rectangle(dc, r.left, r.top, r.right, r.bottom);
     if (marker == index) {
         const HPEN red = system().CreatePen(PS_SOLID, 1, MakeColour(255, 0, 0));
         system().SelectObject(dc, red);
-        system().Rectangle(dc, 1, 1, right - 1, 39);
+        system().Rectangle(dc, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
         system().SelectObject(dc, system().GetStockObject(BLACK_PEN));
         system().DeleteObject(red);
     }
     const PALETTEENTRY& entry = palette_[static_cast<std::size_t>(index)];
-    const HBRUSH brush =
-        system().CreateSolidBrush(Colour(entry.peRed, entry.peGreen, entry.peBlue));
+    const COLORREF colour = Colour(entry.peRed, entry.peGreen, entry.peBlue);
+    const HBRUSH brush = system().CreateSolidBrush(colour);
     system().SelectObject(dc, system().GetStockObject(NULL_PEN));
     system().SelectObject(dc, brush);
-    system().Rectangle(dc, 2, 2, 20, 39);
+    // The null pen leaves the right and bottom edges: the colour ends at the ring.
+    system().Rectangle(dc, r.left + 2, r.top + 2, r.right - 1, r.bottom - 1);
     system().SelectObject(dc, oldPen);
     system().SelectObject(dc, oldBrush);
     system().DeleteObject(brush);
+    if ((item.itemState & ODS_FOCUS) != 0) {
+        // Dots that stand out from the colour they lie on, the light ones and the dark.
+        const int lightness = (299 * entry.peRed + 587 * entry.peGreen + 114 * entry.peBlue) / 1000;
+        const COLORREF dots = lightness >= 128 ? MakeColour(0, 0, 0) : MakeColour(255, 255, 255);
+        Painter(system().TargetOf(dc)).FocusFrame(Inset(r, 3), dots);
+    }
 }
 
 void SelectColoursDlg::HandBack() {
+    // The rebuild timer may not have ticked since the last key: the ramp handed back is the
+    // one of the values handed back.
+    coloursChanged_ = false;
+    BuildRamp(workingX_, workingY_, ramp_, workingColours_);
     list_.entries = entries_;
     list_.count = count_;
     list_.current = ramp_;

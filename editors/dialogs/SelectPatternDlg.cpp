@@ -53,6 +53,20 @@ SelectPatternDlg::SelectPatternDlg(Application& application, Window* parent, Pat
     OnClick(kAdd, [this] { AddEntry(); });
     OnClick(kDelete, [this] { DeleteEntry(); });
     OnClick(kUpdate, [this] { UpdateEntry(); });
+    // OK checks the numbers as typing does, but each text whole: a number above 20 that an
+    // entry brought is refused there too.
+    const auto number = [this](int id, Number which) {
+        valueEdits_.AddNumber(id, 0, kHighestTypedNumber,
+                              [this, which](int n) { ApplyNumber(which, n); });
+    };
+    number(kXEdit, Number::X);
+    number(kYEdit, Number::Y);
+    number(kStrataEdit, Number::Strata);
+    valueEdits_.AddText(kCommentEdit, kComposeLimit);
+}
+
+bool SelectPatternDlg::CanClose() {
+    return valueEdits_.TakeAll(system(), strings_, handle());
 }
 
 void SelectPatternDlg::SetupWindow() {
@@ -182,7 +196,7 @@ void SelectPatternDlg::AddEntry() {
         return;
     }
     entries_[static_cast<std::size_t>(count_)].text.Set(compose_);
-    system().SendMessage(Item(kList), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(compose_.c_str()));
+    AddToList(kList, compose_.c_str());
     ++count_;
 }
 

@@ -11,6 +11,7 @@
 #include "editors/PatternList.h"
 #include "editors/StreamTypeRegistry.h"
 #include "editors/dialogs/PreviewDialog.h"
+#include "editors/dialogs/ValueEdits.h"
 #include "engine/core/PatternRecords.h"
 #include "engine/core/Settings.h"
 #include "engine/render/ProfileStrataRenderer.h"
@@ -36,6 +37,9 @@ class SelectPatternDlg : public PreviewDialog {
     static constexpr int kAdd = 200;
     static constexpr int kDelete = 201;
     static constexpr int kUpdate = 202;
+
+    // OK takes the three numbers as the edits show them, or the dialog stays open.
+    bool CanClose() override;
 
     // The renderer, for tests that watch the drawing.
     ProfileStrataRenderer& preview() override { return preview_; }
@@ -84,6 +88,7 @@ class SelectPatternDlg : public PreviewDialog {
     ProfileRec workingX_;
     ProfileRec workingY_;
     ColourRec workingColours_;
+    ValueEdits valueEdits_;
 };
 
 }  // namespace terrix::editors

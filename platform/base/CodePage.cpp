@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace terrix::platform {
 namespace {
@@ -107,6 +108,11 @@ AnsiText Utf8ToAnsi(std::string_view utf8) {
     }
     result.ok = true;
     return result;
+}
+
+std::string Utf8ToAnsiShown(std::string_view utf8) {
+    AnsiText text = Utf8ToAnsi(utf8);
+    return text.ok ? std::move(text.bytes) : std::string(utf8);
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {

@@ -300,6 +300,8 @@ inline constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 // List box styles.
 inline constexpr DWORD LBS_NOTIFY = 0x0001;
 inline constexpr DWORD LBS_SORT = 0x0002;
+// Without it a list box is made whole rows tall, shorter than asked if need be.
+inline constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;
 inline constexpr DWORD LBS_DISABLENOSCROLL = 0x1000;
 // Static styles.
 inline constexpr DWORD SS_LEFT = 0x0000;

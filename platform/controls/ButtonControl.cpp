@@ -15,10 +15,16 @@ LRESULT ButtonControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case ButtonBehaviour::Outcome::None:
             break;
         case ButtonBehaviour::Outcome::Redraw:
-            Invalidate();
+            PushedChanged();
+            if (destroyed()) {
+                return 0;
+            }
             break;
         case ButtonBehaviour::Outcome::Clicked:
-            Invalidate();
+            PushedChanged();
+            if (destroyed()) {
+                return 0;
+            }
             Clicked();
             return 0;
     }

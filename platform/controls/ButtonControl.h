@@ -19,6 +19,8 @@ class ButtonControl : public ControlWindow {
     virtual void Clicked();
     // Whether a press of the mouse gives the button the focus.
     virtual bool TakesFocusOnPress() const { return true; }
+    // The button went in or came out: by default it asks for a repaint.
+    virtual void PushedChanged() { Invalidate(); }
     // The check state; buttons without one answer BM_GETCHECK with BST_UNCHECKED.
     virtual bool checked() const { return false; }
     virtual void SetChecked(bool on) { (void)on; }

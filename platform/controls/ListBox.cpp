@@ -53,12 +53,30 @@ ListBox::Layout ListBox::LayOut() const {
     return layout;
 }
 
+void ListBox::FitWholeRows() {
+    if ((Style() & LBS_NOINTEGRALHEIGHT) != 0) {
+        return;
+    }
+    const Layout layout = LayOut();
+    // Nothing over, or not even one row: the window stays as it is.
+    const int over = layout.items.height() - layout.visible * layout.itemHeight;
+    if (over <= 0) {
+        return;
+    }
+    RECT r;
+    system().GetWindowRect(hwnd(), r);
+    system().MoveWindow(hwnd(), r.left, r.top, r.width(), r.height() - over);
+}
+
 int ListBox::LastTop(const Layout& layout) const {
     return std::max(count() - layout.visible, 0);
 }
 
 LRESULT ListBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case WM_CREATE:
+            FitWholeRows();
+            return ControlWindow::OnMessage(message, wParam, lParam);
         case LB_ADDSTRING: {
             const char* text = reinterpret_cast<const char*>(lParam);
             int at = count();

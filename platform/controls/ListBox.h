@@ -5,7 +5,9 @@
 // fits with LBS_DISABLENOSCROLL. The user selects by a click or a drag, Up, Down, Home, End,
 // Page Up and Page Down; only those changes tell the parent LBN_SELCHANGE (with LBS_NOTIFY),
 // never what the program sets. The selected item is kept in view. The wheel, the arrows, the
-// track and the thumb of the bar scroll without changing the selection.
+// track and the thumb of the bar scroll without changing the selection. Unless it has
+// LBS_NOINTEGRALHEIGHT, it is made as tall as the whole rows that fit where it is created, so
+// that no row shows cut.
 
 #include <string>
 #include <vector>
@@ -35,6 +37,8 @@ class ListBox final : public ControlWindow {
     enum class Tracking { None, Items, Bar, Thumb };
 
     Layout LayOut() const;
+    // Shortens the window to the whole rows inside it.
+    void FitWholeRows();
     int count() const { return static_cast<int>(items_.size()); }
     const std::string& itemText(int at) const { return items_[static_cast<std::size_t>(at)]; }
     int LastTop(const Layout& layout) const;

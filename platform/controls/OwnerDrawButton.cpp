@@ -2,6 +2,11 @@
 
 namespace terrix::platform {
 
+void OwnerDrawButton::PushedChanged() {
+    Invalidate();
+    system().UpdateWindow(hwnd());
+}
+
 void OwnerDrawButton::Paint(Painter&, HDC dc, const Font*) {
     DRAWITEMSTRUCT item;
     item.CtlType = ODT_BUTTON;

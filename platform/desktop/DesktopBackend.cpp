@@ -122,7 +122,7 @@ void DesktopBackend::Wait(std::int64_t untilMicros) {
         const std::int64_t now = NowMicros();
         const bool usable = Usable();
         if (usable && (events_->Pending() || (grab_ && grab_->Pending(now)) ||
-                       (foreign_ && foreign_->Pending(now)))) {
+                       (foreign_ && foreign_->Pending(now)) || (manager_ && manager_->HasNews()))) {
             return;
         }
         if (!Usable() && !lossTold_) {
@@ -137,7 +137,7 @@ void DesktopBackend::Wait(std::int64_t untilMicros) {
                 deadline = at;
             }
         };
-        pollfd fds[4] = {};
+        pollfd fds[5] = {};
         nfds_t count = 0;
         auto watch = [&](int fd) {
             if (fd >= 0) {
@@ -156,6 +156,9 @@ void DesktopBackend::Wait(std::int64_t untilMicros) {
             if (foreign_) {
                 watch(foreign_->Descriptor());
                 earlier(foreign_->NextQueryMicros());
+            }
+            if (manager_) {
+                watch(manager_->Descriptor());
             }
         }
         const int ready = poll(fds, count, PollTimeoutMs(now, deadline));
@@ -237,7 +240,19 @@ bool DesktopBackend::PollRequest(SystemRequest& request) {
         request = SystemRequest{RequestKind::EndSession, HWND{}};
         return true;
     }
+    if (Usable() && manager_ && windows_) {
+        // A panel came, went or changed: the icons stay within what it leaves.
+        std::vector<RECT> before;
+        std::vector<RECT> now;
+        if (manager_->TakeWorkAreaChange(before, now)) {
+            windows_->FitIcons(before, now);
+        }
+    }
     return Usable() && windows_ && windows_->PollRequest(request);
+}
+
+bool DesktopBackend::HoldsFocus() {
+    return !Usable() || !windows_ || windows_->HoldsFocus();
 }
 
 // Once the display has gone, nothing is drawn or asked of it any more.
@@ -350,7 +365,7 @@ POINT DesktopBackend::IconPlace(SIZE size, const std::vector<RECT>& ours) {
     if (Usable() && manager_) {
         // Our other programs' icons lie in the same row; their claims are dated on the
         // machine's steady clock, which every program on it reads alike.
-        return manager_->ClaimIconPlace(manager_->Heads(), size, ours, windows_->XWindows(),
+        return manager_->ClaimIconPlace(manager_->IconAreas(), size, ours, windows_->XWindows(),
                                         MonotonicMicros() / 1'000'000);
     }
     return FirstFreeIconPlace({ScreenRect()}, size, ours);

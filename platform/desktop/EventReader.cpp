@@ -215,8 +215,12 @@ bool EventReader::Poll(InputEvent& event, std::int64_t nowMicros) {
                 return true;
             }
             case SDL_WINDOWEVENT:
-                // A close request from the window manager among them.
-                windows_.HandleWindowEvent(e.window.windowID, e.window.event);
+                // A close request from the window manager among them. A window found
+                // elsewhere is news that the window system takes before the input after it,
+                // which it finds the window under the point by.
+                if (windows_.HandleWindowEvent(e.window.windowID, e.window.event)) {
+                    return false;
+                }
                 break;
             // The session's signals are read by the backend itself; SDL's quit after the last
             // window closed means nothing to us.
@@ -229,8 +233,20 @@ bool EventReader::Poll(InputEvent& event, std::int64_t nowMicros) {
 }
 
 InputEvent EventReader::MouseEvent(InputKind kind, MouseButton button, std::uint32_t windowId,
-                                   int x, int y, std::int64_t nowMicros) const {
-    const POINT p = windows_.ScreenPoint(windowId, x, y);
+                                   int x, int y, std::int64_t nowMicros) {
+    // SDL gives a button or the wheel the point of the last move, in the window as it lay
+    // then: a window moved since (dragged by its caption) would put the click elsewhere. The
+    // pointer has not moved on the screen since that move.
+    POINT p;
+    if (kind != InputKind::MouseMove && lastMove_.windowId == windowId && lastMove_.x == x &&
+        lastMove_.y == y) {
+        p = lastMove_.screen;
+    } else {
+        p = windows_.ScreenPoint(windowId, x, y);
+    }
+    if (kind == InputKind::MouseMove) {
+        lastMove_ = LastMove{windowId, x, y, p};
+    }
     InputEvent event;
     event.kind = kind;
     event.button = button;

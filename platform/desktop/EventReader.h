@@ -28,7 +28,8 @@ class EventReader {
     EventReader& operator=(const EventReader&) = delete;
 
     // The next input event in SDL's queue, stamped `nowMicros`; window events met on the way
-    // are handed to the windows.
+    // are handed to the windows. False also when one of them made a request: the input after
+    // it waits for the next poll, once the request has been taken.
     bool Poll(InputEvent& event, std::int64_t nowMicros);
     // Whether SDL has anything queued, after taking in what its connection has received. False
     // means that nothing arrives before SDL's connection becomes readable.
@@ -45,12 +46,20 @@ class EventReader {
     // Lets SDL take in what its connection has received; false when the display has gone.
     bool Pump();
     InputEvent MouseEvent(InputKind kind, MouseButton button, std::uint32_t windowId, int x, int y,
-                          std::int64_t nowMicros) const;
+                          std::int64_t nowMicros);
 
     TopLevelWindows& windows_;
     DisplayLoss& loss_;
     std::unique_ptr<Connection> connection_;
     std::optional<InputEvent> pendingKeyUp_;
+    // The last move: where in which window, and where that was on the screen.
+    struct LastMove {
+        std::uint32_t windowId = 0;
+        int x = 0;
+        int y = 0;
+        POINT screen;
+    };
+    LastMove lastMove_;
 };
 
 }  // namespace terrix::platform

@@ -4,6 +4,91 @@
 
 namespace terrix::platform {
 
+std::optional<Strut> StrutOf(const std::vector<long>& numbers) {
+    if (numbers.size() != 4 && numbers.size() != 12) {
+        return std::nullopt;
+    }
+    // A property item holds 32 bits, whatever the width of long; a negative reach is none.
+    const auto item = [&](std::size_t k) { return static_cast<std::int32_t>(numbers[k]); };
+    Strut s;
+    s.left = std::max(item(0), 0);
+    s.right = std::max(item(1), 0);
+    s.top = std::max(item(2), 0);
+    s.bottom = std::max(item(3), 0);
+    if (numbers.size() == 12) {
+        s.leftFrom = item(4);
+        s.leftTo = item(5);
+        s.rightFrom = item(6);
+        s.rightTo = item(7);
+        s.topFrom = item(8);
+        s.topTo = item(9);
+        s.bottomFrom = item(10);
+        s.bottomTo = item(11);
+    }
+    return s;
+}
+
+namespace {
+
+// Whether the part [from, to] of an edge (the whole edge when `to` is below `from`) meets
+// [low, high).
+bool Meets(int from, int to, int low, int high) {
+    return to < from || (from < high && to >= low);
+}
+
+}  // namespace
+
+std::vector<RECT> WorkAreas(const std::vector<RECT>& heads, const RECT& screen,
+                            const std::vector<Strut>& struts, const std::optional<RECT>& workArea) {
+    std::vector<RECT> areas;
+    for (const RECT& head : heads) {
+        RECT area = head;
+        for (const Strut& s : struts) {
+            if (s.bottom > 0 && Meets(s.bottomFrom, s.bottomTo, head.left, head.right)) {
+                area.bottom = std::min(area.bottom, screen.bottom - s.bottom);
+            }
+            if (s.top > 0 && Meets(s.topFrom, s.topTo, head.left, head.right)) {
+                area.top = std::max(area.top, screen.top + s.top);
+            }
+            if (s.left > 0 && Meets(s.leftFrom, s.leftTo, head.top, head.bottom)) {
+                area.left = std::max(area.left, screen.left + s.left);
+            }
+            if (s.right > 0 && Meets(s.rightFrom, s.rightTo, head.top, head.bottom)) {
+                area.right = std::min(area.right, screen.right - s.right);
+            }
+        }
+        if (workArea) {
+            area = Intersect(area, *workArea);
+        }
+        areas.push_back(area.empty() ? head : area);
+    }
+    return areas;
+}
+
+RECT FitIconIntoWorkArea(const RECT& icon, const std::vector<RECT>& before,
+                         const std::vector<RECT>& now) {
+    if (now.empty()) {
+        return icon;
+    }
+    // The monitor is the one whose area held the icon's middle; else the first.
+    const POINT middle{(icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2};
+    std::size_t head = 0;
+    for (std::size_t i = 0; i < before.size() && i < now.size(); ++i) {
+        if (Contains(before[i], middle)) {
+            head = i;
+            break;
+        }
+    }
+    const RECT& area = now[head];
+    int y = icon.top;
+    if (head < before.size() && icon.bottom == before[head].bottom) {
+        y = area.bottom - icon.height();
+    }
+    const int x = std::max(area.left, std::min(icon.left, area.right - icon.width()));
+    y = std::max(area.top, std::min(y, area.bottom - icon.height()));
+    return Offset(icon, x - icon.left, y - icon.top);
+}
+
 POINT FirstFreeIconPlace(const std::vector<RECT>& heads, SIZE size,
                          const std::vector<RECT>& taken) {
     std::vector<RECT> order = heads;

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "platform/desktop/DisplayLoss.h"
+#include "platform/desktop/IconRow.h"
 #include "platform/desktop/InputGrab.h"
 #include "platform/desktop/WindowManagerSide.h"
 #include "platform/desktop/XWindowProperties.h"
@@ -28,12 +29,18 @@ struct TopLevelWindows::Window {
     bool hasCursor = true;
     HWND owner;
     bool shown = false;
+    // Its top left on the screen, as the window system knows it: where it was put, or where
+    // the display was last found to show it.
+    POINT place;
     // The blank window's: where the keyboard's focus was before it came up, to go back there.
     ::Window focusBefore = None;
     int revertBefore = RevertToParent;
 };
 
 namespace {
+
+// The desktop number that names all of them.
+constexpr unsigned long kEveryDesktop = 0xFFFFFFFF;
 
 // Above everything and out of the window manager's hands.
 bool IsOverride(WindowRole role) {
@@ -182,6 +189,9 @@ void TopLevelWindows::PrepareToShow(Window& w) {
             break;
         case WindowRole::Icon:
             AddStateBeforeShowing(display, w.xwindow, "_NET_WM_STATE_BELOW");
+            // On every virtual desktop, as the desktop's own icons are.
+            SetCardinalProperty(display, w.xwindow, "_NET_WM_DESKTOP", kEveryDesktop);
+            AddStateBeforeShowing(display, w.xwindow, "_NET_WM_STATE_STICKY");
             [[fallthrough]];
         case WindowRole::PopupMenu:
         case WindowRole::Covering:
@@ -237,6 +247,11 @@ void TopLevelWindows::Show(const TopLevelView& view, Framebuffer& pixels, std::i
     w->pixels = &pixels;
 
     const RECT& r = view.screenRect;
+    // Put anew: what the display said of its place before is past.
+    w->place = POINT{r.left, r.top};
+    std::erase_if(requests_, [&](const SystemRequest& q) {
+        return q.kind == RequestKind::Moved && q.hwnd == w->hwnd;
+    });
     if (w->sdl == nullptr) {
         if (!Create(*w, view)) {
             return;
@@ -280,6 +295,8 @@ void TopLevelWindows::Unmap(Window& w) {
     if (!loss_.Guard([&] { SDL_HideWindow(w.sdl); })) {
         return;
     }
+    // A window that goes takes the focus with it.
+    NoteFocus();
     if (w.role == WindowRole::Covering && GiveFocusBack(w)) {
         return;
     }
@@ -492,12 +509,88 @@ void TopLevelWindows::DefineCursors() {
     XFlush(display_);
 }
 
-void TopLevelWindows::HandleWindowEvent(std::uint32_t windowId, int what) {
+bool TopLevelWindows::Locate(Window& w) {
+    if (w.sdl == nullptr || !w.shown) {
+        return false;
+    }
+    // Asked of the server, whatever SDL made of the notices: a window manager puts our
+    // window into a frame of its own, and tells of the frame's moves in root coordinates
+    // and of the window's inside the frame in the frame's.
+    int x = 0;
+    int y = 0;
+    ::Window child = None;
+    bool found = false;
+    {
+        // Another program may have destroyed the window meanwhile.
+        const XErrorTrap trap(display_);
+        found = XTranslateCoordinates(display_, w.xwindow, DefaultRootWindow(display_), 0, 0, &x,
+                                      &y, &child) != 0;
+    }
+    if (!found || (x == w.place.x && y == w.place.y)) {
+        return false;
+    }
+    w.place = POINT{x, y};
+    requests_.push_back(SystemRequest{RequestKind::Moved, w.hwnd, w.place});
+    return true;
+}
+
+bool TopLevelWindows::HoldsFocus() const {
+    return std::any_of(windows_.begin(), windows_.end(), [](const std::unique_ptr<Window>& w) {
+        return w->sdl != nullptr && w->shown &&
+               (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    });
+}
+
+bool TopLevelWindows::NoteFocus() {
+    const bool holds = HoldsFocus();
+    if (holds == focusTold_) {
+        return false;
+    }
+    focusTold_ = holds;
+    requests_.push_back(SystemRequest{RequestKind::FocusChanged, HWND{}});
+    return true;
+}
+
+void TopLevelWindows::FitIcons(const std::vector<RECT>& before, const std::vector<RECT>& now) {
+    for (auto& w : windows_) {
+        if (w->role != WindowRole::Icon || w->sdl == nullptr || !w->shown || loss_.lost()) {
+            continue;
+        }
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(w->sdl, &width, &height);
+        const RECT icon{w->place.x, w->place.y, w->place.x + width, w->place.y + height};
+        const RECT fitted = FitIconIntoWorkArea(icon, before, now);
+        if (fitted == icon) {
+            continue;
+        }
+        loss_.Guard([&] { SDL_SetWindowPosition(w->sdl, fitted.left, fitted.top); });
+        w->place = POINT{fitted.left, fitted.top};
+        requests_.push_back(SystemRequest{RequestKind::Moved, w->hwnd, w->place});
+    }
+}
+
+bool TopLevelWindows::HandleWindowEvent(std::uint32_t windowId, int what) {
     Window* w = FindById(windowId);
-    if (w == nullptr || loss_.lost()) {
-        return;
+    if (loss_.lost()) {
+        return false;
+    }
+    if (w == nullptr) {
+        // The focus left a window that has gone since.
+        return (what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_FOCUS_GAINED) &&
+               NoteFocus();
     }
     switch (what) {
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SHOWN:
+            return Locate(*w);
+        case SDL_WINDOWEVENT_FOCUS_GAINED: {
+            // The place too: a window manager may have moved the window without a word
+            // that SDL passes on.
+            const bool moved = Locate(*w);
+            const bool focus = NoteFocus();
+            return moved || focus;
+        }
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             // The window surface may be new and empty: show the whole buffer again.
@@ -518,14 +611,19 @@ void TopLevelWindows::HandleWindowEvent(std::uint32_t windowId, int what) {
                 ChangeShownState(display_, w->xwindow, true, "_NET_WM_STATE_BELOW");
                 XFlush(display_);
             }
-            break;
+            return NoteFocus();
         case SDL_WINDOWEVENT_ENTER:
+            DefineCursors();
+            // The pointer comes before a click: the place that the click is read by is
+            // checked here.
+            return Locate(*w);
         case SDL_WINDOWEVENT_LEAVE:
             DefineCursors();
             break;
         default:
             break;
     }
+    return false;
 }
 
 void TopLevelWindows::HandleButtonDown(std::uint32_t windowId) {
@@ -538,7 +636,12 @@ void TopLevelWindows::HandleButtonDown(std::uint32_t windowId) {
     }
 }
 
-POINT TopLevelWindows::ScreenPoint(std::uint32_t windowId, int x, int y) const {
+POINT TopLevelWindows::ScreenPoint(std::uint32_t windowId, int x, int y) {
+    // By the place the window system was told of, so that it finds the window under the
+    // point where the display shows it.
+    if (const Window* w = FindById(windowId)) {
+        return POINT{w->place.x + x, w->place.y + y};
+    }
     SDL_Window* window = SDL_GetWindowFromID(windowId);
     if (window == nullptr) {
         return POINT{x, y};

@@ -43,14 +43,20 @@ class TopLevelWindows {
     // Forgets every window without a word to the display, which has gone.
     void Abandon();
 
-    // What SDL tells of one of its windows (an SDL_WindowEventID): exposed, resized, focused,
-    // entered, closed by the window manager.
-    void HandleWindowEvent(std::uint32_t windowId, int what);
+    // What SDL tells of one of its windows (an SDL_WindowEventID): exposed, resized, moved,
+    // focused, entered, closed by the window manager. True when it made a request that the
+    // window system must take before the input that follows: the window is elsewhere.
+    bool HandleWindowEvent(std::uint32_t windowId, int what);
     // A button went down in SDL's window `windowId`: without a window manager no one else
     // gives it the keyboard's focus.
     void HandleButtonDown(std::uint32_t windowId);
     // A point in SDL's window `windowId` on the screen.
-    POINT ScreenPoint(std::uint32_t windowId, int x, int y) const;
+    POINT ScreenPoint(std::uint32_t windowId, int x, int y);
+    // Whether the keyboard's focus is in one of our windows.
+    bool HoldsFocus() const;
+    // The work areas of the monitors changed from `before` to `now`: the icons move with
+    // them, and the window system is told.
+    void FitIcons(const std::vector<RECT>& before, const std::vector<RECT>& now);
     // Whether the pointer's moves come from the grab alone, as they do while the blank window
     // holds it: what SDL reports meanwhile, over any window of ours, is made up from the
     // pointer's entering or leaving one as windows come and go, and the blank window, which
@@ -81,6 +87,11 @@ class TopLevelWindows {
     bool GiveFocusBack(Window& w);
     void DefineCursors();
     bool ManagerRuns();
+    // Where the display shows the window; when that is not its place, the window system is
+    // told (true).
+    bool Locate(Window& w);
+    // Tells the window system when the focus came to our windows or left them (true).
+    bool NoteFocus();
 
     DisplayLoss& loss_;
     InputGrab* grab_;
@@ -92,6 +103,7 @@ class TopLevelWindows {
     std::vector<HWND> claims_;  // windows that want the grabs, the holder last
     std::int64_t lastNowMicros_ = 0;
     HWND covering_;  // the window Grab was asked for
+    bool focusTold_ = false;
     std::deque<SystemRequest> requests_;
 };
 

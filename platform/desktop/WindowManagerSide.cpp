@@ -17,6 +17,11 @@ struct WindowManagerSide::Connection {
     Display* display = nullptr;
     // An unmapped window that holds this program's icon claims: it goes with the connection.
     Window claimHolder = None;
+    Atom workAreaAtom = None;
+    Atom currentDesktopAtom = None;
+    // The work areas last found, and whether the window manager changed its own since.
+    std::vector<RECT> areas;
+    bool workAreaNews = false;
 
     ~Connection() {
         if (display != nullptr) {
@@ -96,6 +101,14 @@ std::unique_ptr<WindowManagerSide> WindowManagerSide::Open(const std::string& di
     if (connection->display == nullptr) {
         return nullptr;
     }
+    // The window manager names a new work area on the root when a panel comes, goes or
+    // changes, and when the desktop changes; without one, a panel that comes or goes is a
+    // window of the root's shown or hidden.
+    Display* display = connection->display;
+    connection->workAreaAtom = XInternAtom(display, "_NET_WORKAREA", False);
+    connection->currentDesktopAtom = XInternAtom(display, "_NET_CURRENT_DESKTOP", False);
+    XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask | SubstructureNotifyMask);
+    XFlush(display);
     return std::unique_ptr<WindowManagerSide>(new WindowManagerSide(std::move(connection)));
 }
 
@@ -143,6 +156,70 @@ std::vector<RECT> WindowManagerSide::Heads() {
         heads.push_back(RootRect());
     }
     return heads;
+}
+
+std::vector<RECT> WindowManagerSide::IconAreas() {
+    Display* display = connection_->display;
+    const Window root = DefaultRootWindow(display);
+    std::vector<Strut> struts;
+    {
+        XErrorTrap trap(display);
+        for (Window w : ClientsOf(display)) {
+            std::vector<unsigned long> numbers = CardinalsOf(display, w, "_NET_WM_STRUT_PARTIAL");
+            if (numbers.empty()) {
+                numbers = CardinalsOf(display, w, "_NET_WM_STRUT");
+            }
+            if (const auto strut = StrutOf({numbers.begin(), numbers.end()})) {
+                struts.push_back(*strut);
+            }
+        }
+    }
+    // Four numbers for each desktop: the current one's.
+    std::optional<RECT> workArea;
+    const std::vector<unsigned long> areas = CardinalsOf(display, root, "_NET_WORKAREA");
+    const std::size_t desktop = CardinalOf(display, root, "_NET_CURRENT_DESKTOP").value_or(0);
+    if (desktop < areas.size() / 4) {
+        const auto item = [&](std::size_t k) {
+            return static_cast<int>(static_cast<std::int32_t>(areas[desktop * 4 + k]));
+        };
+        workArea = RECT{item(0), item(1), item(0) + item(2), item(1) + item(3)};
+    }
+    connection_->areas = WorkAreas(Heads(), RootRect(), struts, workArea);
+    return connection_->areas;
+}
+
+int WindowManagerSide::Descriptor() const {
+    return ConnectionNumber(connection_->display);
+}
+
+bool WindowManagerSide::HasNews() {
+    // Read, so that what is not news does not wake the wait again.
+    return TakeEvents(QueuedAfterReading);
+}
+
+bool WindowManagerSide::TakeEvents(int mode) {
+    Connection& c = *connection_;
+    while (XEventsQueued(c.display, mode) > 0) {
+        XEvent e;
+        XNextEvent(c.display, &e);
+        if ((e.type == PropertyNotify &&
+             (e.xproperty.atom == c.workAreaAtom || e.xproperty.atom == c.currentDesktopAtom)) ||
+            e.type == MapNotify || e.type == UnmapNotify) {
+            c.workAreaNews = true;
+        }
+    }
+    return c.workAreaNews;
+}
+
+bool WindowManagerSide::TakeWorkAreaChange(std::vector<RECT>& before, std::vector<RECT>& now) {
+    // Asked at every pump: what the wait has read, and the replies brought, is enough.
+    if (!TakeEvents(QueuedAlready)) {
+        return false;
+    }
+    connection_->workAreaNews = false;
+    before = connection_->areas;
+    now = IconAreas();
+    return !before.empty() && before != now;
 }
 
 bool WindowManagerSide::HasWindowManager() {

@@ -3,8 +3,8 @@
 // What the display knows of the windows beside ours, asked on an X connection of its own:
 // the monitors, whether a window manager runs, the top-level windows of other programs
 // (another instance of ours among them) and raising one of them, the icons of our other
-// programs along the bottom of the screen, the density the desktop asks for, the bell.
-// Xlib stays inside the .cpp.
+// programs along the bottom of the work area and the panels that keep the space beneath,
+// the density the desktop asks for, the bell. Xlib stays inside the .cpp.
 
 #include <cstdint>
 #include <memory>
@@ -39,6 +39,16 @@ class WindowManagerSide {
     RECT RootRect();
     // The monitors, each on the root; the root alone when the display tells of none.
     std::vector<RECT> Heads();
+    // Each monitor's work area: the monitor but what panels keep for themselves.
+    std::vector<RECT> IconAreas();
+    // Readable when the display has sent this connection something.
+    int Descriptor() const;
+    // Whether the work area may have changed since the last look: the window manager named a
+    // new one (or another desktop), or a window of the root came or went. What else was sent
+    // is read and passed over.
+    bool HasNews();
+    // The work areas before and now, when they changed since IconAreas was last asked.
+    bool TakeWorkAreaChange(std::vector<RECT>& before, std::vector<RECT>& now);
     // Whether a window manager that follows the desktop conventions (EWMH) runs now.
     bool HasWindowManager();
 
@@ -74,6 +84,9 @@ class WindowManagerSide {
 
   private:
     explicit WindowManagerSide(std::unique_ptr<Connection> connection);
+    // Takes the events queued (Xlib's QueuedAlready, or QueuedAfterReading to read the
+    // connection first); true when the work area may have changed since it was last found.
+    bool TakeEvents(int mode);
 
     std::unique_ptr<Connection> connection_;
 };

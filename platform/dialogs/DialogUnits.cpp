@@ -7,6 +7,10 @@ namespace {
 
 constexpr const char* kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 constexpr int kLetterCount = 52;
+// The layouts were made for a face whose words run narrower, for the same average letter, than
+// they do in the dialog font (by an eighth and more): units a sixth wider hold their texts, and
+// keep twice the density twice as wide.
+constexpr int kWidthSixths = 7;
 
 // a * b / c rounded to the nearest whole number, halves away from zero; c > 0.
 int MulDivRounded(int a, int b, int c) {
@@ -18,7 +22,7 @@ int MulDivRounded(int a, int b, int c) {
 }  // namespace
 
 DialogBaseUnits BaseUnitsOf(const Font& font) {
-    return DialogBaseUnits{MulDivRounded(font.Measure(kLetters), 1, kLetterCount),
+    return DialogBaseUnits{MulDivRounded(font.Measure(kLetters), kWidthSixths, 6 * kLetterCount),
                            font.LineHeight()};
 }
 

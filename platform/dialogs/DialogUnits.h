@@ -1,8 +1,8 @@
 #pragma once
 
 // Dialog units and pixels: four horizontal units make the dialog font's average character
-// width, eight vertical units its line height, so a dialog keeps its proportions at every
-// density of the display.
+// width (and a sixth more, so that the layouts hold their words), eight vertical units its
+// line height, so a dialog keeps its proportions at every density of the display.
 
 #include "platform/base/Types.h"
 #include "platform/gdi/Font.h"
@@ -10,7 +10,7 @@
 namespace terrix::platform {
 
 struct DialogBaseUnits {
-    int width = 0;   // the average width of the letters A to Z and a to z, rounded
+    int width = 0;   // 7/6 of the average width of the letters A to Z and a to z, rounded
     int height = 0;  // the font's line height
 };
 

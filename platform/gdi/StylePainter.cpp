@@ -115,7 +115,7 @@ void StylePainter::PushButton(Painter& painter, const RECT& r, const Font& font,
         painter.Bevel(Inset(r, 1), c.face, c.shadow);
     }
     const int shift = state.pushed ? 1 : 0;
-    Painter inside = painter.ClippedTo(Inset(r, 2));
+    Painter inside = painter.ClippedTo(PushButtonTextArea(r));
     Text(inside, font, r.left + (r.width() - font.Measure(label.utf8)) / 2 + shift,
          r.top + (r.height() - font.LineHeight()) / 2 + shift, label, state.disabled);
     if (state.focused && !state.disabled) {
@@ -194,6 +194,14 @@ void StylePainter::RadioButton(Painter& painter, int x, int y, bool checked, boo
     }
 }
 
+RECT StylePainter::PushButtonTextArea(const RECT& r) {
+    return Inset(r, 2);
+}
+
+RECT StylePainter::CheckButtonTextArea(const RECT& r, const Font& font) {
+    return RECT{r.left + (kCheckSize + kCheckGap) * MarkScale(font), r.top, r.right, r.bottom};
+}
+
 void StylePainter::ShadeFrame(Painter& painter, const RECT& r) const {
     painter.Bevel(r, colours_.shadow, colours_.highlight);
     painter.Bevel(Inset(r, 1), colours_.highlight, colours_.shadow);
@@ -217,7 +225,7 @@ void StylePainter::CheckButton(Painter& painter, const RECT& r, const Font& font
         CheckBox(inside, r.left, markTop, checked, state.disabled, state.pushed, scale);
     }
     const int lineHeight = font.LineHeight();
-    const int x = r.left + (kCheckSize + kCheckGap) * scale;
+    const int x = CheckButtonTextArea(r, font).left;
     const int y = r.top + (r.height() - lineHeight) / 2;
     Text(inside, font, x, y, label, state.disabled);
     if (state.focused && !state.disabled) {

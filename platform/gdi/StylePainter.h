@@ -117,6 +117,10 @@ class StylePainter {
     static int MarkScale(const Font& font);
     // Between the mark of a check box or radio button and its label.
     static constexpr int kCheckGap = 4;
+    // Where the label of a push button, and of a check box or radio button, is drawn inside
+    // the control's rectangle `r`: a label wider than this is cut.
+    static RECT PushButtonTextArea(const RECT& r);
+    static RECT CheckButtonTextArea(const RECT& r, const Font& font);
     // A groove around a group of controls.
     void ShadeFrame(Painter& painter, const RECT& r) const;
     // The sunken border, two pixels wide, just inside an edit's rectangle.

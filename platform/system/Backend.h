@@ -70,15 +70,18 @@ struct TopLevelView {
 
 // What the display asks of the program beside input.
 enum class RequestKind {
-    Close,         // the window manager's close button on `hwnd`
-    Restore,       // the window manager (or a double click) would open the icon `hwnd`
-    EndSession,    // the session ends, or the program is told to stop (SIGTERM, SIGHUP, SIGINT)
-    DisplayLost,   // the display connection has gone: nothing can be drawn any more
-    ScreenResized  // ScreenRect has a new size: the windows that cover the screen follow it
+    Close,          // the window manager's close button on `hwnd`
+    Restore,        // the window manager (or a double click) would open the icon `hwnd`
+    EndSession,     // the session ends, or the program is told to stop (SIGTERM, SIGHUP, SIGINT)
+    DisplayLost,    // the display connection has gone: nothing can be drawn any more
+    ScreenResized,  // ScreenRect has a new size: the windows that cover the screen follow it
+    Moved,          // the display shows the top-level `hwnd` elsewhere than it was put: at `place`
+    FocusChanged    // the keyboard's focus came to the program's windows or left them (HoldsFocus)
 };
 struct SystemRequest {
     RequestKind kind = RequestKind::Close;
     HWND hwnd;
+    POINT place{};  // of Moved: the window's top left on the screen
 };
 
 // A top-level window of another program on the same display.
@@ -178,6 +181,10 @@ class Backend {
     // blanking would start, so a backend looks then and keeps no watch of its own.
     virtual std::optional<Inhibition> BlankingInhibition() { return std::nullopt; }
 
+    // Whether the display's keyboard focus is in one of the program's windows, which then
+    // show themselves active; a backend that cannot tell says yes.
+    virtual bool HoldsFocus() { return true; }
+
     // The display's density in dots per inch; 96 when it tells none.
     virtual int Dpi() { return 96; }
     // The name under which the programs of one display meet (one instance per display).
@@ -196,8 +203,9 @@ class Backend {
         (void)id;
         return false;
     }
-    // Where an icon of `size` goes: the first free place along the bottom of the screen, from
-    // the left, beside the icons already there (`ours`: the program's own, on the screen).
+    // Where an icon of `size` goes: the first free place along the bottom of the work area
+    // (the screen but what panels keep for themselves), from the left, beside the icons
+    // already there (`ours`: the program's own, on the screen).
     virtual POINT IconPlace(SIZE size, const std::vector<RECT>& ours) = 0;
 
     // Names the source being watched, for people who want to know why the screen blanks.

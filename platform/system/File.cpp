@@ -117,13 +117,31 @@ int RefusalOf(int fd) {
     return 0;
 }
 
-// The file a chain of symbolic links ends at, or the path itself when it is no link.
+// Whether the link `info` at `path` is the user's, in a folder of the user's that no one else
+// may write: then no other user can have put it there, nor can swap it for another.
+bool IsTrustedLink(const std::string& path, const struct stat& info) {
+    const uid_t user = ::geteuid();
+    if (info.st_uid != user) {
+        return false;
+    }
+    const std::string folder = FolderOf(path);
+    struct stat holder {};
+    return ::stat(folder.empty() ? "." : folder.c_str(), &holder) == 0 && holder.st_uid == user &&
+           (holder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The file a chain of symbolic links ends at, or the path itself when it is no link. Only
+// trusted links are followed: kUntrustedLink for any other on the way.
 bool FollowLinks(std::string path, std::string& target, int& error) {
     for (int hops = 0; hops <= kMostLinks; ++hops) {
         struct stat info {};
         if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
             target = std::move(path);
             return true;
+        }
+        if (!IsTrustedLink(path, info)) {
+            error = kUntrustedLink;
+            return false;
         }
         std::string link(static_cast<std::size_t>(info.st_size) + 1, '\0');
         const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
@@ -159,7 +177,8 @@ void SyncFolderOf(const std::string& path) {
 // The last resort of ReplaceFile: overwrites an existing plain file with `bytes`. The room is
 // reserved first where the file system can, so a full disk leaves the old bytes as they were.
 bool RewriteInPlace(const std::string& path, std::string_view bytes, int& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    // The path is the end of the links already followed: one put there since is not.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) {
         error = CodeOf(errno, path);
         return false;
@@ -247,6 +266,10 @@ std::string_view DescribeFileError(int code) {
             return "no space left on the disk";
         case kFileExists:
             return "a file of that name exists";
+        case kCannotMake:
+            return "its folder takes no new file";
+        case kUntrustedLink:
+            return "a link that another user may have made or may change";
         default:
             return "the system failed";
     }
@@ -352,7 +375,11 @@ bool File::OpenReplacement(const std::string& path) {
         fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     }
     if (fd < 0) {
-        error_ = CodeOf(errno, target);
+        // The file named is there, or its folder is: a folder that takes no new file (as
+        // /proc does) is not a missing file.
+        error_ = errno == ENOENT && IsDirectory(folder.empty() ? "." : folder)
+                     ? kCannotMake
+                     : CodeOf(errno, target);
         return false;
     }
     fd_ = fd;
@@ -513,13 +540,20 @@ bool ReplaceFile(std::string_view name, std::string_view bytes, int& error,
         return replaced;
     }
     error = file.error();
-    // The file itself may be writable where no new file can be made beside it. Only a plain
-    // file is opened for that: opening a device or a FIFO could do something of its own.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    // The file itself may be writable where no new file can be made beside it for want of
+    // rights or room. Only a plain file is opened for that: opening a device or a FIFO could
+    // do something of its own.
+    if (error != kAccessDenied && error != kDiskFull) {
         return false;
     }
-    return RewriteInPlace(path, bytes, error);
+    std::string target;
+    int linkError = 0;
+    struct stat info {};
+    if (!FollowLinks(path, target, linkError) || ::lstat(target.c_str(), &info) != 0 ||
+        !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    return RewriteInPlace(target, bytes, error);
 }
 
 bool RenameFile(std::string_view name, std::string_view newName, int& error,

@@ -24,6 +24,10 @@ inline constexpr int kReadFault = 30;        // the device refused a read
 inline constexpr int kGeneralFailure = 31;   // anything else
 inline constexpr int kDiskFull = 39;         // no room left: no blocks, no inodes, a quota
 inline constexpr int kFileExists = 80;       // a file of that name is already there
+inline constexpr int kCannotMake = 82;       // the folder takes no new file (as /proc does)
+// A link that another user may have made or may change: not the user's, or in a folder that
+// is not the user's alone.
+inline constexpr int kUntrustedLink = 90;
 
 // What an error code means, in a few words ("file not found").
 std::string_view DescribeFileError(int code);
@@ -50,7 +54,10 @@ class File {
         ReadOnly,      // read access only, so a read-only file opens too; not created
         // Write access to a new file beside the one named, which Commit puts in its place in
         // one step; until then, and for good when Commit is not called, the file named stays
-        // as it was. A symbolic link is followed: its target is replaced, in its own folder.
+        // as it was. A symbolic link is followed, its target replaced in its own folder, only
+        // when the link is the user's and lies in a folder of the user's that no one else may
+        // write (kUntrustedLink otherwise): another user's link could lead to any of the
+        // user's files.
         // The new file is named after the old one with ".new": a writer that ends before its
         // rename (killed, a power cut) leaves that one file, which the next replacement takes
         // over, so such files never pile up. While another process writes it, a name of its
@@ -106,8 +113,9 @@ class File {
 
 // Replaces the file `name` with `bytes` as one step, through File's Mode::Replace, so a failure
 // at any point leaves the old file whole. A read-only file, or anything that is not a plain
-// file, is refused. Where no new file can be made beside an existing one (a folder the user
-// may not write, no inodes left), the file is rewritten in place instead, after room for the
+// file, is refused, and links are followed only as Mode::Replace follows them. Where no new
+// file can be made beside an existing one (a folder the user may not write, no inodes left),
+// the file is rewritten in place instead, after room for the
 // bytes has been reserved where the file system can. Returns false with `error` set; a full
 // disk is kDiskFull.
 // `observer` is told each step of the replacement.

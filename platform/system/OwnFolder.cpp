@@ -62,10 +62,15 @@ bool MakeOwnFolder(const std::string& given, std::string& why) {
         if (!MakeWithParents(path, why)) {
             return false;
         }
-        if (::lstat(path.c_str(), &link) != 0) {
-            why = Reason("cannot look at " + path, errno);
-            return false;
-        }
+    }
+    return IsOwnFolder(path, why);
+}
+
+bool IsOwnFolder(const std::string& path, std::string& why) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0) {
+        why = Reason("cannot look at " + path, errno);
+        return false;
     }
     const uid_t user = ::geteuid();
     // A link that someone else put in the user's place could lead anywhere.

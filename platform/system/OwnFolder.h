@@ -13,4 +13,9 @@ namespace terrix::platform {
 // `why` naming the path and what was refused, otherwise.
 bool MakeOwnFolder(const std::string& path, std::string& why);
 
+// Whether the folder at `path`, a host path, is one that MakeOwnFolder takes as it is: a folder
+// of this user's that no other user may write to, or the user's link to one. Nothing is made;
+// a missing folder is false too. False, with `why` naming the path and what was refused.
+bool IsOwnFolder(const std::string& path, std::string& why);
+
 }  // namespace terrix::platform

@@ -26,6 +26,11 @@ struct PathFacts {
 // Looks at `path`, a host path, without following a link that it names.
 PathFacts LookAtPath(const std::string& path);
 
+// What `path` leads to, through any links, when it is a FIFO, a device or a socket, in a few
+// words ("a FIFO", "a character device"); empty for anything else. Nothing is opened, so a
+// FIFO holds nothing up.
+std::string SpecialFileKind(const std::string& path);
+
 // Whether `path` leads, through any links, to a plain file that this process may run.
 bool IsRunnableFile(const std::string& path);
 

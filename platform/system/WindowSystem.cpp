@@ -1053,6 +1053,32 @@ void WindowSystem::HandleRequest(const SystemRequest& request) {
         case RequestKind::ScreenResized:
             FitMaximizedToScreen();
             break;
+        case RequestKind::Moved:
+            TakePlaceFromDisplay(request.hwnd, request.place);
+            break;
+        case RequestKind::FocusChanged:
+            // An icon's title shows whether it is the active window of the display.
+            for (HWND hwnd : zOrder_) {
+                if (WindowRec* w = Find(hwnd); w != nullptr && IsIconic(hwnd)) {
+                    DrawIconOf(*w);
+                }
+            }
+            break;
+    }
+}
+
+void WindowSystem::TakePlaceFromDisplay(HWND hwnd, POINT place) {
+    // A window manager may put a window elsewhere than it was asked to (out of a panel's
+    // way): the input, the menus and the drags go by where the display shows it.
+    WindowRec* w = Find(hwnd);
+    if (w == nullptr || !w->topLevel() || !w->visible) {
+        return;
+    }
+    if (w->state == ShowState::Minimized) {
+        w->iconRect = Offset(w->iconRect, place.x - w->iconRect.left, place.y - w->iconRect.top);
+    } else if (w->state == ShowState::Normal) {
+        w->rect = Offset(w->rect, place.x - w->rect.left, place.y - w->rect.top);
+        w->normalRect = w->rect;
     }
 }
 

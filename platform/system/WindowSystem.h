@@ -314,6 +314,8 @@ class WindowSystem {
     // The queue's figures on stderr, when TERRIX_QUEUE_FIGURES is set.
     void ReportQueueFigures() const;
     void HandleRequest(const SystemRequest& request);
+    // The display shows the top-level window with its top left at `place`.
+    void TakePlaceFromDisplay(HWND hwnd, POINT place);
     // The maximised top-level windows take the screen's new size, and are told by WM_SIZE.
     void FitMaximizedToScreen();
     void CloseWhenNothingModal();

@@ -120,7 +120,9 @@ void WindowSystem::DrawIconOf(WindowRec& w) {
                             RECT{0, 0, layout.size.cx, layout.size.cy}};
     Painter painter(&target);
     const StylePainter look;
-    DrawIconCell(painter, look, layout, *picture, font, active_ == w.hwnd);
+    // Active on the display, not only among the program's own windows: with several
+    // programs' icons there, only the one with the keyboard's focus looks so.
+    DrawIconCell(painter, look, layout, *picture, font, active_ == w.hwnd && backend_.HoldsFocus());
 }
 
 bool WindowSystem::WantsDoubleClicks(HWND hwnd) const {

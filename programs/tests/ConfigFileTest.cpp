@@ -1,6 +1,7 @@
 #include "shell/ConfigFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -57,6 +58,38 @@ TEST_F(ConfigFileTest, NoFileOrAFolderOfThatNameGivesTheDefaultsSilently) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
+// A FIFO or a device of that name is no file, and not the program's to replace: it is said
+// once, at the start, and no box at the end tells of a file that could not be written. The
+// FIFO holds nothing up.
+TEST_F(ConfigFileTest, AFifoOrADeviceOfThatNameIsSaidOnceAndLeftAsItIs) {
+    ASSERT_EQ(::mkfifo((dir_ / "terrix1.ini").c_str(), 0644), 0);
+    fs::create_symlink("/dev/null", dir_ / "terrix2.ini");
+    const struct {
+        int program;
+        const char* kind;
+    } cases[] = {{1, "a FIFO"}, {2, "a character device"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string path = (dir_ / ConfigFileName(Program(c.program))).string();
+        const std::size_t shown = boxes().size();
+        ConfigFile file = File(c.program);
+        ProgramConfig config = Unset(c.program);
+        EXPECT_EQ(file.ReadConfig(config), ConfigSource::Unreadable);
+        EXPECT_TRUE(SameConfig(config, Defaults(c.program)));
+        ASSERT_EQ(boxes().size(), shown + 1);
+        const platform::MessageBoxRequest& box = boxes().back().request;
+        EXPECT_EQ(box.caption, "WARNING");
+        EXPECT_EQ(box.text, path + " is " + c.kind +
+                                ", not a file.\n\nThe program goes on with its default settings "
+                                "and patterns, and leaves it as it is.");
+        EXPECT_FALSE(file.WriteConfig(config));
+        EXPECT_EQ(boxes().size(), shown + 1);
+    }
+    EXPECT_TRUE(fs::is_fifo(dir_ / "terrix1.ini"));
+    EXPECT_EQ(fs::read_symlink(dir_ / "terrix2.ini"), "/dev/null");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+}
+
 TEST_F(ConfigFileTest, WhatAProgramWritesItReadsBack) {
     ProgramConfig written = Defaults(4);
     auto& t4 = std::get<Terrix4Config>(written);
@@ -97,10 +130,12 @@ TEST_F(ConfigFileTest, AnUnreadableFileIsReportedOnceAndKept) {
         const platform::MessageBoxRequest& box = boxes().back().request;
         EXPECT_EQ(box.caption, "WARNING");
         EXPECT_EQ(box.style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
-        EXPECT_EQ(box.text, name + ", line " + std::to_string(c.line) + ": " + c.what +
+        // The boxes name the file by its full path.
+        const std::string path = (dir_ / name).string();
+        EXPECT_EQ(box.text, path + ", line " + std::to_string(c.line) + ": " + c.what +
                                 ".\n\nThe program goes on with its default settings and "
                                 "patterns. The file has been kept as " +
-                                name + ".bad.");
+                                path + ".bad.");
         EXPECT_EQ(file.keptAs(), name + ".bad");
         EXPECT_EQ(Contents(name + ".bad"), bytes);
         // The program's end writes the records it went on with; what the user wrote stays.
@@ -120,7 +155,8 @@ TEST_F(ConfigFileTest, AKeptFileIsNeverReplacedByTheNextOne) {
     EXPECT_EQ(Contents("terrix3.ini.bad"), "first");
     EXPECT_EQ(Contents("terrix3.ini.bad2"), "second x");
     ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_NE(boxes()[0].request.text.find("kept as terrix3.ini.bad2."), std::string::npos);
+    EXPECT_NE(boxes()[0].request.text.find("kept as " + dir_.string() + "/terrix3.ini.bad2."),
+              std::string::npos);
 }
 
 TEST_F(ConfigFileTest, AFileThatCannotBeWrittenIsReportedAndStaysAsItWas) {
@@ -138,7 +174,8 @@ TEST_F(ConfigFileTest, AFileThatCannotBeWrittenIsReportedAndStaysAsItWas) {
         const platform::MessageBoxRequest& box = boxes().back().request;
         EXPECT_EQ(box.caption, "ERROR");
         EXPECT_EQ(box.style, platform::MB_OK | platform::MB_ICONSTOP);
-        EXPECT_EQ(box.text, "The settings and patterns could not be saved in " + name +
+        EXPECT_EQ(box.text, "The settings and patterns could not be saved in " +
+                                (dir_ / name).string() +
                                 ": access denied.\n\nThe file is as it was before.");
     }
     EXPECT_EQ(boxes().size(), 2u);
@@ -159,10 +196,11 @@ TEST_F(ConfigFileTest, AnUnreadableFileThatCannotBeKeptIsNotReplaced) {
     file.ReadConfig(config);
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].request.text,
-              "terrix3.ini, line 1: the delay 'x' is not a whole number.\n\nThe program goes "
-              "on with its default settings and patterns. The file could not be kept under "
-              "another name (a file of that name exists), so it will not be replaced when the "
-              "program ends.");
+              dir_.string() +
+                  "/terrix3.ini, line 1: the delay 'x' is not a whole number.\n\nThe program goes "
+                  "on with its default settings and patterns. The file could not be kept under "
+                  "another name (a file of that name exists), so it will not be replaced when the "
+                  "program ends.");
     EXPECT_FALSE(file.WriteConfig(config));
     EXPECT_EQ(Contents("terrix3.ini"), "x");
     EXPECT_EQ(boxes().size(), 1u);
@@ -229,9 +267,11 @@ TEST_F(ConfigFileTest, AFileAbove1MiBIsUnreadableAndKept) {
     EXPECT_TRUE(SameConfig(config, Defaults(4)));
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].request.text,
-              "terrix4.ini: the file is larger than 1 MiB, far larger than any configuration "
-              "file.\n\nThe program goes on with its default settings and patterns. The file "
-              "has been kept as terrix4.ini.bad.");
+              (dir_ / "terrix4.ini").string() +
+                  ": the file is larger than 1 MiB, far larger than any configuration "
+                  "file.\n\nThe program goes on with its default settings and patterns. The "
+                  "file has been kept as " +
+                  (dir_ / "terrix4.ini.bad").string() + ".");
     EXPECT_EQ(fs::file_size(dir_ / "terrix4.ini.bad"), kMaxConfigBytes + 1);
     ASSERT_TRUE(file.WriteConfig(config));
     EXPECT_EQ(Contents("terrix4.ini"), EncodeConfig(Defaults(4)));

@@ -184,12 +184,29 @@ TEST_P(ValidDelayTest, IsStoredWithTheCheckBoxesOnOk) {
     EXPECT_TRUE(backend.messageBoxes().empty());
 }
 
-// Five digits: only the first four count.
+// Every digit counts, up to the longest delay a configuration holds.
 INSTANTIATE_TEST_SUITE_P(Delays, ValidDelayTest,
                          ::testing::Values(ValidDelay{nullptr, 5}, ValidDelay{"0", 0},
-                                           ValidDelay{"12345", 1234}, ValidDelay{"9999", 9999},
-                                           ValidDelay{"  42", 42}, ValidDelay{"+7", 7},
-                                           ValidDelay{"-0", 0}));
+                                           ValidDelay{"12345", 12345}, ValidDelay{"9999", 9999},
+                                           ValidDelay{"32767", 32767}, ValidDelay{"  42", 42},
+                                           ValidDelay{"+7", 7}, ValidDelay{"-0", 0}));
+
+class DelayFromTheFileTest : public SharedDialogsTest,
+                             public ::testing::WithParamInterface<std::int16_t> {};
+
+TEST_P(DelayFromTheFileTest, IsShownWholeAndOkWithoutAnEditKeepsIt) {
+    settings.delay = GetParam();
+    const Settings before = settings;
+    backend.At(100, [&] { EXPECT_EQ(driver.Text(100), std::to_string(GetParam())); });
+    driver.Click(200, IDOK);
+    EXPECT_EQ(RunOptions(), IDOK);
+    EXPECT_EQ(settings, before);
+    EXPECT_TRUE(backend.messageBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, DelayFromTheFileTest,
+                         ::testing::Values(std::int16_t{10}, std::int16_t{9999},
+                                           std::int16_t{10000}, std::int16_t{32767}));
 
 class InvalidDelayTest : public SharedDialogsTest,
                          public ::testing::WithParamInterface<const char*> {};
@@ -220,7 +237,8 @@ TEST_P(InvalidDelayTest, IsAnsweredWithTheMessageAndTheFocusOnTheEdit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, InvalidDelayTest,
-                         ::testing::Values("-1", "", "5 ", "ab", "5x", "-", " ", "1 2"));
+                         ::testing::Values("-1", "", "5 ", "ab", "5x", "-", " ", "1 2", "32768",
+                                           "99999"));
 
 TEST_F(SharedDialogsTest, TheKeyboardAloneEditsTheOptions) {
     // The focus starts on the delay with its text selected: typing replaces it.

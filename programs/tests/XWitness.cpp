@@ -7,6 +7,10 @@
 //   x-witness watch          prints every top-level window mapped and unmapped, with its class
 //   x-witness fullscreen     a red window in the full-screen state, over the whole root
 //   x-witness dock           a green panel along the top, a dock that reserves its strip
+//   x-witness panel HEIGHT   a blue panel HEIGHT pixels high along the bottom, a dock that
+//                            reserves its strip as desktop panels do; its struts are taken
+//                            back at a line "drop" on its standard input, and it ends at the
+//                            input's end
 //   x-witness popup          a magenta window that no window manager handles, as a tooltip
 //   x-witness grabs          whether another client holds the keyboard and the pointer
 //   x-witness close WINDOW   asks the window (an id) to close, as a window manager's close
@@ -201,6 +205,38 @@ int Dock(Display* display) {
     }
 }
 
+int Panel(Display* display, int height) {
+    const int screen = DefaultScreen(display);
+    const int width = DisplayWidth(display, screen);
+    const int bottom = DisplayHeight(display, screen);
+    const Window window =
+        MakeWindow(display, 0, bottom - height, width, height, 0x0000ff, "Witness Panel");
+    SetAtoms(display, window, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK");
+    // Both forms, as panels set them: left, right, top, bottom, then the edges' extents.
+    const long partial[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1};
+    XChangeProperty(display, window, AtomOf(display, "_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(partial), 12);
+    XChangeProperty(display, window, AtomOf(display, "_NET_WM_STRUT"), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(partial), 4);
+    SetAtoms(display, window, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE");
+    // On every desktop, so its strip is reserved on each.
+    const long everyDesktop = 0xFFFFFFFF;
+    XChangeProperty(display, window, AtomOf(display, "_NET_WM_DESKTOP"), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&everyDesktop), 1);
+    MapAndWait(display, window);
+    Say("panel shown 0x%lx", window);
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin) != nullptr) {
+        if (std::strncmp(line, "drop", 4) == 0) {
+            XDeleteProperty(display, window, AtomOf(display, "_NET_WM_STRUT_PARTIAL"));
+            XDeleteProperty(display, window, AtomOf(display, "_NET_WM_STRUT"));
+            XSync(display, False);
+            Say("struts dropped");
+        }
+    }
+    return 0;
+}
+
 int Popup(Display* display) {
     const Window window = MakeWindow(display, 40, 40, 160, 80, 0xff00ff, "Witness Popup");
     XSetWindowAttributes attributes{};
@@ -327,6 +363,9 @@ int main(int argc, char** argv) {
     if (mode == "dock") {
         return Dock(display);
     }
+    if (mode == "panel" && argc > 2) {
+        return Panel(display, std::atoi(argv[2]));
+    }
     if (mode == "popup") {
         return Popup(display);
     }
@@ -341,9 +380,11 @@ int main(int argc, char** argv) {
     } else if (mode == "close" && argc > 2) {
         code = Close(display, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
     } else {
-        std::fprintf(stderr,
-                     "usage: x-witness keys TITLE | watch | fullscreen | dock | popup | grabs |"
-                     " saver | close WINDOW | video TITLE | window TITLE\n");
+        std::fprintf(
+            stderr,
+            "usage: x-witness keys TITLE | watch | fullscreen | dock | panel HEIGHT | popup |"
+            " grabs |"
+            " saver | close WINDOW | video TITLE | window TITLE\n");
     }
     XCloseDisplay(display);
     return code;

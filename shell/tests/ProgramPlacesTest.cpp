@@ -7,12 +7,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <set>
 #include <vector>
 
 #include "platform/testing/ScratchFolder.h"
+#include "shell/ConfigFile.h"
 #include "shell/FindProgramPlaces.h"
 
 namespace terrix::shell {
@@ -33,10 +35,22 @@ struct World {
     std::set<std::string> files;
     std::map<std::string, std::string> refused;
     std::vector<std::string> made;
+    std::vector<std::string> judged;
 
     FileProbe Probe() const {
         return [this](const fs::path& folder, std::string_view name) {
             return files.count((folder / name).string()) > 0;
+        };
+    }
+    OwnFolderJudge Judge() {
+        return [this](const fs::path& folder, std::string& why) {
+            judged.push_back(folder.string());
+            const auto refusal = refused.find(folder.string());
+            if (refusal == refused.end()) {
+                return true;
+            }
+            why = refusal->second;
+            return false;
         };
     }
     OwnFolderMaker Maker() {
@@ -99,6 +113,21 @@ std::vector<Case> Cases() {
     add("another program's configuration is not this one's", usual,
         {"/work/terrix2.ini", kInstalledProfiles, kInstalledStrata}, "/home/u/.config/terrix",
         "/usr/share/terrix");
+    add("a folder with the program's files that others may write is refused, and never read "
+        "from",
+        usual,
+        {"/work/terrix1.ini", "/work/profcoll.dat", "/work/stracoll.dat", kInstalledProfiles,
+         kInstalledStrata},
+        "", "/usr/share/terrix",
+        "Terrix1 cannot keep its settings in /work: /work may be written to by other users.",
+        {{"/work", "/work may be written to by other users"}});
+    add("a folder of another user's is refused", usual,
+        {"/work/profcoll.dat", "/work/stracoll.dat"}, "", "/usr/share/terrix",
+        "Terrix1 cannot keep its settings in /work: /work belongs to another user (uid 7).",
+        {{"/work", "/work belongs to another user (uid 7)"}});
+    add("a refused folder without the program's files is not looked at", usual,
+        {kInstalledProfiles, kInstalledStrata}, "/home/u/.config/terrix", "/usr/share/terrix", "",
+        {{"/work", "/work may be written to by other users"}});
     PlacesSurroundings unknown = usual;
     unknown.currentDirectory.clear();
     add("an unknown current directory is named by bare names", unknown,
@@ -184,10 +213,10 @@ std::vector<Case> Cases() {
 TEST(ProgramPlacesTest, TheFoldersChosen) {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.what);
-        World world{c.files, c.refused, {}};
+        World world{c.files, c.refused, {}, {}};
         const ProgramDescriptor program = Program(c.program);
-        const FoundPlaces found =
-            ChooseProgramPlaces(program, c.surroundings, world.Probe(), world.Maker());
+        const FoundPlaces found = ChooseProgramPlaces(program, c.surroundings, world.Probe(),
+                                                      world.Judge(), world.Maker());
         EXPECT_EQ(found.places.configFolder.string(), c.configFolder);
         EXPECT_EQ(found.places.dataFolder.string(), c.dataFolder);
         if (c.problem.empty()) {
@@ -197,10 +226,16 @@ TEST(ProgramPlacesTest, TheFoldersChosen) {
         }
         // Only the user's folder is made, and only when the current directory is not kept.
         const fs::path own = UserConfigFolder(c.surroundings);
-        const bool kept =
-            c.configFolder == c.surroundings.currentDirectory.string() && c.problem.empty();
+        const std::string current = c.surroundings.currentDirectory.string();
+        const bool holds =
+            c.files.count((c.surroundings.currentDirectory / ConfigFileName(program)).string()) >
+                0 ||
+            (c.files.count((c.surroundings.currentDirectory / "profcoll.dat").string()) > 0 &&
+             c.files.count((c.surroundings.currentDirectory / "stracoll.dat").string()) > 0);
         EXPECT_EQ(world.made,
-                  kept || own.empty() ? std::vector<std::string>{} : std::vector{own.string()});
+                  holds || own.empty() ? std::vector<std::string>{} : std::vector{own.string()});
+        // The current directory is judged whenever it would be kept.
+        EXPECT_EQ(world.judged, holds ? std::vector{current} : std::vector<std::string>{});
     }
 }
 
@@ -269,6 +304,69 @@ TEST_F(FindProgramPlacesTest, AFolderThatHoldsTheProgramsFilesIsKept) {
     fs::create_directory(Scratch("elsewhere/terrix3.ini"));
     found = FindProgramPlaces(program_);
     EXPECT_EQ(found.places.configFolder, Scratch("home") / ".config" / "terrix");
+}
+
+// The folder a program reads its files from is the user's alone, whether it is the current
+// directory or the user's folder, and whether the program runs as an icon or as a hack.
+TEST_F(FindProgramPlacesTest, AFolderThatIsNotTheUsersAloneIsNeverReadFrom) {
+    const bool root = ::geteuid() == 0;
+    struct FolderCase {
+        const char* what;
+        fs::perms mode;
+        bool theirs;  // given to another user (as root only)
+        const char* why;
+    };
+    const FolderCase cases[] = {
+        {"the user's", fs::perms(0755), false, ""},
+        {"written by the group", fs::perms(0775), false, " may be written to by other users"},
+        {"shared", fs::perms(01777), false, " may be written to by other users"},
+        {"another user's", fs::perms(0755), true, " belongs to another user (uid 65534)"},
+    };
+    for (const FolderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.theirs && !root) {
+            std::cout << "[  SKIPPED ] " << c.what << ": only root can give a folder away\n";
+            continue;
+        }
+        for (const bool current : {true, false}) {
+            SCOPED_TRACE(current ? "the current directory" : "the user's folder");
+            const fs::path folder =
+                current ? Scratch("elsewhere") / "work" : Scratch("config") / "terrix";
+            fs::remove_all(Scratch("config"));
+            fs::remove_all(Scratch("elsewhere") / "work");
+            fs::create_directories(folder);
+            scratch_.Put((folder / "terrix3.ini").string().substr(scratch_.dir().size() + 1), "");
+            fs::permissions(folder, c.mode);
+            if (c.theirs) {
+                ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+            }
+            ::setenv("XDG_CONFIG_HOME", Scratch("config").c_str(), 1);
+            StartIn(current ? "elsewhere/work" : "elsewhere");
+            for (const bool hack : {false, true}) {
+                SCOPED_TRACE(hack ? "as a hack" : "as an icon");
+                const FoundPlaces found =
+                    hack ? FindProgramPlacesToRead(program_) : FindProgramPlaces(program_);
+                const fs::path path = current ? fs::canonical(folder) : folder;
+                if (*c.why == '\0') {
+                    EXPECT_EQ(found.problem, "");
+                    EXPECT_EQ(found.places.configFolder, path);
+                } else {
+                    EXPECT_EQ(found.problem, "Terrix3 cannot keep its settings in " +
+                                                 path.string() + ": " + path.string() + c.why +
+                                                 ".");
+                    EXPECT_EQ(found.places.configFolder, fs::path());
+                    EXPECT_EQ(found.places.dataFolder, fs::path(TERRIX_DATA_DIR));
+                }
+            }
+        }
+    }
+    // A hack reads from a user's folder that is not there, and makes none.
+    ::setenv("XDG_CONFIG_HOME", Scratch("nowhere").c_str(), 1);
+    StartIn("elsewhere");
+    const FoundPlaces found = FindProgramPlacesToRead(program_);
+    EXPECT_EQ(found.problem, "");
+    EXPECT_EQ(found.places.configFolder, Scratch("nowhere") / "terrix");
+    EXPECT_FALSE(fs::exists(Scratch("nowhere")));
 }
 
 TEST_F(FindProgramPlacesTest, AConfigurationFolderThatIsAFileIsReported) {

@@ -138,6 +138,46 @@ EntryFile SystemEntry(const AutostartFolders& folders, const std::string& fileNa
     return {};
 }
 
+// The path with its control characters written out ("\n", "\x1B"), for a message.
+std::string Visible(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool HoldsControlCharacter(const std::string& path) {
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What a link in the place of the user's entry is: never an entry that terrix wrote, whatever
+// it leads to.
+std::string LinkText(const EntryFile& entry) {
+    std::error_code error;
+    const fs::path target = fs::read_symlink(entry.path, error);
+    return entry.path.string() + " is a symbolic link" + (error ? "" : " to " + target.string()) +
+           ", not an entry that terrix wrote";
+}
+
 std::string FolderList(const AutostartFolders& folders) {
     std::string list = folders.user.string();
     for (std::size_t i = 0; i < folders.system.size(); ++i) {
@@ -244,6 +284,13 @@ AutostartOutcome EnableAutostart(const shell::ProgramDescriptor& program,
     if (found.path.empty()) {
         return Failed(found.problem);
     }
+    // A line end would cut the entry's Exec line in two, and desktops read no other control
+    // character in a value either.
+    if (HoldsControlCharacter(found.path.string())) {
+        return Failed("the path of " + fileName + ", " + Visible(found.path.string()) +
+                      ", holds a control character, which a desktop entry cannot hold; nothing "
+                      "was written (install Terrix where its path has none)");
+    }
     const EntryFile entry = LookAtEntry(folders.user / (fileName + ".desktop"));
     if (const std::string refusal = Refusal(entry, fileName); !refusal.empty()) {
         return Failed(refusal + "; not replaced (move it away to enable " + fileName + ")");
@@ -307,6 +354,20 @@ AutostartOutcome AutostartStatus(const shell::ProgramDescriptor& program,
             return Done("disabled: no entry in " + FolderList(folders));
         }
         where = " (system-wide)";
+    }
+    if (entry.facts.kind == PathFacts::Kind::Link) {
+        // A desktop reads the entry through the link, so what it leads to decides.
+        const std::string link = LinkText(entry);
+        if (!entry.text) {
+            return Failed(link + "; " + entry.readProblem);
+        }
+        if (const std::string off = TurnedOffBy(*entry.text); !off.empty()) {
+            return Done("disabled: " + link + "; it has " + off);
+        }
+        const std::string started = StartedProgram(*entry.text);
+        return Done("enabled: " + link + "; it starts " +
+                    (started.empty() ? "no program" : started) +
+                    (StartsProgram(*entry.text, fileName) ? "" : ", not " + fileName));
     }
     if (!entry.text) {
         return Failed(entry.readProblem);

@@ -54,7 +54,8 @@ struct AutostartOutcome {
 
 // Writes the program's entry into the user's folder, starting the program found beside the
 // tool. An entry already there is replaced only when it is a plain file of the user's that
-// starts this program or is Hidden; anything else there is left alone and refused.
+// starts this program or is Hidden; anything else there is left alone and refused. A program
+// whose path holds a control character (a line end, a tab) is refused: no entry can hold it.
 AutostartOutcome EnableAutostart(const shell::ProgramDescriptor& program,
                                  const AutostartSurroundings& surroundings);
 
@@ -63,7 +64,8 @@ AutostartOutcome EnableAutostart(const shell::ProgramDescriptor& program,
 AutostartOutcome DisableAutostart(const shell::ProgramDescriptor& program,
                                   const AutostartSurroundings& surroundings);
 
-// "enabled: PATH" or "disabled: why", from the entry that counts for the user.
+// "enabled: PATH" or "disabled: why", from the entry that counts for the user. A link in the
+// place of the user's entry is said to be one, with what the entry it leads to does.
 AutostartOutcome AutostartStatus(const shell::ProgramDescriptor& program,
                                  const AutostartSurroundings& surroundings);
 

@@ -78,8 +78,8 @@ class GeneratePatternDlgTest : public testing::PatternDialogTest<GeneratePattern
         EXPECT_GT(picture.width(), 300);
         const int yellow = testing::CountPixels(
             picture, [](COLORREF c) { return RedOf(c) > 40 && GreenOf(c) > 40 && BlueOf(c) < 30; });
-        // The smaller preview, of the wave form, is about 97 x 72 pixels at 96 dpi.
-        EXPECT_GT(yellow, 97 * 72 * 9 / 10);
+        // The smaller preview, of the wave form, is about 114 x 72 pixels at 96 dpi.
+        EXPECT_GT(yellow, 114 * 72 * 9 / 10);
     }
 
     bool waves;
@@ -138,30 +138,58 @@ TEST_F(GeneratePatternDlgTest, OpeningShowsTheCurrentPatternAndTheCommentsOfTheL
 
 struct StrataCase {
     const char* typed;
-    std::int16_t applied;
-    COLORREF colour;  // of the scheme OK hands back
+    std::int16_t applied;  // by typing
+    COLORREF colour;       // of the scheme applied
+    bool taken;            // by OK, which refuses what is no number from 1 to 20
 };
 
 class StrataTest : public GeneratePatternDlgTest,
                    public ::testing::WithParamInterface<StrataCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Typed, StrataTest,
-                         ::testing::Values(StrataCase{"0", 1, MakeColour(10, 10, 10)},
-                                           StrataCase{"21", 1, MakeColour(10, 10, 10)},
-                                           StrataCase{"a", 1, MakeColour(10, 10, 10)},
-                                           StrataCase{"", 1, MakeColour(10, 10, 10)},
-                                           StrataCase{" 7", 7, MakeColour(0, 200, 0)},
-                                           StrataCase{"6", 6, MakeColour(200, 0, 0)}));
+                         ::testing::Values(StrataCase{"0", 1, MakeColour(10, 10, 10), false},
+                                           StrataCase{"21", 1, MakeColour(10, 10, 10), false},
+                                           StrataCase{"a", 1, MakeColour(10, 10, 10), false},
+                                           StrataCase{"", 1, MakeColour(10, 10, 10), false},
+                                           StrataCase{" 7", 7, MakeColour(0, 200, 0), true},
+                                           StrataCase{"6", 6, MakeColour(200, 0, 0), true}));
 
-TEST_P(StrataTest, TheStrataEditAppliesOneToTwentyAndSilentlyOneForAnythingElse) {
+TEST_P(StrataTest, TypingAppliesOneToTwentyAndSilentlyOneForAnythingElseWhichOkRefuses) {
     const StrataCase& c = GetParam();
+    const PatternList4 listBefore = list;
+    const ColourRec coloursBefore = colours;
     Replace(100, 122, c.typed);
-    backend.At(250, [&] { EXPECT_EQ(driver.Text(122), c.typed); });
-    driver.Click(300, 1);
-    EXPECT_EQ(Execute(), IDOK);
-    EXPECT_TRUE(backend.messageBoxes().empty());
-    EXPECT_EQ(list.strata, c.applied);
-    EXPECT_EQ(colours.colour(0), c.colour);
+    backend.At(250, [&] {
+        EXPECT_EQ(driver.Text(122), c.typed);
+        EXPECT_EQ(dialog->strata(), c.applied);
+        EXPECT_EQ(dialog->workingColours().colour(0), c.colour);
+        EXPECT_TRUE(backend.messageBoxes().empty());
+    });
+    if (c.taken) {
+        driver.Click(300, 1);
+        EXPECT_EQ(Execute(), IDOK);
+        EXPECT_TRUE(backend.messageBoxes().empty());
+        EXPECT_EQ(list.strata, c.applied);
+        EXPECT_EQ(colours.colour(0), c.colour);
+    } else {
+        ExpectOkRefused(300, 122);
+        EXPECT_EQ(Execute(), IDCANCEL);
+        EXPECT_EQ(list, listBefore);
+        EXPECT_EQ(colours.colours, coloursBefore.colours);
+    }
+}
+
+TEST_F(GeneratePatternDlgTest, ASeedLongerThanTwentyCharactersDrawsItsStartAndOkRefusesIt) {
+    // Narrow letters: the edit holds more of them than a seed has.
+    const std::string typed(22, 'i');
+    Replace(100, 120, typed);
+    backend.At(250, [&] {
+        EXPECT_EQ(driver.Text(120), typed);
+        EXPECT_EQ(dialog->workingSeed().view(), typed.substr(0, 20));
+    });
+    ExpectOkRefused(300, 120);
+    EXPECT_EQ(Execute(), IDCANCEL);
+    EXPECT_EQ(seed.view(), "abc123");
 }
 
 TEST_F(GeneratePatternDlgTest, AnEmptySeedDrawsTheSeedXAndAddStoresIt) {
@@ -201,14 +229,18 @@ TEST_F(GeneratePatternDlgTest, SelectingAnEntryFillsTheEditsAndOkMakesItCurrent)
     EXPECT_EQ(colours.colour(0), MakeColour(200, 0, 0));
 }
 
-TEST_F(GeneratePatternDlgTest, AnEntryOutsideTheTypedRangeIsAppliedUnchanged) {
+TEST_F(GeneratePatternDlgTest, AnEntryOutsideTheTypedRangeIsAppliedUnchangedAndOkRefusesIt) {
     list.entries[1].strata = 33;  // only a hand-edited file holds this
+    const PatternList4 before = list;
     driver.PickListItem(100, 110, 1);
-    driver.Click(300, 1);
-    EXPECT_EQ(Execute(), IDOK);
-    EXPECT_EQ(list.strata, 33);
-    // No scheme 33: the colours stay those of the scheme typing applied last (1, for "33").
-    EXPECT_EQ(colours.colour(0), MakeColour(10, 10, 10));
+    backend.At(250, [&] {
+        EXPECT_EQ(dialog->strata(), 33);
+        // No scheme 33: the colours stay those of the scheme typing applied last (1, for "33").
+        EXPECT_EQ(dialog->workingColours().colour(0), MakeColour(10, 10, 10));
+    });
+    ExpectOkRefused(300, 122);
+    EXPECT_EQ(Execute(), IDCANCEL);
+    EXPECT_EQ(list, before);
 }
 
 TEST_F(GeneratePatternDlgTest, UpdateAndDeleteWorkOnTheSelectedEntryAndLeaveNoSelection) {
@@ -243,6 +275,7 @@ TEST_F(GeneratePatternDlgTest, TheThirtyFirstEntryShowsTheListFullWarning) {
         list.entries[static_cast<std::size_t>(i)] = Entry("s", 1, std::to_string(i));
     }
     driver.Click(100, 200);
+    backend.At(150, [&] { EXPECT_TRUE(ListShows(110, 29)) << "the 30th is scrolled into view"; });
     driver.Click(200, 200);
     driver.Click(300, 1);
     EXPECT_EQ(Execute(), IDOK);

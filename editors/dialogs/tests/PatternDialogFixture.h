@@ -25,6 +25,7 @@
 #include "platform/dialogs/DialogTemplate.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/fonts/TtfFontSource.h"
+#include "platform/gdi/StylePainter.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/system/PngFile.h"
 #include "platform/system/Resources.h"
@@ -134,6 +135,27 @@ class PatternDialogTest : public ::testing::Test {
         }
     }
 
+    // OK at `atMs` refuses what edit `id` shows: one more invalid-value message, owned by the
+    // dialog, which stays open with the focus on that edit until the Escape 100 ms on.
+    void ExpectOkRefused(std::int64_t atMs, int id) {
+        auto boxesBefore = std::make_shared<std::size_t>(0);
+        backend.At(atMs - 10,
+                   [this, boxesBefore] { *boxesBefore = backend.messageBoxes().size(); });
+        driver.Click(atMs, platform::IDOK);
+        backend.At(atMs + 60, [this, boxesBefore, id] {
+            ASSERT_TRUE(dialog->handle()) << "OK closed the dialog";
+            EXPECT_EQ(driver.Dialog(), dialog->handle());
+            EXPECT_EQ(driver.FocusId(), id);
+            ASSERT_EQ(backend.messageBoxes().size(), *boxesBefore + 1);
+            const platform::MessageBoxRequest& box = backend.messageBoxes().back().request;
+            EXPECT_EQ(box.text, "Invalid value, please try again.");
+            EXPECT_EQ(box.caption, "ERROR");
+            EXPECT_EQ(box.style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            EXPECT_EQ(box.owner, dialog->handle());
+        });
+        driver.Key(atMs + 100, platform::VK_ESCAPE);
+    }
+
     // A press held as a user holds it, so that the button is drawn pushed in between.
     void Press(std::int64_t atMs, int id) {
         backend.At(atMs, [this, id] {
@@ -235,6 +257,18 @@ class PatternDialogTest : public ::testing::Test {
             FAIL() << "stream error " << code << " " << info;
         };
         ASSERT_TRUE(WritePatternFile(types, fileName, items, fail, folder.path().string()));
+    }
+
+    // Whether item `index` of list box `id` shows whole: between the top item and the last
+    // row that fits.
+    bool ListShows(int id, int index) {
+        const platform::HWND list = driver.Item(id);
+        platform::RECT r;
+        system.GetClientRect(list, r);
+        const auto rowHeight = system.SendMessage(list, platform::LB_GETITEMHEIGHT, 0, 0);
+        const auto top = system.SendMessage(list, platform::LB_GETTOPINDEX, 0, 0);
+        const auto rows = platform::StylePainter::ListBoxInside(r).height() / rowHeight;
+        return index >= top && index < top + rows;
     }
 
     std::vector<std::string> Captions() const {

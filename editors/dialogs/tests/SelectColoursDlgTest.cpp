@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -233,6 +234,103 @@ TEST_F(SelectColoursDlgTest, Swatch153SetsTheFromColourMarksItAndRestartsThePrev
     EXPECT_EQ(currentColours.colour(-2), lowest);
 }
 
+// What a swatch shows, read from its window's pixels: a black frame on its edge, the ring just
+// inside it red when it carries the marker, and the focus dots two pixels further in.
+struct SwatchLook {
+    bool framed = true;
+    bool ringRed = true;
+    bool ringWhite = true;
+    int focusDots = 0;
+};
+
+SwatchLook LookOf(const WindowSystem& system, HWND swatch) {
+    RECT area;
+    const Framebuffer* fb = system.PixelsOf(swatch, &area);
+    RECT r;
+    system.GetClientRect(swatch, r);
+    const auto at = [&](int x, int y) {
+        return ColourOfPixel(fb->at(area.left + x, area.top + y));
+    };
+    SwatchLook look;
+    // Every pixel of a ring `inset` pixels in from the edge passes `test`.
+    const auto ring = [&](int inset, auto test) {
+        bool all = true;
+        for (int x = inset; x < r.right - inset; ++x) {
+            all = all && test(at(x, inset)) && test(at(x, r.bottom - 1 - inset));
+        }
+        for (int y = inset; y < r.bottom - inset; ++y) {
+            all = all && test(at(inset, y)) && test(at(r.right - 1 - inset, y));
+        }
+        return all;
+    };
+    look.framed = ring(0, [](COLORREF c) { return c == MakeColour(0, 0, 0); });
+    look.ringRed = ring(1, [](COLORREF c) { return c == MakeColour(255, 0, 0); });
+    look.ringWhite = ring(1, [](COLORREF c) { return c == MakeColour(255, 255, 255); });
+    const COLORREF fill = at(r.right / 2, r.bottom / 2);
+    for (int x = 3; x < r.right - 3; ++x) {
+        for (int y = 3; y < r.bottom - 3; ++y) {
+            const bool onDots = x == 3 || y == 3 || x == r.right - 4 || y == r.bottom - 4;
+            look.focusDots += onDots && at(x, y) != fill ? 1 : 0;
+        }
+    }
+    return look;
+}
+
+TEST_F(SelectColoursDlgTest, SwatchesAreDrawnInsideTheirButtonsWithTheMarkerAndTheFocusShown) {
+    struct Step {
+        const char* name;
+        std::function<void(std::int64_t)> act;
+        int topMarker;
+        int focused;  // the swatch with the focus, 0 for none
+    };
+    const Step steps[] = {
+        {"as opened", [](std::int64_t) {}, 150, 0},
+        {"a press and a release at once on 153",
+         [&](std::int64_t at) {
+             backend.At(at, [&] {
+                 const POINT p = driver.Middle(153);
+                 backend.ButtonDown(backend.ClockMs(), MouseButton::Left, p.x, p.y);
+                 backend.ButtonUp(backend.ClockMs(), MouseButton::Left, p.x, p.y);
+             });
+         },
+         153, 153},
+        {"Tab onto the next swatch", [&](std::int64_t at) { driver.Key(at, VK_TAB); }, 153, 154},
+        {"Space on it", [&](std::int64_t at) { driver.Key(at, VK_SPACE); }, 154, 154},
+        {"Tab to the last of the row and Space",
+         [&](std::int64_t at) {
+             for (int k = 0; k < 11; ++k) {
+                 driver.Key(at + 10 * k, VK_TAB);
+             }
+             driver.Key(at + 150, VK_SPACE);
+         },
+         165, 165},
+    };
+    std::int64_t at = 500;
+    for (const Step& s : steps) {
+        s.act(at);
+        backend.At(at + 300, [&, s] {
+            SCOPED_TRACE(s.name);
+            EXPECT_EQ(dialog->topMarker(), s.topMarker - 150);
+            for (int id = 150; id < 186; id = id == 165 ? 170 : id + 1) {
+                SCOPED_TRACE(id);
+                const SwatchLook look = LookOf(system, driver.Item(id));
+                const bool marked = id == s.topMarker || id == 170;
+                EXPECT_TRUE(look.framed);
+                EXPECT_EQ(look.ringRed, marked);
+                EXPECT_EQ(look.ringWhite, !marked);
+                if (id == s.focused) {
+                    EXPECT_GT(look.focusDots, 10);
+                } else {
+                    EXPECT_EQ(look.focusDots, 0);
+                }
+            }
+        });
+        at += 400;
+    }
+    driver.Key(at, VK_ESCAPE);
+    EXPECT_EQ(Execute(), IDCANCEL);
+}
+
 TEST_F(SelectColoursDlgTest, TwoFiftySixInEdit124ShowsTheMessageAndKeepsTheFocusThere) {
     HWND shown{};
     backend.At(50, [&] { shown = driver.Dialog(); });
@@ -250,6 +348,24 @@ TEST_F(SelectColoursDlgTest, TwoFiftySixInEdit124ShowsTheMessageAndKeepsTheFocus
     EXPECT_EQ(box.style, MB_OK | MB_ICONEXCLAMATION);
     EXPECT_EQ(box.owner, shown);
     EXPECT_EQ(list.current.toGreen, 255);
+}
+
+TEST_F(SelectColoursDlgTest, OkBeforeTheRebuildTimerTicksHandsBackTheRampOfTheValuesShown) {
+    // The rebuild timer ticks at 1.0 s and 1.2 s; the value is typed and OK pressed between.
+    Replace(1000, 120, "255");
+    backend.At(1045, [&] {
+        EXPECT_EQ(driver.Text(120), "255");
+        EXPECT_EQ(dialog->workingColours().colour(-2), MakeColour(0, 0, 0));
+    });
+    driver.Click(1050, 1);
+    std::int64_t endedMicros = 0;
+    EXPECT_EQ(ExecuteUntilEnded(endedMicros), IDOK);
+    EXPECT_EQ(list.current.fromRed, 255);
+    // From (255, 0, 0) to (255, 0, 0): every height red.
+    for (int h = currentColours.first; h <= currentColours.last; ++h) {
+        SCOPED_TRACE(h);
+        EXPECT_EQ(currentColours.colour(h), MakeColour(255, 0, 0));
+    }
 }
 
 struct NewPatternCase {
@@ -344,6 +460,29 @@ TEST_F(SelectColoursDlgTest, AddUpdateAndDeleteEditTheCopyThatOkHandsBack) {
     EXPECT_EQ(list.entries[2], RampRec{});
     // The selected entry's values are the current ramp.
     EXPECT_EQ(list.current, Ramp("Black to green", {0, 0, 0, 0, 255, 0}));
+}
+
+TEST_F(SelectColoursDlgTest, AnAddedRampIsScrolledIntoViewAndTheListShowsWholeRows) {
+    list.count = 12;
+    for (int i = 0; i < 12; ++i) {
+        list.entries[static_cast<std::size_t>(i)] = Ramp(std::to_string(i), {0, 0, 0, 0, 0, 0});
+    }
+    backend.At(100, [&] {
+        EXPECT_TRUE(ListShows(110, 0));
+        EXPECT_FALSE(ListShows(110, 11));
+        platform::RECT r;
+        system.GetClientRect(driver.Item(110), r);
+        EXPECT_EQ(platform::StylePainter::ListBoxInside(r).height() %
+                      system.SendMessage(driver.Item(110), LB_GETITEMHEIGHT, 0, 0),
+                  0);
+    });
+    driver.Click(200, 200);
+    backend.At(300, [&] {
+        EXPECT_EQ(driver.ListItems(110).size(), 13u);
+        EXPECT_TRUE(ListShows(110, 12)) << "the new ramp is scrolled into view";
+    });
+    driver.Key(400, VK_ESCAPE);
+    EXPECT_EQ(Execute(), IDCANCEL);
 }
 
 TEST_F(SelectColoursDlgTest, AThirtyFirstEntryShowsTheListFullMessage) {

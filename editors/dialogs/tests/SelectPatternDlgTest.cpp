@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,41 +152,55 @@ TEST_F(SelectPatternDlgTest, AnAddedEntryReadsBackIntoTheEditsWhenSelected) {
 
 struct TypingCase {
     const char* typed;
-    int messages;
-    int storedStrata;  // the last number that typing accepted
+    int messages;              // while typing
+    std::optional<int> taken;  // by OK; none: OK refuses the text
 };
 
 class TypingTest : public SelectPatternDlgTest, public ::testing::WithParamInterface<TypingCase> {};
 
 // Each key is its own EN_UPDATE: "21" is "2" accepted, then "21" refused; " 6" is " " refused,
-// then " 6" accepted.
+// then " 6" accepted. OK reads the whole text again: "21" leaves 2 in force, which OK does not
+// take.
 INSTANTIATE_TEST_SUITE_P(Strata, TypingTest,
-                         ::testing::Values(TypingCase{"21", 1, 2}, TypingCase{"0", 0, 0},
+                         ::testing::Values(TypingCase{"21", 1, std::nullopt}, TypingCase{"0", 0, 0},
                                            TypingCase{"20", 0, 20}, TypingCase{" 6", 1, 6},
-                                           TypingCase{"6 ", 1, 6}, TypingCase{"x", 1, 12},
-                                           TypingCase{"-0", 1, 0}, TypingCase{"-", 1, 12}));
+                                           TypingCase{"6 ", 1, std::nullopt},
+                                           TypingCase{"x", 1, std::nullopt}, TypingCase{"-0", 1, 0},
+                                           TypingCase{"-", 1, std::nullopt}));
 
-TEST_P(TypingTest, TheStrataEditAcceptsZeroToTwentyAndRefusesTheRestWithTheMessage) {
+TEST_P(TypingTest, TheStrataEditAcceptsZeroToTwentyAndOkTakesOnlyWhatItShows) {
     const TypingCase& c = GetParam();
+    const PatternList1 before = list;
     HWND shown;
     backend.At(50, [&] { shown = driver.Dialog(); });
     Replace(100, 122, c.typed);
     driver.Click(300, 130);  // the focus away, to see that the message brings it back
+    std::size_t typingMessages = 0;
     backend.At(290, [&] {
+        typingMessages = backend.messageBoxes().size();
+        EXPECT_EQ(driver.Text(122), c.typed);
         if (c.messages > 0) {
             EXPECT_EQ(driver.FocusId(), 122);
         }
     });
-    driver.Click(400, 1);
-    EXPECT_EQ(Execute(), IDOK);
-    ASSERT_EQ(backend.messageBoxes().size(), static_cast<std::size_t>(c.messages));
+    if (c.taken) {
+        driver.Click(400, 1);
+        EXPECT_EQ(Execute(), IDOK);
+        EXPECT_EQ(list.strata, *c.taken);
+    } else {
+        ExpectOkRefused(400, 122);
+        EXPECT_EQ(Execute(), IDCANCEL);
+        EXPECT_EQ(list, before);
+    }
+    EXPECT_EQ(typingMessages, static_cast<std::size_t>(c.messages));
+    ASSERT_EQ(backend.messageBoxes().size(),
+              static_cast<std::size_t>(c.messages) + (c.taken ? 0 : 1));
     for (const auto& box : backend.messageBoxes()) {
         EXPECT_EQ(box.request.text, "Invalid value, please try again.");
         EXPECT_EQ(box.request.caption, "ERROR");
         EXPECT_EQ(box.request.style, MB_OK | MB_ICONEXCLAMATION);
         EXPECT_EQ(box.request.owner, shown);
     }
-    EXPECT_EQ(list.strata, c.storedStrata);
 }
 
 TEST_F(SelectPatternDlgTest, AddWithMinusOneInTheYEditShowsTheMessageOnThatEditAndAddsNothing) {
@@ -199,21 +214,26 @@ TEST_F(SelectPatternDlgTest, AddWithMinusOneInTheYEditShowsTheMessageOnThatEditA
         EXPECT_EQ(driver.FocusId(), 121);
         EXPECT_EQ(driver.ListItems(110), std::vector<std::string>{"P02P05S06: Second"});
     });
-    driver.Click(400, 1);
+    Replace(400, 121, "5");
+    driver.Click(600, 1);
     EXPECT_EQ(Execute(), IDOK);
     EXPECT_EQ(list.count, 1);
+    EXPECT_EQ(list.yProfile, 5);
 }
 
-TEST_F(SelectPatternDlgTest, NumbersAboveTwentyAreStoredByAddAndRefusedAgainWhenSelected) {
+TEST_F(SelectPatternDlgTest, NumbersAboveTwentyAreStoredByAddAndRefusedWhenSelectedAndByOk) {
     Replace(100, 120, "25");  // "2" accepted, "25" refused by typing
     driver.Click(200, 200);
     backend.At(250,
                [&] { EXPECT_EQ(driver.ListItems(110).back(), "P25P03S12: Selected sample 1"); });
     driver.PickListItem(300, 110, 1);
-    driver.Click(400, 1);
-    EXPECT_EQ(Execute(), IDOK);
-    EXPECT_EQ(backend.messageBoxes().size(), 2u);  // typing "25", then reading it back
-    EXPECT_EQ(list.xProfile, 25);                  // applied all the same
+    backend.At(390, [&] { EXPECT_EQ(driver.Text(120), "25"); });
+    ExpectOkRefused(400, 120);
+    EXPECT_EQ(Execute(), IDCANCEL);
+    // Typing "25", reading it back from the entry, and OK.
+    EXPECT_EQ(backend.messageBoxes().size(), 3u);
+    EXPECT_EQ(list.xProfile, 3);
+    EXPECT_EQ(list.count, 1);
 }
 
 TEST_F(SelectPatternDlgTest, TheThirtyFirstEntryShowsTheListFullWarning) {
@@ -222,6 +242,7 @@ TEST_F(SelectPatternDlgTest, TheThirtyFirstEntryShowsTheListFullWarning) {
         list.entries[static_cast<std::size_t>(i)].text.Set("P02P02S02: " + std::to_string(i));
     }
     driver.Click(100, 200);  // the 30th
+    backend.At(150, [&] { EXPECT_TRUE(ListShows(110, 29)) << "the 30th is scrolled into view"; });
     driver.Click(200, 200);  // the 31st
     driver.Click(300, 1);
     EXPECT_EQ(Execute(), IDOK);
@@ -376,12 +397,12 @@ TEST_F(SelectPatternDlgTest, ASnapshotShowsTheDialogWithItsPreviewDrawn) {
     ASSERT_NO_FATAL_FAILURE(SnapshotThenCancel(3000, "select-pattern-dialog.png", picture));
     EXPECT_GT(picture.width(), 300);
     EXPECT_GT(picture.height(), 150);
-    // The preview (about 97 x 143 pixels at 96 dpi) in the yellows of strata 12; nothing
+    // The preview (about 114 x 138 pixels at 96 dpi) in the yellows of strata 12; nothing
     // else of the dialog is yellow.
     const int yellow = testing::CountPixels(
         picture, [](COLORREF c) { return RedOf(c) > 80 && GreenOf(c) > 80 && BlueOf(c) < 40; });
-    EXPECT_GT(yellow, 97 * 143 * 9 / 10);
-    EXPECT_LT(yellow, 97 * 143 * 11 / 10);
+    EXPECT_GT(yellow, 114 * 138 * 9 / 10);
+    EXPECT_LT(yellow, 114 * 138 * 11 / 10);
 }
 
 }  // namespace

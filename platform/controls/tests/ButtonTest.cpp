@@ -202,6 +202,28 @@ TEST_F(ButtonTest, AnOwnerDrawnButtonAsksItsParentToDrawItWhenInvalidated) {
          {{160, ODS_SELECTED}, {160, 0}},
          160,
          edit},
+        {"pressed and released at once: drawn pushed all the same",
+         [&] {
+             Play([&](std::int64_t at) {
+                 backend.ButtonDown(at, MouseButton::Left, 110, 20);
+                 backend.ButtonUp(at, MouseButton::Left, 110, 20);
+             });
+         },
+         {{160, ODS_SELECTED}, {160, 0}},
+         160,
+         edit},
+        {"Space pressed and released at once",
+         [&] {
+             system.SetFocus(swatch);
+             Drain();
+             requests.clear();
+             backend.KeyPress(backend.ClockMs() + 1, VK_SPACE, ' ');
+             Play([](std::int64_t) {});
+             system.SetFocus(edit);
+         },
+         {{160, ODS_SELECTED | ODS_FOCUS}, {160, ODS_FOCUS}, {160, 0}},
+         160,
+         edit},
         {"a tab stop takes the focus",
          [&] { ClickOn(stop); },
          {{170, ODS_SELECTED | ODS_FOCUS}, {170, ODS_FOCUS}},

@@ -204,6 +204,38 @@ TEST_F(ListBoxTest, TheScrollBarScrollsWithoutSelecting) {
     EXPECT_EQ(system.SendMessage(list, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS);
 }
 
+TEST_F(ListBoxTest, AListIsMadeWholeRowsTallUnlessItsStyleSaysOtherwise) {
+    struct Case {
+        const char* name;
+        int height;
+        DWORD style;
+        int made;  // the height it is made with
+    };
+    // Rows of 13 inside a border of 2.
+    const Case cases[] = {
+        {"four rows exactly", 56, kStyle, 56},
+        {"four rows and a half", 62, kStyle, 56},
+        {"a pixel short of five rows", 68, kStyle, 56},
+        {"five rows", 69, kStyle, 69},
+        {"not even one row", 12, kStyle, 12},
+        {"without a scroll bar", 62, 0, 56},
+        {"cut rows asked for", 62, kStyle | LBS_NOINTEGRALHEIGHT, 62},
+    };
+    int id = kId;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND list = Make("listbox", "", c.style, RECT{10, 10, 110, 10 + c.height}, ++id);
+        for (int i = 0; i < 8; ++i) {
+            Add(list, "xx");
+        }
+        Drain();
+        RECT r;
+        system.GetWindowRect(list, r);
+        EXPECT_EQ(r, (RECT{10, 10, 110, 10 + c.made}));
+        system.DestroyWindow(list);
+    }
+}
+
 TEST_F(ListBoxTest, TheBarIsAlwaysShownAndGreyedWhenEverythingFits) {
     const HWND few = MakeList(2);
     const HWND many = Make("listbox", "", kStyle, RECT{120, 10, 220, 66}, kId + 1);

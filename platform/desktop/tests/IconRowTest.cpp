@@ -1,4 +1,5 @@
-// Where the next icon goes along the bottom of one or several monitors.
+// Where the next icon goes along the bottom of one or several monitors, within what panels
+// leave of them, and where icons go when that changes.
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,71 @@ TEST(IconRowTest, AClaimHoldsForAFewSecondsAndABrokenPropertyHoldsNone) {
     // Negative places (a monitor left of the first) survive the 32-bit items.
     const IconClaim left{7, 0xfffffff0, RECT{-1280, 672, -1216, 720}};
     EXPECT_EQ(DecodeIconClaims(EncodeIconClaims({left})), std::vector<IconClaim>{left});
+}
+
+TEST(IconRowTest, TheWorkAreaIsEachMonitorButWhatPanelsKeep) {
+    const RECT screen{0, 0, 1600, 600};
+    const std::vector<RECT> heads{RECT{0, 0, 800, 600}, RECT{800, 0, 1600, 600}};
+    const Strut bottom30 = *StrutOf({0, 0, 0, 30});
+    const Strut bottomOfRight = *StrutOf({0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 800, 1599});
+    const Strut left50 = *StrutOf({50, 0, 0, 0});
+    const Strut top24 = *StrutOf({0, 0, 24, 0, 0, 0, 0, 0, 0, 1599, 0, 0});
+    struct Case {
+        const char* what;
+        std::vector<Strut> struts;
+        std::optional<RECT> workArea;
+        std::vector<RECT> areas;
+    };
+    const Case cases[] = {
+        {"no panel", {}, std::nullopt, heads},
+        {"a panel along the whole bottom",
+         {bottom30},
+         std::nullopt,
+         {RECT{0, 0, 800, 570}, RECT{800, 0, 1600, 570}}},
+        {"a panel along the right monitor's bottom only",
+         {bottomOfRight},
+         std::nullopt,
+         {RECT{0, 0, 800, 600}, RECT{800, 0, 1600, 560}}},
+        {"panels on three edges",
+         {bottom30, left50, top24},
+         std::nullopt,
+         {RECT{50, 24, 800, 570}, RECT{800, 24, 1600, 570}}},
+        {"the window manager's work area",
+         {},
+         RECT{0, 0, 1600, 580},
+         {RECT{0, 0, 800, 580}, RECT{800, 0, 1600, 580}}},
+        {"a strut over all of a monitor leaves it whole",
+         {*StrutOf({0, 0, 0, 600})},
+         std::nullopt,
+         heads},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(WorkAreas(heads, screen, c.struts, c.workArea), c.areas);
+    }
+    EXPECT_FALSE(StrutOf({1, 2, 3}));
+    EXPECT_EQ(StrutOf({0, 0, 0, -5})->bottom, 0);
+}
+
+TEST(IconRowTest, IconsFollowTheWorkAreaOfTheirMonitor) {
+    const std::vector<RECT> before{RECT{0, 0, 800, 570}, RECT{800, 0, 1600, 600}};
+    const std::vector<RECT> now{RECT{0, 0, 800, 600}, RECT{800, 0, 1600, 550}};
+    struct Case {
+        const char* what;
+        RECT icon;
+        RECT fitted;
+    };
+    const Case cases[] = {
+        {"on the bottom, which goes down", RECT{64, 522, 128, 570}, RECT{64, 552, 128, 600}},
+        {"on the bottom, which goes up", RECT{900, 552, 964, 600}, RECT{900, 502, 964, 550}},
+        {"moved up by the user: it stays", RECT{64, 300, 128, 348}, RECT{64, 300, 128, 348}},
+        {"partly out of the new area: it comes in", RECT{900, 520, 964, 568},
+         RECT{900, 502, 964, 550}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FitIconIntoWorkArea(c.icon, before, now), c.fitted);
+    }
 }
 
 }  // namespace

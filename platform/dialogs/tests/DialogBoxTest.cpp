@@ -6,6 +6,7 @@
 
 #include "platform/dialogs/DialogUnits.h"
 #include "platform/dialogs/tests/DialogTestBase.h"
+#include "platform/gdi/StylePainter.h"
 
 namespace terrix::platform::testing {
 namespace {
@@ -19,15 +20,17 @@ TEST_F(DialogTest, DialogUnitsComeFromTheDialogFontAtTheDisplaysDensity) {
         int dpi;
         DialogBaseUnits about;  // the character cell, within a pixel or two
     };
-    const Case cases[] = {{96, {6, 13}}, {192, {12, 26}}};
+    const Case cases[] = {{96, {7, 13}}, {192, {14, 26}}};
     std::vector<int> cancelWidths;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dpi);
         backend.SetDpi(c.dpi);
         const Font& font = DialogFont();
         const DialogBaseUnits base = BaseUnitsOf(font);
-        EXPECT_EQ(base.width,
-                  (font.Measure("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") + 26) / 52);
+        // A sixth more than the average letter.
+        EXPECT_EQ(
+            base.width,
+            (7 * font.Measure("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") + 156) / 312);
         EXPECT_EQ(base.height, font.LineHeight());
         EXPECT_NEAR(base.width, c.about.width, 1);
         EXPECT_NEAR(base.height, c.about.height, 2);
@@ -55,7 +58,10 @@ TEST_F(DialogTest, DialogUnitsComeFromTheDialogFontAtTheDisplaysDensity) {
         };
         ASSERT_EQ(places.size(), 3u);
         EXPECT_EQ(places[0], expected(50, 6, 90, 18));
-        EXPECT_EQ(places[1], expected(100, 24, 160, 72));
+        // The list box is made whole rows tall.
+        RECT list = expected(100, 24, 160, 72);
+        list.bottom -= StylePainter::ListBoxInside(list).height() % font.LineHeight();
+        EXPECT_EQ(places[1], list);
         EXPECT_EQ(places[2], expected(112, 80, 152, 94));
         cancelWidths.push_back(places[2].width());
     }

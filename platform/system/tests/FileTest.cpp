@@ -347,6 +347,106 @@ TEST_F(FileTest, ReplaceFileReplacesALinksTargetInItsOwnFolder) {
     EXPECT_EQ(Entries(dir_ / "dotfiles" / "terrix"), 1);
 }
 
+// A link is followed only where no other user can have made it or can change it: the link and
+// its folder must be the user's, and the folder written by no one else.
+TEST_F(FileTest, ALinkInAFolderOthersMayWriteIsNotFollowed) {
+    fs::create_directories(dir_ / "own");
+    Put("own/terrix1.ini", "the target");
+    struct Case {
+        const char* what;
+        fs::perms folder;  // of the link
+        bool followed;
+    };
+    const Case cases[] = {
+        {"a folder of the user's alone", fs::perms(0755), true},
+        {"a folder the group may write", fs::perms(0775), false},
+        {"a shared folder", fs::perms(01777), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_ / "links");
+        fs::create_directory(dir_ / "links");
+        fs::permissions(dir_ / "links", c.folder);
+        fs::create_symlink(dir_ / "own/terrix1.ini", dir_ / "links/terrix1.ini");
+        // The second link of a chain is judged as the first.
+        fs::create_symlink(dir_ / "links/terrix1.ini", dir_ / "chain.ini");
+        const std::string links = (dir_ / "links").string();
+        for (const auto& [name, folder] : {std::pair{"terrix1.ini", links}, {"chain.ini", dir()}}) {
+            SCOPED_TRACE(name);
+            int error = -1;
+            EXPECT_EQ(ReplaceFile(name, "replaced", error, folder), c.followed);
+            EXPECT_EQ(error, c.followed ? 0 : kUntrustedLink);
+            File file;
+            EXPECT_EQ(file.Open(name, File::Mode::Replace, folder), c.followed);
+            EXPECT_EQ(file.error(), c.followed ? 0 : kUntrustedLink);
+            file.Close();
+            EXPECT_EQ(Contents("own/terrix1.ini"), c.followed ? "replaced" : "the target");
+            Put("own/terrix1.ini", "the target");
+        }
+        EXPECT_TRUE(fs::is_symlink(dir_ / "links/terrix1.ini"));
+        EXPECT_EQ(Entries(dir_ / "links"), 1);
+        EXPECT_EQ(Entries(dir_ / "own"), 1);
+        fs::remove(dir_ / "chain.ini");
+    }
+    EXPECT_EQ(DescribeFileError(kUntrustedLink),
+              "a link that another user may have made or may change");
+}
+
+// Another user who puts a link in a shared folder, where the user's program writes its file,
+// gets none of the user's files replaced: neither through their link nor through one of the
+// user's own that they could swap.
+TEST_F(FileTest, AnotherUsersLinkNeverLeadsToTheUsersFiles) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to be the other user";
+    }
+    constexpr uid_t kVictim = 65534;
+    fs::permissions(dir_, fs::perms(0755));
+    fs::create_directories(dir_ / "home");
+    Put("home/important.txt", "the user's own");
+    for (const char* name : {"home", "home/important.txt"}) {
+        ASSERT_EQ(::chown((dir_ / name).c_str(), kVictim, kVictim), 0);
+    }
+    fs::create_directory(dir_ / "shared");
+    fs::permissions(dir_ / "shared", fs::perms(01777));
+    // Root's link, and one of the user's that root could change since it may write the folder.
+    fs::create_symlink(dir_ / "home/important.txt", dir_ / "shared/terrix1.ini");
+    fs::create_symlink(dir_ / "home/important.txt", dir_ / "shared/p.png");
+    ASSERT_EQ(::lchown((dir_ / "shared/p.png").c_str(), kVictim, kVictim), 0);
+    const std::string shared = (dir_ / "shared").string();
+    const int result = testing::RunWithoutRoot([&shared] {
+        int failures = 0;
+        for (const char* name : {"terrix1.ini", "p.png"}) {
+            int error = 0;
+            if (ReplaceFile(name, "overwritten", error, shared) || error != kUntrustedLink) {
+                ++failures;
+            }
+            File file;
+            if (file.Open(name, File::Mode::Replace, shared) || file.error() != kUntrustedLink) {
+                ++failures;
+            }
+        }
+        return failures;
+    });
+    ASSERT_NE(result, testing::kCannotDropRoot);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Contents("home/important.txt"), "the user's own");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "shared/terrix1.ini"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "shared/p.png"));
+    EXPECT_EQ(Entries(dir_ / "shared"), 2);
+    EXPECT_EQ(Entries(dir_ / "home"), 1);
+}
+
+// A file in a folder that takes no new file cannot be replaced, and is not said to be missing.
+TEST_F(FileTest, AFolderThatTakesNoNewFileIsSaidSo) {
+    File file;
+    EXPECT_FALSE(file.OpenHostPath("/proc/self/mem", File::Mode::Replace));
+    EXPECT_EQ(file.error(), kCannotMake);
+    int error = 0;
+    EXPECT_FALSE(ReplaceFile("/proc/self/mem", "x", error));
+    EXPECT_EQ(error, kCannotMake);
+    EXPECT_EQ(DescribeFileError(kCannotMake), "its folder takes no new file");
+}
+
 TEST_F(FileTest, ReplaceFileRewritesInPlaceWhereTheFolderCannotTakeANewFile) {
     // The folder lets nobody but root in to write; the file lets everyone write.
     Put("terrix3.ini", "an older and longer file", fs::perms(0666));

@@ -37,6 +37,25 @@ TEST(PathFactsTest, EachKindOfPathIsToldApartAndALinkIsNotFollowed) {
     EXPECT_NE(LookAtPath(scratch.Path("file/under")).error, 0);
 }
 
+TEST(PathFactsTest, AFifoADeviceOrASocketIsNamedThroughItsLinks) {
+    testing::ScratchFolder scratch("path-facts");
+    scratch.Put("file", "x");
+    fs::create_directory(scratch.path() / "folder");
+    ASSERT_EQ(::mkfifo(scratch.Path("fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", scratch.path() / "device");
+    const struct {
+        const char* name;
+        const char* kind;
+    } cases[] = {
+        {"fifo", "a FIFO"}, {"device", "a character device"}, {"file", ""}, {"folder", ""},
+        {"missing", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SpecialFileKind(scratch.Path(c.name)), c.kind);
+    }
+}
+
 TEST(PathFactsTest, AFileOfAnotherUserIsNotTheUsers) {
     testing::ScratchFolder scratch("path-facts");
     const std::string file = scratch.Put("file", "x");

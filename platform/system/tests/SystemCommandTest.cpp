@@ -103,6 +103,35 @@ TEST_F(SystemCommandTest, APressDraggedAwayMovesTheIconInsteadOfOpeningTheMenu) 
     EXPECT_TRUE(system.IsIconic(icon));
 }
 
+TEST_F(SystemCommandTest, AWindowIsWhereTheDisplayShowsItForClicksAndMenus) {
+    // A window manager lifts a window and an icon out of a panel's way.
+    const HWND window = MakeWindow(WS_OVERLAPPEDWINDOW, kNormal);
+    system.ShowWindow(window, SW_SHOWNORMAL);
+    const HWND icon = MakeIcon();
+    const RECT iconPlace = RectOf(icon);
+    const std::int64_t t = backend.ClockMs();
+    backend.Request(t + 10, SystemRequest{RequestKind::Moved, window, POINT{100, 70}});
+    backend.Request(t + 10, SystemRequest{RequestKind::Moved, icon,
+                                          POINT{iconPlace.left + 40, iconPlace.top - 30}});
+    RunFor(50);
+    EXPECT_EQ(RectOf(window), Offset(kNormal, 0, -30));
+    EXPECT_EQ(RectOf(icon), Offset(iconPlace, 40, -30));
+    // Above where the window was put: the click is the window's, in its own coordinates.
+    backend.Click(backend.ClockMs() + 10, MouseButton::Left, 150, 75);
+    RunFor(50);
+    const std::vector<Received> presses = Of(WM_LBUTTONDOWN);
+    ASSERT_EQ(presses.size(), 1u);
+    EXPECT_EQ(presses[0].hwnd, window);
+    EXPECT_EQ(LOWORD(presses[0].lParam), 50);
+    EXPECT_EQ(HIWORD(presses[0].lParam), 5);
+    // The icon's menu opens beside where it shows.
+    const POINT c = Centre(RectOf(icon));
+    backend.Click(backend.ClockMs() + 10, MouseButton::Left, c.x, c.y);
+    RunFor(100);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0].request.anchor, Offset(iconPlace, 40, -30));
+}
+
 TEST_F(SystemCommandTest, ADoubleClickOrTheDisplaysRestoreAsksTheWindowFirst) {
     struct Case {
         const char* name;

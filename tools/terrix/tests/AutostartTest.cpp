@@ -304,15 +304,53 @@ TEST_F(AutostartTest, AnythingInThePlaceOfTheEntryThatIsNotOursIsLeftAlone) {
         EXPECT_EQ(ReadWholeFile(elsewhere), DesktopEntryText(program_, "terrix1"));
         EXPECT_EQ(NamesIn(UserFolder()), std::set<std::string>{"terrix1.desktop"});
     }
-    // The status reads an entry through its link, as a desktop does; another program's entry
-    // starts at login too.
+    // The status reads an entry through its link, as a desktop does, and says that it is a
+    // link, not an entry of terrix's; another program's entry starts at login too.
+    const std::string link = UserEntry().string() + " is a symbolic link to " + elsewhere +
+                             ", not an entry that terrix wrote";
     fs::remove_all(UserEntry());
     fs::create_symlink(elsewhere, UserEntry());
-    EXPECT_EQ(Status(), "enabled: " + UserEntry().string());
+    EXPECT_EQ(Status(), "enabled: " + link + "; it starts terrix1");
+    std::ofstream(elsewhere) << another;
+    EXPECT_EQ(Status(), "enabled: " + link + "; it starts /usr/bin/other-program, not terrix1");
+    std::ofstream(elsewhere) << HiddenEntryText(program_);
+    EXPECT_EQ(Status(), "disabled: " + link + "; it has Hidden=true");
+    fs::remove(elsewhere);
+    const AutostartOutcome dangling = AutostartStatus(program_, surroundings_);
+    EXPECT_FALSE(dangling.ok);
+    EXPECT_EQ(dangling.line, link + "; cannot read " + UserEntry().string() + ": file not found");
     fs::remove(UserEntry());
     std::ofstream(UserEntry()) << another;
     EXPECT_EQ(Status(), "enabled: " + UserEntry().string() +
                             ", which starts /usr/bin/other-program, not terrix1");
+}
+
+// A program whose path holds a control character cannot be started by an entry: a line end
+// would cut its Exec line in two. Nothing is written, and the message shows the path.
+TEST_F(AutostartTest, AProgramWhosePathHoldsAControlCharacterIsRefused) {
+    const struct {
+        const char* folder;
+        const char* shown;
+    } cases[] = {
+        {"new\nline", "new\\nline"},
+        {"tab\tbed", "tab\\tbed"},
+        {"esc\x1B[0m", "esc\\x1B[0m"},
+        {"del\x7F", "del\\x7F"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const fs::path bin = scratch_.path() / c.folder;
+        fs::create_directories(bin);
+        Runnable(bin / "terrix1");
+        surroundings_.toolFolder = bin;
+        const AutostartOutcome enabled = Enable();
+        EXPECT_FALSE(enabled.ok);
+        EXPECT_EQ(enabled.line, "the path of terrix1, " + (scratch_.path() / c.shown).string() +
+                                    "/terrix1, holds a control character, which a desktop entry "
+                                    "cannot hold; nothing was written (install Terrix where its "
+                                    "path has none)");
+        EXPECT_FALSE(fs::exists(UserEntry()));
+    }
 }
 
 TEST_F(AutostartTest, TheEntriesWrittenPassTheDesktopsValidator) {

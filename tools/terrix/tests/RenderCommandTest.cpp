@@ -190,6 +190,28 @@ TEST_F(RenderCommandTest, AFailedRenderLeavesWhatStoodAtTheOutputAsItWas) {
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
     EXPECT_TRUE(fs::is_fifo(dir / "fifo.png"));
     EXPECT_TRUE(fs::is_directory(dir / "folder.png"));
+    // A link that another user could have put in a folder they may write leads nowhere, and a
+    // file in a folder that takes no new file is not said to be missing.
+    fs::create_directory(dir / "shared");
+    fs::permissions(dir / "shared", fs::perms(0777));
+    fs::create_symlink(older, dir / "shared" / "p.png");
+    const struct {
+        fs::path output;
+        const char* why;
+    } refused[] = {
+        {dir / "shared" / "p.png", "a link that another user may have made or may change"},
+        {"/proc/self/mem", "its folder takes no new file"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.output);
+        const Result r = Terrix(to(c.output));
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err,
+                  "terrix: --output: cannot write " + c.output.string() + ": " + c.why + "\n");
+    }
+    EXPECT_EQ(platform::testing::ReadWholeFile(older), "an older picture");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "shared"), fs::directory_iterator()), 1);
+    fs::remove_all(dir / "shared");
     // The two data files, the older picture and the three: nothing left beside them.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 6);
 }

@@ -200,6 +200,44 @@ TEST_F(SessionCommandTest, APickedRowAndOkChangeThePatternAndTheDialogsPictureIs
     EXPECT_GT(pixels.width(), 200);
 }
 
+TEST_F(SessionCommandTest, OkOnAStrataTheDialogRefusesLeavesItOpenAndStoresNothing) {
+    // "2" is taken as typed, "21" refused; OK refuses it again and keeps the dialog open
+    // with the focus on the edit, until Escape.
+    const std::string picture = folder.Path("patterns.png");
+    const Finished run = Session(1,
+                                 "menu 101\n"
+                                 "type 122 21\n"
+                                 "click 1\n"
+                                 "snapshot dialog " +
+                                     picture +
+                                     "\n"
+                                     "key Escape\n"
+                                     "close\n",
+                                 folder.dir());
+    EXPECT_EQ(run.code, 0) << run.err;
+    const std::string invalid = "box \"ERROR\" \"Invalid value, please try again.\"";
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{invalid, invalid}));
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(fs::exists(picture));
+    // The file of a program whose dialog was cancelled at once.
+    const ScratchFolder untouched("session-untouched");
+    PutPatternFiles(untouched);
+    EXPECT_EQ(Session(1, "menu 101\nkey Escape\nclose\n", untouched.dir()).code, 0);
+    const std::string written = ReadWholeFile(folder.path() / "terrix1.ini");
+    EXPECT_EQ(Lines(written).at(14), "12\r");
+    EXPECT_EQ(written, ReadWholeFile(untouched.path() / "terrix1.ini"));
+}
+
+TEST_F(SessionCommandTest, TheLongestDelayAFileHoldsSurvivesOkInTheOptions) {
+    const std::string ini = DefaultsWith(1, {"32767"});
+    folder.Put("terrix1.ini", ini);
+    const Finished run = Session(1, "menu 102\nkey Return\nclose\n", folder.dir());
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadWholeFile(folder.path() / "terrix1.ini"), ini);
+}
+
 TEST_F(SessionCommandTest, ATimeOfDayHeldSeedsADialogAlikeWheneverItOpens) {
     // New Pattern in Terrix2's dialog draws from the random source that the dialog seeds from
     // the time of day as it opens.
