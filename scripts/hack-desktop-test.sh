@@ -12,8 +12,8 @@
 # - into a window that is destroyed under it: it ends quietly with 0;
 # - with --root and XSCREENSAVER_WINDOW, as the framework starts it: into that window; with
 #   --root alone: into the root window, its files found in $XDG_CONFIG_HOME/terrix;
-# - under the framework's own daemon (the Debian package xscreensaver, run as nobody, since
-#   it refuses root): activated, it runs the hack of its programs: line in a window of its
+# - under the framework's own daemon (the Debian package xscreensaver, run as nobody when the
+#   test runs as root, which it refuses): activated, it runs the hack of its programs: line in a window of its
 #   own over the screen, which then shows the pattern; deactivated, the hack is gone.
 #
 # "At once" is bounded generously (1 s; 5 s for the daemon, which stops its hacks through a
@@ -235,13 +235,27 @@ kill -TERM "$hack"
 gone_within_a_second "$hack" "SIGTERM"
 [ -z "$(ls -A "$work/elsewhere")" ] || fail "the hack wrote into the folder it started in"
 
-# --- The framework's daemon, as nobody: its programs: line names our hack.
-user=nobody
-group=$(id -gn "$user")
+# --- The framework's daemon, as nobody when this is root (which it refuses), else as this
+# user: its programs: line names our hack.
 daemon_home=$work/daemon
 mkdir -p "$daemon_home/.config/terrix" "$daemon_home/bin"
 cp "$configs"/terrix1.ini "$configs"/*.dat "$daemon_home/.config/terrix/"
-ln -s "$programs/terrix1/terrix1" "$daemon_home/bin/terrix1"
+as_user=(env -i -C "$daemon_home" HOME="$daemon_home" DISPLAY="$DISPLAY"
+    PATH="$daemon_home/bin:/usr/bin:/bin")
+if [ "$(id -u)" -eq 0 ]; then
+    user=nobody
+    group=$(id -gn "$user")
+    as_user=(setpriv --reuid="$user" --regid="$group" --clear-groups -- "${as_user[@]}")
+    # The hack that the daemon's user runs, installed where that user may read it: the build
+    # may lie in a folder that only its owner can enter.
+    terrix_install_for_another_user "$(cd "$programs/.." && pwd)" "$work/installed" ||
+        fail "could not install the build for the daemon's user"
+    ln -s "$work/installed/bin/terrix1" "$daemon_home/bin/terrix1"
+else
+    user=$(id -un)
+    group=$(id -gn)
+    ln -s "$programs/terrix1/terrix1" "$daemon_home/bin/terrix1"
+fi
 cat >"$daemon_home/.xscreensaver" <<'EOF'
 timeout:	0:30:00
 lock:		False
@@ -255,9 +269,6 @@ programs:	\
 
 EOF
 chown -R "$user:$group" "$daemon_home"
-as_user=(setpriv --reuid="$user" --regid="$group" --clear-groups --
-    env -i -C "$daemon_home" HOME="$daemon_home" DISPLAY="$DISPLAY"
-    PATH="$daemon_home/bin:/usr/bin:/bin")
 as_user() {
     "${as_user[@]}" "$@"
 }

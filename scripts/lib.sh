@@ -88,6 +88,30 @@ terrix_build_release() {
     TERRIX_DATA="$TERRIX_ROOT/build-release/data"
 }
 
+# terrix_install_for_another_user BUILD PREFIX: installs the build in the folder BUILD under
+# PREFIX (made here), its folders 0755 and its files 0644 or 0755, for a second user of a test
+# to run. The build itself may lie where that user cannot enter (a clone in a private home
+# folder), and its programs find IDLEHOOK in the build; the installed ones find it beside them.
+# Also copies the sanitizers' suppressions there, as $PREFIX/share/terrix/lsan-desktop.supp.
+# PREFIX's parent folders must let the user in.
+terrix_install_for_another_user() {
+    local build=$1 prefix=$2
+    [ -f "$build/cmake_install.cmake" ] || {
+        echo "no build in $build to install for another user" >&2
+        return 1
+    }
+    (
+        umask 022
+        mkdir -p "$prefix"
+        cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 &&
+            cp "$TERRIX_ROOT/scripts/lsan-desktop.supp" "$prefix/share/terrix/"
+    ) || {
+        cat "$prefix.log" >&2
+        return 1
+    }
+    chmod -R u=rwX,go=rX "$prefix"
+}
+
 # terrix_start_server FIRST LOG COMMAND ARGS...: starts the X server COMMAND on the first
 # display number from FIRST that has no lock, waits until it answers, and exports DISPLAY; its
 # process id is in server_pid. Another test may take the same number between the check and the

@@ -53,6 +53,30 @@ sum() {
     echo "$(sha256sum <"$1" | cut -c1-16) $(stat -c '%u %a %s' "$1")"
 }
 
+# showing WATCH ID: whether the blank window ID is shown now, as the watch WATCH saw it last.
+showing() {
+    grep -E " (un)?map BlankWnd $2( |$)" "$1" | tail -n 1 | grep -q ' map '
+}
+
+# await_blanking WATCH ID...: waits (up to 10 s) until every blank window ID is shown and the
+# keyboard and the pointer are held: each program has then shown its blanking as it sees it,
+# and a key from now on is one that came after.
+await_blanking() {
+    local watch=$1 i id all
+    shift
+    for ((i = 0; i < 200; i++)); do
+        all=1
+        for id in "$@"; do
+            showing "$watch" "$id" || all=0
+        done
+        if [ "$all" = 1 ] && [ "$("$programs/x-witness" grabs)" = "keyboard held pointer held" ]; then
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
 # The four programs at once for one user.
 four_at_once() {
     local dir=$work/four n
@@ -98,6 +122,7 @@ four_at_once() {
         fail "not two programs blanked with a delay of 0: $(grep BlankWnd "$watch")"
     echo "four at once: Terrix1 and Terrix3 blank, Terrix2 and Terrix4 wait for their delay"
     local from id
+    await_blanking "$watch" $blanks || fail "the two blankings were never shown with the grabs held"
     from=$(lines "$watch")
     xdotool key shift
     for id in $blanks; do
@@ -105,6 +130,34 @@ four_at_once() {
             fail "a key did not end the blanking of $id"
     done
     echo "four at once: one key ended both blankings"
+    # Only one of the two can hold the keyboard and the pointer. A program busy when the key
+    # comes (stopped here, as a loaded machine holds it back) takes it all the same, whether it
+    # holds them or not: the other's blanking ends at once, its own once it runs again.
+    local stopped running pid
+    for n in 1 3; do
+        pid=${program_pids[n - 1]}
+        await_blanking "$watch" $blanks || fail "the two blankings did not come back"
+        stopped=
+        for id in $blanks; do
+            if [ "$(xprop -id "$id" _NET_WM_PID | awk '{print $3}')" = "$pid" ]; then
+                stopped=$id
+            else
+                running=$id
+            fi
+        done
+        [ -n "$stopped" ] || fail "no blank window of Terrix$n among $blanks"
+        kill -STOP "$pid"
+        from=$(lines "$watch")
+        xdotool key shift
+        terrix_await "$watch" "$from" " unmap BlankWnd $running" 5 >/dev/null || {
+            kill -CONT "$pid"
+            fail "with Terrix$n busy, a key did not end the other blanking ($running)"
+        }
+        kill -CONT "$pid"
+        terrix_await "$watch" "$from" " unmap BlankWnd $stopped" 5 >/dev/null ||
+            fail "a key that came while Terrix$n was busy did not end its blanking ($stopped)"
+    done
+    echo "four at once: a key that came while either program was busy ended both blankings"
     for n in 1 2 3 4; do
         kill -TERM "${program_pids[n - 1]}"
     done
@@ -149,6 +202,16 @@ expect_refusal() {
 }
 
 two_users() {
+    # What the other user runs, installed where that user may read it: the build may lie in a
+    # folder that only its owner can enter.
+    local installed=$work/installed
+    terrix_install_for_another_user "$(cd "$programs/.." && pwd)" "$installed" ||
+        fail "could not install the build for the other user"
+    local other_terrix=$installed/bin/terrix other_terrix1=$installed/bin/terrix1
+    # The sanitizers' suppressions too, where the other user's programs can read them.
+    if [ -n "${LSAN_OPTIONS:-}" ]; then
+        other_user+=(LSAN_OPTIONS="$(sed "s|suppressions=[^:]*|suppressions=$installed/share/terrix/lsan-desktop.supp|" <<<"$LSAN_OPTIONS")")
+    fi
     mkdir -p "$work/own/run" "$work/other/run"
     chmod 0700 "$work/own/run" "$work/other/run"
     cp "$data/profcoll.dat" "$data/stracoll.dat" "$work/own/"
@@ -173,7 +236,7 @@ two_users() {
     (cd "$work/own" && exec env DISPLAY="$own" HOME="$work/own" XDG_RUNTIME_DIR="$work/own/run" \
         "$terrix" idle) >"$work/own-idle.log" 2>&1 &
     pids+=($!)
-    (cd "$work/other" && exec "${other_user[@]}" DISPLAY="$other" "$terrix" idle) \
+    (cd "$work/other" && exec "${other_user[@]}" DISPLAY="$other" "$other_terrix" idle) \
         >"$work/other-idle.log" 2>&1 &
     pids+=($!)
     terrix_await_line "$work/own-idle.log" 3 '^idle ' 5 >/dev/null || fail "the user's idle did not count"
@@ -208,7 +271,7 @@ two_users() {
     ! "${other_user[@]}" cat "$own_segment" >/dev/null 2>&1 || fail "the other user read the user's segment"
     ! "${other_user[@]}" sh -c "printf x >>'$own_segment'" 2>/dev/null || fail "the other user wrote the user's segment"
     (cd "$work/other" && exec "${other_user[@]}" DISPLAY="$other" \
-        TERRIX_IDLEHOOK_SEGMENT="${own_segment#/dev/shm}" "$programs/terrix1/terrix1") >"$work/other-terrix1.log" 2>&1 &
+        TERRIX_IDLEHOOK_SEGMENT="${own_segment#/dev/shm}" "$other_terrix1") >"$work/other-terrix1.log" 2>&1 &
     local intruder=$!
     pids+=("$intruder")
     expect_refusal "the other user's Terrix1" "$intruder" "$work/other-terrix1.log" "$own_segment" 0 \

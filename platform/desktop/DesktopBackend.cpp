@@ -183,7 +183,50 @@ bool DesktopBackend::PollInput(InputEvent& event) {
         return false;
     }
     // What SDL queued before a grab came first; while one is held, input comes to the grab.
-    return events_->Poll(event, NowMicros()) || (grab_ && grab_->Poll(event, NowMicros()));
+    return events_->Poll(event, NowMicros()) || (grab_ && grab_->Poll(event, NowMicros())) ||
+           PollInputForRefusedCover(event);
+}
+
+bool DesktopBackend::PollInputForRefusedCover(InputEvent& event) {
+    // While another program holds the keyboard and the pointer, the key, button or move that
+    // ends blanking goes to it alone, and would end only its own blanking. Ours takes it from
+    // input anywhere on the display, where that shows every event: a press, a button or a move
+    // read after the blanking was shown, never a key held since before it. So until the grabs
+    // come to us and what came before them has been read.
+    if (!grab_ || !grab_->coverRefused() || !ForeignInputSeesOwnInput()) {
+        return false;
+    }
+    InputEvent seen;
+    bool fresh = false;
+    while (PollSeenElsewhere(seen, fresh)) {
+        // As the source itself does, a flood keeps its newest.
+        if (seenForHooks_.size() >= kMostSeenForHooks) {
+            seenForHooks_.pop_front();
+        }
+        seenForHooks_.push_back(seen);
+        const bool ends = seen.kind == InputKind::MouseMove || seen.kind == InputKind::ButtonDown ||
+                          (seen.kind == InputKind::KeyDown && fresh);
+        if (ends && seen.micros >= grab_->wantedSinceMicros()) {
+            event = seen;
+            return true;
+        }
+    }
+    if (grab_->held()) {
+        grab_->ForgetRefusal();
+    }
+    return false;
+}
+
+bool DesktopBackend::PollSeenElsewhere(InputEvent& event, bool& fresh) {
+    if (!Usable() || !foreign_ || !foreign_->Poll(event, NowMicros())) {
+        return false;
+    }
+    const std::size_t code = event.scanCode % keysDown_.size();
+    fresh = event.kind == InputKind::KeyDown && !keysDown_[code];
+    if (event.kind == InputKind::KeyDown || event.kind == InputKind::KeyUp) {
+        keysDown_[code] = event.kind == InputKind::KeyDown;
+    }
+    return true;
 }
 
 bool DesktopBackend::PollRequest(SystemRequest& request) {
@@ -370,7 +413,13 @@ void DesktopBackend::WatchForeignInput(bool on) {
 }
 
 bool DesktopBackend::PollForeignInput(InputEvent& event) {
-    return Usable() && foreign_ && foreign_->Poll(event, NowMicros());
+    if (!seenForHooks_.empty()) {
+        event = seenForHooks_.front();
+        seenForHooks_.pop_front();
+        return true;
+    }
+    bool fresh = false;
+    return PollSeenElsewhere(event, fresh);
 }
 
 std::string DesktopBackend::ForeignInputSource() {

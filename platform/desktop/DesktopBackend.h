@@ -6,7 +6,9 @@
 // together the pieces beside it and waits on all their connections at once. SDL and X11 stay inside
 // the .cpp files.
 
+#include <bitset>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +76,12 @@ class DesktopBackend final : public Backend {
     explicit DesktopBackend(std::string displayName);
     // Open and the display still there: SDL and our connections may be spoken to.
     bool Usable() const { return open_ && !loss_->lost(); }
+    // Input for a blank window whose grabs another program holds, taken from what is seen
+    // anywhere on the display.
+    bool PollInputForRefusedCover(InputEvent& event);
+    // Takes the next event seen anywhere on the display and notes the keys it leaves down;
+    // `fresh` tells a press from the repeat of a key that is down already.
+    bool PollSeenElsewhere(InputEvent& event, bool& fresh);
 
     std::string displayName_;
     // First made, last gone: every connection reports its loss here while it is open.
@@ -92,6 +100,12 @@ class DesktopBackend final : public Backend {
     std::unique_ptr<EventReader> events_;
     std::unique_ptr<ForeignInput> foreign_;
     ForeignInput::Source foreignFirst_ = ForeignInput::Source::Record;
+    // Seen anywhere on the display and read for a refused blank window: still to be handed
+    // to the journal hooks.
+    std::deque<InputEvent> seenForHooks_;
+    static constexpr std::size_t kMostSeenForHooks = 256;
+    // The keys down, by key code, as input anywhere on the display shows them.
+    std::bitset<256> keysDown_;
 };
 
 }  // namespace terrix::platform

@@ -119,6 +119,7 @@ void InputGrab::Take(std::uint64_t window, std::int64_t nowMicros, Purpose purpo
     window_ = window;
     purpose_ = purpose;
     wantedSinceMicros_ = nowMicros;
+    coverRefused_ = false;
     Try(nowMicros);
 }
 
@@ -147,6 +148,7 @@ void InputGrab::Release() {
             pending_.clear();
             holdingPressed_ = true;
             holdUntilMicros_ = MonotonicMicros() + kMostHeldMicros;
+            coverRefused_ = false;
             return;
         }
     }
@@ -168,6 +170,7 @@ void InputGrab::Ungrab() {
     nextTryMicros_ = -1;
     holdingPressed_ = false;
     holdUntilMicros_ = -1;
+    coverRefused_ = false;
     pending_.clear();
 }
 
@@ -237,6 +240,7 @@ void InputGrab::Try(std::int64_t nowMicros) {
     if (held()) {
         nextTryMicros_ = -1;
     } else {
+        coverRefused_ = coverRefused_ || purpose_ == Purpose::Cover;
         const bool soon = nowMicros - wantedSinceMicros_ < kSoonForMicros;
         nextTryMicros_ = nowMicros + (soon ? kSoonMicros : kLaterMicros);
     }

@@ -44,6 +44,12 @@ class InputGrab {
     // The window they are held or wanted for; 0 for none.
     std::uint64_t window() const { return window_; }
     bool held() const { return keyboardHeld_ && pointerHeld_; }
+    // The blank window wanted them while another program held them (its own blank window,
+    // say): the input that ends blanking went to that program, until ForgetRefusal.
+    bool coverRefused() const { return coverRefused_; }
+    void ForgetRefusal() { coverRefused_ = false; }
+    // When they were wanted for the window, on the clock of `Take`.
+    std::int64_t wantedSinceMicros() const { return wantedSinceMicros_; }
 
     // The next key or pointer event, in screen coordinates, stamped `nowMicros`.
     bool Poll(InputEvent& event, std::int64_t nowMicros);
@@ -79,6 +85,7 @@ class InputGrab {
     bool pointerHeld_ = false;
     std::int64_t wantedSinceMicros_ = 0;
     std::int64_t nextTryMicros_ = -1;
+    bool coverRefused_ = false;
     // The blank window has gone, but a key or button that ended it is still down: the grabs
     // stay, on the root window, until it comes up or until then.
     bool holdingPressed_ = false;
