@@ -31,6 +31,14 @@ class Peer : public platform::testing::ChildProcess {
     Peer() : ChildProcess(IDLEHOOK_PEER) { EXPECT_TRUE(started()) << "no peer at " IDLEHOOK_PEER; }
 };
 
+// Installs a's hook at 1000 ms, then b's at 1100 ms.
+void InstallBoth(Peer& a, Peer& b) {
+    a.Ask("clock 1000");
+    a.Ask("install");
+    b.Ask("clock 1100");
+    b.Ask("install");
+}
+
 class TwoProcessTest : public ::testing::Test {
   protected:
     TwoProcessTest() { setenv("TERRIX_IDLEHOOK_SEGMENT", segment_.name().c_str(), 1); }
@@ -97,10 +105,7 @@ TEST_F(TwoProcessTest, BothSeeTheSameLastEventTime) {
 TEST_F(TwoProcessTest, TheFirstRemovalLeavesTheOtherHookWorking) {
     Peer a;
     Peer b;
-    a.Ask("clock 1000");
-    a.Ask("install");
-    b.Ask("clock 1100");
-    b.Ask("install");
+    InstallBoth(a, b);
     a.Ask("remove");
     EXPECT_EQ(Installations(), 1);
     b.Ask("clock 3000");
@@ -149,10 +154,7 @@ TEST_F(TwoProcessTest, TheSegmentGoesWithTheLastProgram) {
 TEST_F(TwoProcessTest, ASegmentCutShortLeavesEachProgramOnItsOwnTime) {
     Peer a;
     Peer b;
-    a.Ask("clock 1000");
-    a.Ask("install");
-    b.Ask("clock 1100");
-    b.Ask("install");
+    InstallBoth(a, b);
     EXPECT_EQ(a.Ask("get"), "1100");
     fs::resize_file(segment_.path(), 0);
 

@@ -12,6 +12,17 @@
 
 namespace terrix::platform {
 
+namespace {
+
+// The modifier keys held with an event.
+void WithModifiers(InputEvent& e, KeyModifiers mods) {
+    e.alt = mods.alt;
+    e.shift = mods.shift;
+    e.control = mods.control;
+}
+
+}  // namespace
+
 HeadlessBackend::HeadlessBackend(int screenWidth, int screenHeight)
     : width_(screenWidth), height_(screenHeight) {
     static int made = 0;
@@ -47,9 +58,7 @@ void HeadlessBackend::KeyDown(std::int64_t atMs, WPARAM virtualKey, BYTE charact
     e.kind = InputKind::KeyDown;
     e.virtualKey = virtualKey;
     e.character = character;
-    e.alt = mods.alt;
-    e.shift = mods.shift;
-    e.control = mods.control;
+    WithModifiers(e, mods);
     Add(atMs, e);
 }
 
@@ -66,9 +75,7 @@ void HeadlessBackend::KeyUp(std::int64_t atMs, WPARAM virtualKey, KeyModifiers m
     InputEvent e;
     e.kind = InputKind::KeyUp;
     e.virtualKey = virtualKey;
-    e.alt = mods.alt;
-    e.shift = mods.shift;
-    e.control = mods.control;
+    WithModifiers(e, mods);
     Add(atMs, e);
 }
 
@@ -85,9 +92,7 @@ void HeadlessBackend::AddMouse(std::int64_t atMs, InputKind kind, MouseButton bu
     e.button = button;
     e.x = x;
     e.y = y;
-    e.alt = mods.alt;
-    e.shift = mods.shift;
-    e.control = mods.control;
+    WithModifiers(e, mods);
     Add(atMs, e);
 }
 
