@@ -36,39 +36,26 @@ programs=$(realpath -m "$programs")
 # The 500 ms of a tick and the margin for a busy machine.
 most_ms=750
 
-work=$(mktemp -d)
-pids=()
 fail() {
     echo "inhibition desktop test: FAILED: $*" >&2
-    for log in "$work"/*.log; do
-        if [ -s "$log" ]; then
-            echo "--- $(basename "$log"):" >&2
-            tail -n 12 "$log" >&2
-        fi
-    done
+    [ -z "${work:-}" ] || terrix_show_logs "$work" 12
     exit 1
 }
 cleanup() {
-    terrix_end_processes "${pids[@]}"
-    [ -z "${TERRIX_IDLEHOOK_SEGMENT:-}" ] || rm -f "/dev/shm$TERRIX_IDLEHOOK_SEGMENT"
+    terrix_end_work
     [ -z "${suspend_file:-}" ] || rm -f "$suspend_file" "$suspend_file".*
-    rm -rf "$work"
 }
-trap cleanup EXIT
-trap 'exit 143' TERM INT
 
 terrix_require_packages
-for file in "$programs/terrix1/terrix1" "$terrix" "$witness"; do
-    [ -x "$file" ] || fail "no $file (build first)"
-done
-[ -f "$data/profcoll.dat" ] && [ -f "$data/stracoll.dat" ] || fail "no pattern files in $data"
+if missing=$(terrix_missing_files "$data" "$programs/terrix1/terrix1" "$terrix" "$witness"); then
+    fail "$missing"
+fi
+terrix_work cleanup
 
 # Apart from any real session: the programs' files, the hook's segment, and the user name that
 # xdg-screensaver names its file after. No desktop or session bus is there to be found, so the
 # tool works on the X server's own screen saver as on a bare session.
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" HOME="$work"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-export TERRIX_IDLEHOOK_SEGMENT="/terrix-inhibition-desktop-test-$$"
+terrix_apart "$work" inhibition-desktop-test
 export USER="terrix-inhibition-test-$$"
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID \
     DBUS_SESSION_BUS_ADDRESS
@@ -78,17 +65,6 @@ pids+=("$xvfb_pid")
 suspend_file="/tmp/xdg-screensaver-$USER-${DISPLAY//:/-}"
 echo "inhibition desktop test: Xvfb on $DISPLAY"
 
-# await FILE REGEX SECONDS [FROM]: the first line of FILE after its first FROM lines that
-# matches, waiting for it.
-await() {
-    local i line
-    for ((i = 0; i < $3 * 20; i++)); do
-        line=$(tail -n +"$((${4:-0} + 1))" "$1" 2>/dev/null | grep -E -m1 -- "$2") &&
-            echo "$line" && return 0
-        sleep 0.05
-    done
-    return 1
-}
 # blank_maps: how many times the blank window has been shown.
 blank_maps() {
     grep -c ' map BlankWnd ' "$work/watch.log" || true
@@ -113,9 +89,7 @@ within() {
     echo "inhibition desktop test: blanking started $took ms after $3"
 }
 
-"$witness" watch >"$work/watch.log" 2>&1 &
-pids+=($!)
-await "$work/watch.log" watching 5 >/dev/null || fail "the watch did not start"
+terrix_start_watch "$witness" "$work/watch.log" || fail "the watch did not start"
 xset s 1 1
 
 # The fake video plays before the program starts, and the server's idle time passes its
@@ -123,7 +97,7 @@ xset s 1 1
 "$witness" video Video >"$work/video.log" 2>&1 &
 video_pid=$!
 pids+=("$video_pid")
-await "$work/video.log" 'suspended window' 5 >/dev/null || fail "the video did not start"
+terrix_await "$work/video.log" 0 'suspended window' 5 >/dev/null || fail "the video did not start"
 for ((i = 0; i < 60; i++)); do
     read -r _ idle _ state _ < <("$witness" saver)
     [ "$idle" -ge 1700 ] && break
@@ -134,58 +108,56 @@ done
 "$terrix" idle >"$work/idle.log" 2>&1 &
 pids+=($!)
 folder=$work/terrix1
-mkdir -p "$folder"
-cp "$data/profcoll.dat" "$data/stracoll.dat" "$folder/"
+terrix_pattern_folder "$folder" "$data"
 "$terrix" config defaults --program 1 | sed '1s/^5\r$/0\r/' >"$folder/terrix1.ini"
 [ "$(head -n 1 "$folder/terrix1.ini")" = $'0\r' ] || fail "the delay is not the first line of terrix1.ini"
-(cd "$folder" && exec "$programs/terrix1/terrix1") >"$work/terrix1.log" 2>&1 &
-pids+=($!)
-await "$work/watch.log" ' map Terrix1 ' 10 >/dev/null || fail "Terrix1 shows no icon"
+terrix_start_program "$programs/terrix1/terrix1" "$folder" "$work/terrix1.log"
+terrix_await "$work/watch.log" 0 ' map Terrix1 ' 10 >/dev/null || fail "Terrix1 shows no icon"
 
 sleep 2
 [ "$(blank_maps)" -eq 0 ] || fail "Terrix1 blanked while a video suspended the screen saver"
-await "$work/idle.log" '^inhibited: a client suspends the X screen saver \(the display does not tell which\)$' 3 \
+terrix_await "$work/idle.log" 0 '^inhibited: a client suspends the X screen saver \(the display does not tell which\)$' 3 \
     >/dev/null || fail "terrix idle did not say that the screen saver is suspended"
 echo "inhibition desktop test: no blanking for 2 s past the delay while a video suspends the screen saver"
 
 kill -USR1 "$video_pid"
-released=$(await "$work/video.log" ' released$' 3 | awk '{print $1}') || fail "the video did not let go"
+released=$(terrix_await "$work/video.log" 0 ' released$' 3 | awk '{print $1}') || fail "the video did not let go"
 shown=$(await_blank 1 3) || fail "Terrix1 did not blank once the video let go"
 within "$released" "$shown" "the video let go of the screen saver"
-await "$work/idle.log" '^not inhibited$' 3 >/dev/null || fail "terrix idle did not say that the inhibition ended"
+terrix_await "$work/idle.log" 0 '^not inhibited$' 3 >/dev/null || fail "terrix idle did not say that the inhibition ended"
 kill "$video_pid"
 
 # A window held by xdg-screensaver, which turns the server's screen saver off meanwhile.
 "$witness" window Player >"$work/player.log" 2>&1 &
 player_pid=$!
 pids+=("$player_pid")
-player=$(await "$work/player.log" 'shown window' 5 | awk '{print $4}') || fail "no player window"
+player=$(terrix_await "$work/player.log" 0 'shown window' 5 | awk '{print $4}') || fail "no player window"
 xdg-screensaver suspend "$player" >"$work/xdg.log" 2>&1 || fail "xdg-screensaver suspend failed"
-await "$suspend_file" "^$player:[0-9]+$" 5 >/dev/null || fail "xdg-screensaver wrote no $suspend_file"
+terrix_await "$suspend_file" 0 "^$player:[0-9]+$" 5 >/dev/null || fail "xdg-screensaver wrote no $suspend_file"
 xdotool key x
-await "$work/watch.log" ' unmap BlankWnd ' 3 >/dev/null || fail "a key did not end blanking"
+terrix_await "$work/watch.log" 0 ' unmap BlankWnd ' 3 >/dev/null || fail "a key did not end blanking"
 sleep 2
 [ "$(blank_maps)" -eq 1 ] || fail "Terrix1 blanked again while xdg-screensaver held a window"
-await "$work/idle.log" "^inhibited: xdg-screensaver suspend of window $player \"Player\" \\(pid $player_pid, XWitness\\)$" 3 \
+terrix_await "$work/idle.log" 0 "^inhibited: xdg-screensaver suspend of window $player \"Player\" \\(pid $player_pid, XWitness\\)$" 3 \
     >/dev/null || fail "terrix idle did not name the window that xdg-screensaver holds"
 echo "inhibition desktop test: no blanking for 2 s after a key while xdg-screensaver holds a window"
 
 # (The video's window had the same id.)
 from=$(wc -l <"$work/watch.log")
 kill "$player_pid"
-gone=$(await "$work/watch.log" " unmap XWitness $player\$" 3 "$from" | awk '{print $1}') ||
+gone=$(terrix_await "$work/watch.log" "$from" " unmap XWitness $player\$" 3 | awk '{print $1}') ||
     fail "the player window did not go"
 shown=$(await_blank 2 3) || fail "Terrix1 did not blank once the held window went"
 within "$gone" "$shown" "the held window went"
 from=$(grep -n -m1 '^inhibited: xdg-screensaver' "$work/idle.log" | cut -d: -f1)
-await "$work/idle.log" '^not inhibited$' 3 "$from" >/dev/null ||
+terrix_await "$work/idle.log" "$from" '^not inhibited$' 3 >/dev/null ||
     fail "terrix idle did not say that the second inhibition ended"
 
 # The tool's file, writable by others, naming a live window and process: not ours alone.
 "$witness" window Planted >"$work/planted.log" 2>&1 &
 planted_pid=$!
 pids+=("$planted_pid")
-planted=$(await "$work/planted.log" 'shown window' 5 | awk '{print $4}') || fail "no planted window"
+planted=$(terrix_await "$work/planted.log" 0 'shown window' 5 | awk '{print $4}') || fail "no planted window"
 # xdg-screensaver gives the screen saver back once it has removed its file.
 for ((i = 0; i < 100; i++)); do
     [ "$(xset q | awk '/timeout:/ {print $2}')" = 1 ] && break

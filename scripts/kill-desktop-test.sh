@@ -31,73 +31,48 @@ data=${4:-$TERRIX_ROOT/build/data}
 
 fail() {
     echo "kill desktop test: FAILED: $*" >&2
-    if [ -n "${case_dir:-}" ]; then
-        for log in "$case_dir"/*.log; do
-            [ -s "$log" ] && echo "--- ${log#"$case_dir/"}:" >&2 && tail -n 20 "$log" >&2
-        done
-    fi
+    [ -z "${case_dir:-}" ] || terrix_show_logs "$case_dir" 20
     exit 1
 }
 
 terrix_require_packages
-if missing=$(terrix_missing_build "$programs" "$data"); then
+if missing=$(terrix_missing_build "$programs" "$data" "$witness" "$hook_witness"); then
     fail "$missing"
 fi
-[ -x "$witness" ] && [ -f "$hook_witness" ] || fail "no witnesses in $(dirname "$witness") (build first)"
 
 # A crash would leave its core in the program's folder, where the test looks for it.
 ulimit -c unlimited 2>/dev/null || ulimit -c "$(ulimit -H -c)"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    terrix_end_processes "${pids[@]}"
-    rm -f "/dev/shm$TERRIX_IDLEHOOK_SEGMENT"
-    [ -n "${TERRIX_KEEP:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" HOME="$work"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-export TERRIX_IDLEHOOK_SEGMENT="/terrix-kill-desktop-test-$$"
-segment=/dev/shm$TERRIX_IDLEHOOK_SEGMENT
+terrix_work
+terrix_apart "$work" kill-desktop-test
 
 # start_display: a fresh Xvfb and a watch of what it shows, in case_dir.
 start_display() {
     terrix_start_xvfb 440 "$case_dir/xvfb.log" 640x360 || fail "could not start Xvfb"
     pids+=("$xvfb_pid")
     watch=$case_dir/watch.log
-    "$witness" watch >"$watch" 2>&1 &
-    pids+=($!)
-    terrix_await "$watch" 0 watching 5 >/dev/null || fail "the watch did not start"
+    terrix_start_watch "$witness" "$watch" || fail "the watch did not start"
 }
 
 # start_program N: runs program N in case_dir with the hook's witness; its process id in
 # program_pid.
 start_program() {
-    (cd "$case_dir" && exec env LD_PRELOAD="$hook_witness" TERRIX_HOOK_LOG="$case_dir/hook.log" \
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-        "$programs/terrix$1/terrix$1") >>"$case_dir/terrix$1.log" 2>&1 &
-    program_pid=$!
-    pids+=("$program_pid")
+    terrix_start_program "$programs/terrix$1/terrix$1" "$case_dir" "$case_dir/terrix$1.log" \
+        LD_PRELOAD="$hook_witness" TERRIX_HOOK_LOG="$case_dir/hook.log"
 }
 
 # new_case NAME N DELAY: a folder for program N with the pattern files and its configuration
 # file, whose delay is DELAY minutes.
 new_case() {
     case_dir=$work/$1
-    mkdir -p "$case_dir"
-    cp "$data/profcoll.dat" "$data/stracoll.dat" "$case_dir/"
+    terrix_pattern_folder "$case_dir" "$data"
     sed "1s/^5\r\$/$3\r/" "$work/terrix$2.ini" >"$case_dir/terrix$2.ini"
     : >"$case_dir/hook.log"
 }
 
+# await_grabs STATE: whether another client finds the keyboard and the pointer STATE (held,
+# free) within 3 s.
 await_grabs() {
-    local i
-    for ((i = 0; i < 30; i++)); do
-        [ "$("$witness" grabs)" = "$1" ] && return 0
-        sleep 0.1
-    done
-    return 1
+    terrix_soon 3 terrix_grabs_are "$witness" "$1"
 }
 
 # The slots of the segment that name a process.
@@ -117,19 +92,17 @@ random_pause() {
 
 # Each program's configuration file as it writes it, from a first start ended with SIGTERM.
 case_dir=$work/first
-mkdir -p "$case_dir"
-cp "$data/profcoll.dat" "$data/stracoll.dat" "$case_dir/"
+terrix_pattern_folder "$case_dir" "$data"
 start_display
 for n in 1 2 3 4; do
     start_program "$n"
     terrix_visible_window "Terrix$n" 5 >/dev/null || fail "Terrix$n shows no icon"
     kill -TERM "$program_pid"
-    terrix_wait_exit "$program_pid" 3 && [ "$terrix_exit_code" -eq 0 ] || fail "Terrix$n did not end with 0 on SIGTERM"
+    terrix_ended_with_0 "$program_pid" 3 || fail "Terrix$n $terrix_why on SIGTERM"
     [ "$(head -n 1 "$case_dir/terrix$n.ini")" = $'5\r' ] || fail "Terrix$n's file has no delay of 5 on its first line"
     cp "$case_dir/terrix$n.ini" "$work/"
 done
-terrix_end_processes "${pids[@]}"
-pids=()
+terrix_end_all
 
 # A program killed while it blanks, and the next start of another.
 killed_while_blanking() {
@@ -142,11 +115,11 @@ killed_while_blanking() {
     start_program "$n"
     local dead=$program_pid
     terrix_await "$watch" 0 ' map BlankWnd ' 5 >/dev/null || fail "Terrix$n did not blank"
-    await_grabs "keyboard held pointer held" || fail "Terrix$n's blank window holds no grab"
+    await_grabs held || fail "Terrix$n's blank window holds no grab"
     random_pause 15
     kill -KILL "$dead"
     wait "$dead" 2>/dev/null || true
-    await_grabs "keyboard free pointer free" || fail "the grabs of a killed Terrix$n stayed: $("$witness" grabs)"
+    await_grabs free || fail "the grabs of a killed Terrix$n stayed: $("$witness" grabs)"
     terrix_window_gone BlankWnd 2 || fail "a killed Terrix$n's blank window still covers the root"
     cmp -s "$case_dir/before.ini" "$case_dir/terrix$n.ini" || fail "a killed Terrix$n changed its file"
     [ "$(held_slots)" -eq 1 ] || fail "the segment holds $(held_slots) slots, not the dead one's"
@@ -157,20 +130,19 @@ killed_while_blanking() {
         from=$(wc -l <"$watch")
         start_program "$again"
         terrix_await "$watch" "$from" ' map BlankWnd ' 5 >/dev/null || fail "Terrix$again did not blank after a killed Terrix$n"
-        await_grabs "keyboard held pointer held" || fail "Terrix$again holds no grab after a killed Terrix$n"
+        await_grabs held || fail "Terrix$again holds no grab after a killed Terrix$n"
         [ "$(held_slots)" -eq 1 ] || fail "the dead Terrix$n's slot was not taken back: $(held_slots) held"
         kill -TERM "$program_pid"
-        terrix_wait_exit "$program_pid" 3 && [ "$terrix_exit_code" -eq 0 ] || fail "Terrix$again did not end with 0"
-        await_grabs "keyboard free pointer free" || fail "Terrix$again kept the grabs after SIGTERM"
+        terrix_ended_with_0 "$program_pid" 3 || fail "Terrix$again $terrix_why on SIGTERM"
+        await_grabs free || fail "Terrix$again kept the grabs after SIGTERM"
     done
-    terrix_end_processes "${pids[@]}"
-    pids=()
+    terrix_end_all
     kills=$((kills + 1))
 }
 
 # The server killed while program N is in STATE (blanking, dialog, icon).
 server_killed() {
-    local n=$1 state=$2 ini icon w h x y started ended i
+    local n=$1 state=$2 ini icon started ended i why
     new_case "server-$state-$round" "$n" "$([ "$state" = blanking ] && echo 0 || echo 5)"
     ini=$case_dir/terrix$n.ini
     # So that the file written at the end is told from the one before.
@@ -184,14 +156,8 @@ server_killed() {
             terrix_await "$watch" 0 ' map BlankWnd ' 5 >/dev/null || fail "Terrix$n did not blank"
             ;;
         menu | options | patterns)
-            read -r w h x y < <(xwininfo -id "$icon" | awk '/Absolute upper-left X/ {x = $NF}
-                /Absolute upper-left Y/ {y = $NF} /Width:/ {w = $NF} /Height:/ {h = $NF}
-                END {print w, h, x, y}')
-            for ((i = 0; i < 3; i++)); do
-                xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-                terrix_await "$watch" 0 ' map #MenuPopup ' 1 >/dev/null && break
-            done
-            await_grabs "keyboard held pointer held" || fail "Terrix$n's menu holds no grab"
+            terrix_open_menu "$icon" "$watch" >/dev/null || fail "a click on Terrix$n's icon opened no menu"
+            await_grabs held || fail "Terrix$n's menu holds no grab"
             if [ "$state" != menu ]; then
                 # The pattern dialog's first item: its preview draws from inside the dialog.
                 xdotool key "$([ "$state" = options ] && echo o || ([ "$n" -le 2 ] && echo s || echo g))"
@@ -215,16 +181,12 @@ server_killed() {
     local ms=$(((ended - started) / 1000000))
     [ "$terrix_exit_code" -eq 0 ] || fail "Terrix$n ended with $terrix_exit_code when the server was killed ($state)"
     [ "$ms" -le "$most_ms" ] || fail "Terrix$n took $ms ms to end when the server was killed ($state)"
-    [ -z "$(find "$case_dir" -maxdepth 1 -name 'core*' -print -quit)" ] || fail "Terrix$n left a core dump ($state)"
-    [ "$(tr '\n' ' ' <"$case_dir/hook.log")" = "INSTALLHOOK REMOVEHOOK " ] ||
-        fail "the hook's calls when the server was killed ($state): $(cat "$case_dir/hook.log")"
-    [ "$(find "$ini" -newermt '2002-01-01')" = "$ini" ] || fail "Terrix$n did not write its file ($state)"
+    why=$(terrix_ended_cleanly "$case_dir" "$n") || fail "$why when the server was killed ($state)"
     [ "$(find "$case_dir" -maxdepth 1 -name "terrix$n.ini?*" | wc -l)" -eq 0 ] || fail "Terrix$n left a new file beside its own ($state)"
     [ "$ms" -gt "$slowest" ] && slowest=$ms
     server_kills=$((server_kills + 1))
     [ "$server_signal" = KILL ] && server_sigkills=$((server_sigkills + 1))
-    terrix_end_processes "${pids[@]}"
-    pids=()
+    terrix_end_all
 }
 
 kills=0 server_kills=0 server_sigkills=0 slowest=0

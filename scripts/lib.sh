@@ -256,14 +256,179 @@ terrix_end_processes() {
     done
 }
 
-# terrix_missing_build PROGRAMS DATA: says what is missing of a build that a desktop script
-# runs, the four programs in PROGRAMS (terrix1/terrix1 …) and the pattern files in DATA; false
-# when nothing is.
+# terrix_missing_build PROGRAMS DATA [FILE...]: says what is missing of a build that a desktop
+# script runs, the four programs in PROGRAMS (terrix1/terrix1 …), the pattern files in DATA
+# and the FILEs, as terrix_missing_files says it; false when nothing is.
 terrix_missing_build() {
-    local n
-    for n in 1 2 3 4; do
-        [ -x "$1/terrix$n/terrix$n" ] || { echo "no $1/terrix$n/terrix$n (build first)" && return 0; }
+    local programs=$1 data=$2
+    shift 2
+    terrix_missing_files "$data" "$programs/terrix1/terrix1" "$programs/terrix2/terrix2" \
+        "$programs/terrix3/terrix3" "$programs/terrix4/terrix4" "$@"
+}
+
+# terrix_missing_files DATA FILE...: says what is missing of a build that a desktop script
+# runs: each FILE (a program, or a library ending in .so that is preloaded) and the pattern
+# files in DATA; false when nothing is.
+terrix_missing_files() {
+    local data=$1 file
+    shift
+    for file in "$@"; do
+        if [[ $file == *.so ]]; then
+            [ -f "$file" ] || { echo "no $file (build first)" && return 0; }
+        else
+            [ -x "$file" ] || { echo "no $file (build first)" && return 0; }
+        fi
     done
-    [ -f "$2/profcoll.dat" ] && [ -f "$2/stracoll.dat" ] || { echo "no pattern files in $2" && return 0; }
+    [ -f "$data/profcoll.dat" ] && [ -f "$data/stracoll.dat" ] || { echo "no pattern files in $data" && return 0; }
+    return 1
+}
+
+# terrix_show_logs DIR LINES [FILE...]: each FILE (DIR/*.log unless given) that is not empty,
+# on stderr under its name in DIR: its last LINES lines, or all of it when LINES is 0.
+terrix_show_logs() {
+    local dir=$1 lines=$2 log
+    shift 2
+    [ $# -gt 0 ] || set -- "$dir"/*.log
+    for log in "$@"; do
+        [ -s "$log" ] || continue
+        echo "--- ${log#"$dir/"}:" >&2
+        if [ "$lines" -eq 0 ]; then
+            cat "$log" >&2
+        else
+            tail -n "$lines" "$log" >&2
+        fi
+    done
+}
+
+# terrix_work [CLEANUP]: the folder of a desktop test in work, an empty pids, and the traps:
+# at the end CLEANUP runs (terrix_end_work unless given), and SIGTERM and SIGINT end the
+# script with 143.
+terrix_work() {
+    work=$(mktemp -d)
+    pids=()
+    trap "${1:-terrix_end_work}" EXIT
+    trap 'exit 143' TERM INT
+}
+
+# terrix_end_work: ends the processes in pids, the last first, removes the hook's segment that
+# TERRIX_IDLEHOOK_SEGMENT names and the folder work (kept when TERRIX_KEEP is set).
+terrix_end_work() {
+    terrix_end_processes "${pids[@]}"
+    [ -z "${TERRIX_IDLEHOOK_SEGMENT:-}" ] || rm -f "/dev/shm$TERRIX_IDLEHOOK_SEGMENT"
+    [ -n "${TERRIX_KEEP:-}" ] || rm -rf "$work"
+}
+
+# terrix_apart DIR NAME: the programs' files and locks, and the hook's segment, apart from any
+# real session: HOME and XDG_CONFIG_HOME in DIR, XDG_RUNTIME_DIR made there, and the segment
+# TERRIX_IDLEHOOK_SEGMENT named after NAME and this shell, its file in segment.
+terrix_apart() {
+    export XDG_RUNTIME_DIR="$1/runtime" XDG_CONFIG_HOME="$1/config" HOME="$1"
+    mkdir -p "$1"
+    mkdir -m 0700 "$XDG_RUNTIME_DIR"
+    export TERRIX_IDLEHOOK_SEGMENT="/terrix-$2-$$"
+    segment=/dev/shm$TERRIX_IDLEHOOK_SEGMENT
+}
+
+# terrix_end_all: ends the processes in pids, the last first, and empties pids.
+terrix_end_all() {
+    terrix_end_processes "${pids[@]}"
+    pids=()
+}
+
+# terrix_pattern_folder DIR DATA: makes the folder DIR with the pattern files of DATA in it.
+terrix_pattern_folder() {
+    mkdir -p "$1"
+    cp "$2/profcoll.dat" "$2/stracoll.dat" "$1/"
+}
+
+# terrix_start_program PROGRAM FOLDER LOG [VAR=VALUE...]: runs PROGRAM in FOLDER in the
+# background with the variables given, its output added to LOG; the sanitizers let it run
+# with a library preloaded (LD_PRELOAD, a test's witness). Its process id is in program_pid
+# and added to pids.
+terrix_start_program() {
+    local program=$1 folder=$2 log=$3
+    shift 3
+    (cd "$folder" && exec env "$@" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+        "$program") >>"$log" 2>&1 &
+    program_pid=$!
+    pids+=("$program_pid")
+}
+
+# terrix_start_watch WITNESS LOG: the x-witness WITNESS recording in LOG what DISPLAY shows and
+# hides, its process id added to pids; waits until it watches (at most 5 s), false when it
+# does not.
+terrix_start_watch() {
+    "$1" watch >"$2" 2>&1 &
+    pids+=($!)
+    terrix_await "$2" 0 watching 5 >/dev/null
+}
+
+# terrix_ended_with_0 PID SECONDS: waits for a background process of this shell to end with 0;
+# false when it does not, with the reason in terrix_why ("did not end within SECONDS s",
+# "ended with CODE").
+terrix_ended_with_0() {
+    if ! terrix_wait_exit "$1" "$2"; then
+        terrix_why="did not end within $2 s"
+        return 1
+    fi
+    [ "$terrix_exit_code" -eq 0 ] && return 0
+    terrix_why="ended with $terrix_exit_code"
+    return 1
+}
+
+# terrix_ended_cleanly DIR N: says what is wrong with the end of program N that ran in DIR with
+# the hook's witness (its calls in DIR/hook.log), its file DIR/terrixN.ini dated before 2002
+# when it started: a core dump left, hook calls other than one install and one removal, the
+# file not written. False when something is.
+terrix_ended_cleanly() {
+    local dir=$1 ini=$1/terrix$2.ini
+    if [ -n "$(find "$dir" -maxdepth 1 -name 'core*' -print -quit)" ]; then
+        echo "Terrix$2 left a core dump"
+    elif [ "$(tr '\n' ' ' <"$dir/hook.log")" != "INSTALLHOOK REMOVEHOOK " ]; then
+        echo "the hook's calls: $(cat "$dir/hook.log")"
+    elif [ "$(find "$ini" -newermt '2002-01-01')" != "$ini" ]; then
+        echo "Terrix$2 did not write its file"
+    else
+        return 0
+    fi
+    return 1
+}
+
+# terrix_soon SECONDS COMMAND...: whether the command succeeds within SECONDS, tried every
+# tenth of a second.
+terrix_soon() {
+    local i tries=$(($1 * 10))
+    shift
+    for ((i = 0; i < tries; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# terrix_grabs_are WITNESS STATE: whether the x-witness WITNESS finds the keyboard and the
+# pointer STATE (held or free).
+terrix_grabs_are() {
+    [ "$("$1" grabs)" = "keyboard $2 pointer $2" ]
+}
+
+# terrix_geometry ID: "WIDTH HEIGHT X Y" of the window on the screen.
+terrix_geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+        /Width:/ {w = $NF} /Height:/ {h = $NF} END {print w, h, x, y}'
+}
+
+# terrix_open_menu ICON WATCH: clicks the middle of the icon until the watch's record WATCH
+# shows a menu mapped (up to 4 clicks, a second apart: a click while a dialog is still closing
+# finds the icon disabled, as the user's would); prints the menu's map line, false when none
+# showed.
+terrix_open_menu() {
+    local from tries w h x y
+    from=$(wc -l <"$2")
+    read -r w h x y < <(terrix_geometry "$1")
+    for ((tries = 0; tries < 4; tries++)); do
+        xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+        terrix_await "$2" "$from" ' map #MenuPopup ' 1 && return 0
+    done
     return 1
 }

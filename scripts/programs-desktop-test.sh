@@ -66,12 +66,9 @@ fail() {
 }
 
 terrix_require_packages
-for file in "$programs"/terrix1/terrix1 "$programs"/terrix2/terrix2 "$programs"/terrix3/terrix3 \
-    "$programs"/terrix4/terrix4 "$terrix" "$witness"; do
-    [ -x "$file" ] || fail "no $file (build first)"
-done
-[ -f "$hook_witness" ] || fail "no $hook_witness (build first)"
-[ -f "$data/profcoll.dat" ] && [ -f "$data/stracoll.dat" ] || fail "no pattern files in $data"
+if missing=$(terrix_missing_build "$programs" "$data" "$terrix" "$witness" "$hook_witness"); then
+    fail "$missing"
+fi
 
 work=$(mktemp -d)
 runs=()
@@ -112,11 +109,7 @@ setting() {
     local name=$1 monitors=$2 manager=$3
     shift 3
     dir=$work/$name
-    mkdir -p "$dir"
-    # The programs' files and locks, and the hook's segment, apart from any real session.
-    export XDG_RUNTIME_DIR="$dir/runtime" XDG_CONFIG_HOME="$dir/config" HOME="$dir"
-    mkdir -m 0700 "$XDG_RUNTIME_DIR"
-    export TERRIX_IDLEHOOK_SEGMENT="/terrix-programs-desktop-test-$$-$name"
+    terrix_apart "$dir" "programs-desktop-test-$name"
     pids=()
     trap end_setting EXIT
     trap 'exit 143' TERM
@@ -155,9 +148,7 @@ setting() {
     fi
     # What comes and goes on the display, and a program that has the focus.
     watch=$dir/watch.log
-    "$witness" watch >"$watch" 2>&1 &
-    pids+=($!)
-    terrix_await "$watch" 0 watching 5 >/dev/null || fail "($name) the watch did not start"
+    terrix_start_watch "$witness" "$watch" || fail "($name) the watch did not start"
     keys=$dir/keys.log
     "$witness" keys Witness >"$keys" 2>&1 &
     pids+=($!)
@@ -196,47 +187,32 @@ lines() {
 # (its notes in FOLDER/hook.log unless given), its output in LOG; its process id in
 # program_pid.
 start_program() {
-    (cd "$2" && exec env LD_PRELOAD="$hook_witness" TERRIX_HOOK_LOG="${4:-$2/hook.log}" \
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-        "$programs/terrix$1/terrix$1") >"$3" 2>&1 &
-    program_pid=$!
-    pids+=("$program_pid")
+    terrix_start_program "$programs/terrix$1/terrix$1" "$2" "$3" \
+        LD_PRELOAD="$hook_witness" TERRIX_HOOK_LOG="${4:-$2/hook.log}"
 }
 
 # finish PID SECONDS WHAT: waits for the program to end and fails unless it ends with 0.
 finish() {
-    terrix_wait_exit "$1" "$2" || fail "($name) $3: the program did not end within $2 s"
-    [ "$terrix_exit_code" -eq 0 ] || fail "($name) $3: the program ended with $terrix_exit_code"
+    terrix_ended_with_0 "$1" "$2" || fail "($name) $3: the program $terrix_why"
 }
 
 grabs() {
     "$witness" grabs
 }
 
-# geometry ID: "WIDTH HEIGHT X Y" on the screen.
-geometry() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
-        /Width:/ {w = $NF} /Height:/ {h = $NF} END {print w, h, x, y}'
+# grabs_soon STATE: whether another client finds the keyboard and the pointer STATE (held,
+# free) within 3 s.
+grabs_soon() {
+    terrix_soon 3 terrix_grabs_are "$witness" "$1"
 }
 
 # open_menu ICON: clicks the icon and waits for its menu; prints the menu's map line. A click
 # while a dialog is still closing finds the icon disabled, as the user's would: it clicks
 # again.
 open_menu() {
-    local from w h x y tries
-    from=$(lines "$watch")
-    read -r w h x y < <(geometry "$1")
-    for ((tries = 0; ; tries++)); do
-        xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-        terrix_await "$watch" "$from" ' map #MenuPopup ' 1 && break
-        [ "$tries" -lt 3 ] || fail "($name) a click on the icon opened no menu"
-    done
+    terrix_open_menu "$1" "$watch" || fail "($name) a click on the icon opened no menu"
     # The menu takes the keyboard once it holds the grab.
-    for ((i = 0; i < 30; i++)); do
-        [ "$(grabs)" = "keyboard held pointer held" ] && return 0
-        sleep 0.1
-    done
-    fail "($name) the menu holds no grab"
+    grabs_soon held || fail "($name) the menu holds no grab"
 }
 
 # dialog_from_menu ICON KEY WHAT: opens the dialog that KEY chooses in the icon's menu, checks
@@ -258,15 +234,14 @@ dialog_from_menu() {
 first_start() {
     local n=$1
     local folder=$dir/terrix$n
-    mkdir -p "$folder"
-    cp "$data/profcoll.dat" "$data/stracoll.dat" "$folder/"
+    terrix_pattern_folder "$folder" "$data"
     local ini=$folder/terrix$n.ini
     local from
     from=$(lines "$watch")
     start_program "$n" "$folder" "$folder/first.log"
     local first=$program_pid icon w h x y i
     icon=$(terrix_visible_window "Terrix$n" 3) || fail "($name) Terrix$n shows no icon: $(cat "$folder/first.log")"
-    read -r w h x y < <(geometry "$icon")
+    read -r w h x y < <(terrix_geometry "$icon")
     [ $((y + h)) -eq "$height" ] && [ "$x" -ge 0 ] && [ $((x + w)) -le "$width" ] ||
         fail "($name) Terrix$n's icon lies at ${w}x$h+$x+$y, not at the bottom of the screen"
     sleep 0.6
@@ -299,11 +274,7 @@ first_start() {
     from=$(lines "$watch")
     xdotool key t
     terrix_await "$watch" "$from" ' map BlankWnd ' 2 >/dev/null || fail "($name) Trigger Now did not blank Terrix$n"
-    for ((i = 0; i < 30; i++)); do
-        [ "$(grabs)" = "keyboard held pointer held" ] && break
-        sleep 0.1
-    done
-    [ "$(grabs)" = "keyboard held pointer held" ] || fail "($name) the blank window holds no grab: $(grabs)"
+    grabs_soon held || fail "($name) the blank window holds no grab: $(grabs)"
     from=$(lines "$watch")
     xdotool mousemove $((width / 2)) $((height / 2))
     sleep 0.6
@@ -436,11 +407,7 @@ blanking_run() {
     pids+=("${covered[2]}")
     terrix_await "$folder/popup.log" 0 "popup shown" 5 >/dev/null || fail "($name) no pop-up window"
     local i
-    for ((i = 0; i < 30; i++)); do
-        [ "$(grabs)" = "keyboard held pointer held" ] && break
-        sleep 0.1
-    done
-    [ "$(grabs)" = "keyboard held pointer held" ] || fail "($name) the blank window holds no grab: $(grabs)"
+    grabs_soon held || fail "($name) the blank window holds no grab: $(grabs)"
     local idle0 start=$EPOCHREALTIME
     idle0=$("$witness" saver | awk '{print $2}')
 

@@ -29,38 +29,25 @@ data=${4:-$TERRIX_ROOT/build/data}
 
 fail() {
     echo "shutdown desktop test: FAILED: $*" >&2
-    if [ -n "${case_dir:-}" ]; then
-        for log in "$case_dir"/*.log; do
-            [ -s "$log" ] && echo "--- ${log#"$case_dir/"}:" >&2 && tail -n 20 "$log" >&2
-        done
-    fi
+    [ -z "${case_dir:-}" ] || terrix_show_logs "$case_dir" 20
     exit 1
 }
 
 terrix_require_packages
-if missing=$(terrix_missing_build "$programs" "$data"); then
+if missing=$(terrix_missing_build "$programs" "$data" "$witness" "$hook_witness"); then
     fail "$missing"
 fi
-[ -x "$witness" ] && [ -f "$hook_witness" ] || fail "no witnesses in $(dirname "$witness") (build first)"
 
 ulimit -c unlimited 2>/dev/null || ulimit -c "$(ulimit -H -c)"
-work=$(mktemp -d)
-pids=()
 cleanup() {
     # A stopped server ends only once it runs again.
     if [ -n "${xvfb_pid:-}" ]; then
         kill -CONT "$xvfb_pid" 2>/dev/null || true
     fi
-    terrix_end_processes "${pids[@]}"
-    rm -f "/dev/shm$TERRIX_IDLEHOOK_SEGMENT"
-    [ -n "${TERRIX_KEEP:-}" ] || rm -rf "$work"
+    terrix_end_work
 }
-trap cleanup EXIT
-trap 'exit 143' TERM INT
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" HOME="$work"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-export TERRIX_IDLEHOOK_SEGMENT="/terrix-shutdown-desktop-test-$$"
-segment=/dev/shm$TERRIX_IDLEHOOK_SEGMENT
+terrix_work cleanup
+terrix_apart "$work" shutdown-desktop-test
 
 # Two seconds, or four under the sanitizers, whose leak check runs at the end; a stopped server
 # is waited for one of them.
@@ -71,20 +58,14 @@ start_display() {
     terrix_start_xvfb 460 "$case_dir/xvfb.log" 640x360 || fail "could not start Xvfb"
     pids+=("$xvfb_pid")
     watch=$case_dir/watch.log
-    "$witness" watch >"$watch" 2>&1 &
-    pids+=($!)
-    terrix_await "$watch" 0 watching 5 >/dev/null || fail "the watch did not start"
+    terrix_start_watch "$witness" "$watch" || fail "the watch did not start"
 }
 
 # start_program N: runs program N in case_dir with the hook's witness; its process id in
 # program_pid.
 start_program() {
-    (cd "$case_dir" && exec env LD_PRELOAD="$hook_witness" \
-        TERRIX_HOOK_LOG="$case_dir/hook.log" \
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-        "$programs/terrix$1/terrix$1") >>"$case_dir/terrix$1.log" 2>&1 &
-    program_pid=$!
-    pids+=("$program_pid")
+    terrix_start_program "$programs/terrix$1/terrix$1" "$case_dir" "$case_dir/terrix$1.log" \
+        LD_PRELOAD="$hook_witness" TERRIX_HOOK_LOG="$case_dir/hook.log"
 }
 
 # new_case NAME N DELAY: a folder for program N with the pattern files and its configuration
@@ -92,8 +73,7 @@ start_program() {
 # told from it.
 new_case() {
     case_dir=$work/$1
-    mkdir -p "$case_dir"
-    cp "$data/profcoll.dat" "$data/stracoll.dat" "$case_dir/"
+    terrix_pattern_folder "$case_dir" "$data"
     sed "1s/^5\r\$/$3\r/" "$work/terrix$2.ini" >"$case_dir/terrix$2.ini"
     touch -d '2001-01-01' "$case_dir/terrix$2.ini"
     : >"$case_dir/hook.log"
@@ -102,41 +82,26 @@ new_case() {
 # open_error_box N ICON: the Options dialog from the icon's menu, and over it the error box of
 # an empty delay: two modal loops, one inside the other.
 open_error_box() {
-    local w h x y i
-    read -r w h x y < <(xwininfo -id "$2" | awk '/Absolute upper-left X/ {x = $NF}
-        /Absolute upper-left Y/ {y = $NF} /Width:/ {w = $NF} /Height:/ {h = $NF}
-        END {print w, h, x, y}')
-    for ((i = 0; i < 3; i++)); do
-        xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-        terrix_await "$watch" 0 ' map #MenuPopup ' 1 >/dev/null && break
-    done
+    terrix_open_menu "$2" "$watch" >/dev/null || fail "a click on Terrix$1's icon opened no menu"
     xdotool key o
     terrix_visible_window bordlg 3 >/dev/null || fail "Terrix$1's Options dialog did not open"
     xdotool key ctrl+a BackSpace Return
-    for ((i = 0; i < 30; i++)); do
-        xdotool search --onlyvisible --name '^ERROR$' >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    fail "Terrix$1's error box did not come over its Options dialog"
+    terrix_soon 3 xdotool search --onlyvisible --name '^ERROR$' >/dev/null 2>&1 ||
+        fail "Terrix$1's error box did not come over its Options dialog"
 }
 
 # finish N PID WHAT START: program N (PID) ended with 0 within most_ms of START (date +%s%N),
 # its hook removed, its file written.
 finish() {
-    local n=$1 pid=$2 what=$3 start=$4 i ms
+    local n=$1 pid=$2 what=$3 start=$4 i ms why
     for ((i = 0; i < 500; i++)); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.01
     done
     ms=$((($(date +%s%N) - start) / 1000000))
-    terrix_wait_exit "$pid" 3 || fail "Terrix$n did not end ($what)"
-    [ "$terrix_exit_code" -eq 0 ] || fail "Terrix$n ended with $terrix_exit_code ($what)"
+    terrix_ended_with_0 "$pid" 3 || fail "Terrix$n $terrix_why ($what)"
     [ "$ms" -le "$most_ms" ] || fail "Terrix$n took $ms ms to end ($what)"
-    [ -z "$(find "$case_dir" -maxdepth 1 -name 'core*' -print -quit)" ] || fail "Terrix$n left a core dump ($what)"
-    [ "$(tr '\n' ' ' <"$case_dir/hook.log")" = "INSTALLHOOK REMOVEHOOK " ] ||
-        fail "the hook's calls ($what): $(cat "$case_dir/hook.log")"
-    local ini=$case_dir/terrix$n.ini
-    [ "$(find "$ini" -newermt '2002-01-01')" = "$ini" ] || fail "Terrix$n did not write its file ($what)"
+    why=$(terrix_ended_cleanly "$case_dir" "$n") || fail "$why ($what)"
     echo "shutdown desktop test: Terrix$n, $what: ended with 0 in $ms ms, hook removed, file written"
 }
 
@@ -171,24 +136,21 @@ ended() {
     if [ -n "$stopped" ]; then
         kill -CONT "$xvfb_pid"
     fi
-    terrix_end_processes "${pids[@]}"
-    pids=()
+    terrix_end_all
 }
 
 # Each program's configuration file as it writes it, from a first start ended with SIGTERM.
 case_dir=$work/first
-mkdir -p "$case_dir"
-cp "$data/profcoll.dat" "$data/stracoll.dat" "$case_dir/"
+terrix_pattern_folder "$case_dir" "$data"
 start_display
 for n in 1 2 3 4; do
     start_program "$n"
     terrix_visible_window "Terrix$n" 5 >/dev/null || fail "Terrix$n shows no icon"
     kill -TERM "$program_pid"
-    terrix_wait_exit "$program_pid" 3 && [ "$terrix_exit_code" -eq 0 ] || fail "Terrix$n did not end with 0 on SIGTERM"
+    terrix_ended_with_0 "$program_pid" 3 || fail "Terrix$n $terrix_why on SIGTERM"
     cp "$case_dir/terrix$n.ini" "$work/"
 done
-terrix_end_processes "${pids[@]}"
-pids=()
+terrix_end_all
 
 ended 1 modal TERM
 ended 2 modal HUP
@@ -209,8 +171,7 @@ icon=$(terrix_visible_window Terrix2 5) || fail "Terrix2 shows no icon"
 start=$(date +%s%N)
 xdotool windowclose "$icon"
 finish 2 "$program_pid" "its icon's window destroyed by another client" "$start"
-terrix_end_processes "${pids[@]}"
-pids=()
+terrix_end_all
 
 # The hook's segment: kept while a program of the display runs, gone with the last one.
 new_case last-out 1 5
@@ -224,14 +185,13 @@ second=$program_pid
 terrix_visible_window Terrix3 5 >/dev/null || fail "Terrix3 shows no icon"
 [ -f "$segment" ] || fail "no segment while two programs run"
 kill -TERM "$first"
-terrix_wait_exit "$first" 3 && [ "$terrix_exit_code" -eq 0 ] || fail "Terrix1 did not end with 0"
+terrix_ended_with_0 "$first" 3 || fail "Terrix1 $terrix_why on SIGTERM"
 [ -f "$segment" ] || fail "the segment went with Terrix1 while Terrix3 still runs"
 kill -TERM "$second"
-terrix_wait_exit "$second" 3 && [ "$terrix_exit_code" -eq 0 ] || fail "Terrix3 did not end with 0"
+terrix_ended_with_0 "$second" 3 || fail "Terrix3 $terrix_why on SIGTERM"
 [ ! -e "$segment" ] || fail "the segment stayed after the last program ended"
 echo "shutdown desktop test: the segment stays while a program runs and goes with the last one"
-terrix_end_processes "${pids[@]}"
-pids=()
+terrix_end_all
 
 # Cut short by another process of the user while a program waits at its icon: the program
 # goes on with its own idle time, says so once, and the segment goes.
@@ -254,7 +214,6 @@ finish 3 "$program_pid" "its segment cut short" "$start"
     fail "Terrix3 said more than once that its segment was cut short: $(cat "$case_dir/terrix3.log")"
 [ ! -e "$segment" ] || fail "a segment was left behind"
 echo "shutdown desktop test: a segment cut short ends no program, which says so once: $(grep IDLEHOOK "$case_dir/terrix3.log")"
-terrix_end_processes "${pids[@]}"
-pids=()
+terrix_end_all
 
 echo "shutdown desktop test: passed"

@@ -28,104 +28,62 @@ data=${4:-$TERRIX_ROOT/build/data}
 fail() {
     echo "typist desktop test: FAILED: $*" >&2
     if [ -n "${dir:-}" ] && [ -f "$dir/watch.log" ]; then
-        echo "--- the last windows shown and hidden:" >&2
-        tail -n 12 "$dir/watch.log" >&2
-        for log in "$dir"/*.log; do
-            if [ "$log" != "$dir/watch.log" ] && [ -s "$log" ]; then
-                echo "--- ${log#"$dir/"}:" >&2
-                cat "$log" >&2
-            fi
-        done
+        terrix_show_logs "$dir" 12 "$dir/watch.log"
+        # The others in full (the watch's name alone begins with w).
+        terrix_show_logs "$dir" 0 "$dir"/[!w]*.log
     fi
     exit 1
 }
 
 terrix_require_packages
-for file in "$programs"/terrix1/terrix1 "$terrix" "$witness"; do
-    [ -x "$file" ] || fail "no $file (build first)"
-done
-[ -f "$data/profcoll.dat" ] && [ -f "$data/stracoll.dat" ] || fail "no pattern files in $data"
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    terrix_end_processes "${pids[@]}"
-    rm -f "/dev/shm${TERRIX_IDLEHOOK_SEGMENT:-/none}"
-    [ -n "${TERRIX_KEEP:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT
-
-lines() {
-    wc -l <"$1"
-}
-
-grabs() {
-    "$witness" grabs
-}
+if missing=$(terrix_missing_files "$data" "$programs"/terrix1/terrix1 "$terrix" "$witness"); then
+    fail "$missing"
+fi
+terrix_work
 
 # await_grabs WHAT: waits until another client holds the keyboard and the pointer.
 await_grabs() {
-    local i
-    for ((i = 0; i < 30; i++)); do
-        [ "$(grabs)" = "keyboard held pointer held" ] && return 0
-        sleep 0.1
-    done
-    fail "($name) $1 holds no grab: $(grabs)"
+    terrix_soon 3 terrix_grabs_are "$witness" held || fail "($name) $1 holds no grab: $("$witness" grabs)"
+}
+
+# focus_is WINDOW: whether WINDOW has the keyboard focus.
+focus_is() {
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($1))" ]
 }
 
 # await_focus WINDOW WHAT: waits until WINDOW has the keyboard focus.
 await_focus() {
-    local i
-    for ((i = 0; i < 30; i++)); do
-        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($1))" ] && return 0
-        sleep 0.1
-    done
-    fail "($name) $2 has not got the focus"
+    terrix_soon 3 focus_is "$1" || fail "($name) $2 has not got the focus"
 }
 
 # start_program FOLDER LOG: runs Terrix1 in FOLDER; its process id in program_pid.
 start_program() {
-    (cd "$1" && exec env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-        "$programs/terrix1/terrix1") >"$2" 2>&1 &
-    program_pid=$!
-    pids+=("$program_pid")
+    terrix_start_program "$programs/terrix1/terrix1" "$1" "$2"
 }
 
 # finish PID SECONDS WHAT: waits for the program to end and fails unless it ends with 0.
 finish() {
-    terrix_wait_exit "$1" "$2" || fail "($name) $3: the program did not end within $2 s"
-    [ "$terrix_exit_code" -eq 0 ] || fail "($name) $3: the program ended with $terrix_exit_code"
+    terrix_ended_with_0 "$1" "$2" || fail "($name) $3: the program $terrix_why"
 }
 
 # open_menu ICON: clicks the icon until its menu shows, and waits for the menu's grab.
 open_menu() {
-    local from tries w h x y
-    from=$(lines "$watch")
-    read -r w h x y < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF}
-        /Absolute upper-left Y/ {y = $NF} /Width:/ {w = $NF} /Height:/ {h = $NF}
-        END {print w, h, x, y}')
-    for ((tries = 0; ; tries++)); do
-        xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-        terrix_await "$watch" "$from" ' map #MenuPopup ' 1 >/dev/null && break
-        [ "$tries" -lt 3 ] || fail "($name) a click on the icon opened no menu"
-    done
+    terrix_open_menu "$1" "$watch" >/dev/null || fail "($name) a click on the icon opened no menu"
     await_grabs "the menu"
 }
 
 # A key held across the hiding of the blank window.
 held_key() {
     local folder=$dir/held
-    mkdir -p "$folder"
-    cp "$data/profcoll.dat" "$data/stracoll.dat" "$folder/"
+    terrix_pattern_folder "$folder" "$data"
     "$terrix" config defaults --program 1 | sed '1s/.*/0\r/' >"$folder/terrix1.ini"
     local from
-    from=$(lines "$watch")
+    from=$(wc -l <"$watch")
     start_program "$folder" "$dir/held.log"
     local pid=$program_pid
     terrix_await "$watch" "$from" ' map BlankWnd ' 3 >/dev/null || fail "($name) Terrix1 did not blank with a delay of 0"
     await_grabs "the blank window"
-    from=$(lines "$watch")
+    from=$(wc -l <"$watch")
     xdotool keydown x
     local unmapped mapped
     unmapped=$(terrix_await_line "$watch" "$from" ' unmap BlankWnd ' 2) || fail "($name) the key did not end the blanking"
@@ -153,8 +111,7 @@ held_key() {
 box_over_the_preview() {
     local ending=$1
     local folder=$dir/box
-    mkdir -p "$folder"
-    cp "$data/profcoll.dat" "$data/stracoll.dat" "$folder/"
+    terrix_pattern_folder "$folder" "$data"
     start_program "$folder" "$dir/box.log"
     local pid=$program_pid icon dialog from
     icon=$(terrix_visible_window Terrix1 3) || fail "($name) Terrix1 shows no icon"
@@ -197,10 +154,7 @@ box_over_the_preview() {
 for manager in "" openbox; do
     name=${manager:-plain}
     dir=$work/$name
-    mkdir -p "$dir"
-    export XDG_RUNTIME_DIR="$dir/runtime" XDG_CONFIG_HOME="$dir/config" HOME="$dir"
-    mkdir -m 0700 "$XDG_RUNTIME_DIR"
-    export TERRIX_IDLEHOOK_SEGMENT="/terrix-typist-desktop-test-$$-$name"
+    terrix_apart "$dir" "typist-desktop-test-$name"
     terrix_start_xvfb 340 "$dir/xvfb.log" || fail "could not start Xvfb"
     pids+=("$xvfb_pid")
     # A desktop's repeat: 250 ms before a held key repeats, then 30 a second.
@@ -211,13 +165,10 @@ for manager in "" openbox; do
         pids+=("$openbox_pid")
     fi
     watch=$dir/watch.log
-    "$witness" watch >"$watch" 2>&1 &
-    pids+=($!)
-    terrix_await "$watch" 0 watching 5 >/dev/null || fail "($name) the watch did not start"
+    terrix_start_watch "$witness" "$watch" || fail "($name) the watch did not start"
     held_key
     box_over_the_preview "$([ -n "$manager" ] && echo signal || echo menu)"
-    terrix_end_processes "${pids[@]}"
-    pids=()
-    rm -f "/dev/shm$TERRIX_IDLEHOOK_SEGMENT"
+    terrix_end_all
+    rm -f "$segment"
 done
 echo "typist desktop test: passed"

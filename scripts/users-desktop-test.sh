@@ -31,16 +31,13 @@ fail() {
 terrix_require_packages
 [ -x "$programs/terrix1/terrix1" ] || fail "no programs in $programs (build first)"
 
-work=$(mktemp -d)
-chmod 0755 "$work"
-pids=()
 segments=()
 cleanup() {
-    terrix_end_processes "${pids[@]}"
+    terrix_end_work
     rm -f "${segments[@]}"
-    [ -n "${TERRIX_KEEP:-}" ] || rm -rf "$work"
 }
-trap cleanup EXIT
+terrix_work cleanup
+chmod 0755 "$work"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
 # lines FILE: how many lines FILE holds now.
@@ -93,9 +90,7 @@ four_at_once() {
     terrix_start_xvfb 420 "$dir/xvfb.log" 640x480 || fail "could not start Xvfb"
     pids+=("$xvfb_pid")
     local watch=$dir/watch.log
-    "$programs/x-witness" watch >"$watch" 2>&1 &
-    pids+=($!)
-    terrix_await "$watch" 0 watching 5 >/dev/null || fail "the watch did not start"
+    terrix_start_watch "$programs/x-witness" "$watch" || fail "the watch did not start"
     local program_pids=()
     for n in 1 2 3 4; do
         (cd "$dir" && exec env HOME="$dir" XDG_RUNTIME_DIR="$dir/run" XDG_CONFIG_HOME="$dir" \
@@ -171,8 +166,7 @@ four_at_once() {
     done
     [ -z "$(find "$dir" -name '*.bad*' -o -name '*.tmp*')" ] || fail "files left: $(ls "$dir")"
     echo "four at once: all four ended with 0, each with its own file"
-    terrix_end_processes "${pids[@]}"
-    pids=()
+    terrix_end_all
 }
 
 # idle_after FILE FROM: the idle seconds of the first line after FROM, waiting for it.
@@ -281,8 +275,7 @@ two_users() {
 
     # A segment planted under the user's name, open to all, for a display the user has not
     # used yet: left alone.
-    terrix_end_processes "${pids[@]}"
-    pids=()
+    terrix_end_all
     terrix_start_xvfb 450 "$work/third-xvfb.log" 320x240 || fail "could not start the third Xvfb"
     pids+=("$xvfb_pid")
     local planted="/dev/shm/terrix-idlehook-0-_${DISPLAY#:}"

@@ -88,12 +88,7 @@ window() {
 
 # soon COMMAND...: whether the command succeeds within 3 s; a loaded machine is slow to show.
 soon() {
-    local i
-    for ((i = 0; i < 30; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
+    terrix_soon 3 "$@"
 }
 
 # grabs_are STATE: whether another client would find the keyboard and pointer STATE.

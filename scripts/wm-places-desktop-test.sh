@@ -38,52 +38,33 @@ fail() {
 }
 
 terrix_require_packages
-for file in "$programs"/terrix1/terrix1 "$programs"/terrix2/terrix2 "$witness"; do
-    [ -x "$file" ] || fail "no $file (build first)"
-done
-[ -f "$data/profcoll.dat" ] && [ -f "$data/stracoll.dat" ] || fail "no pattern files in $data"
+if missing=$(terrix_missing_files "$data" "$programs"/terrix1/terrix1 "$programs"/terrix2/terrix2 "$witness"); then
+    fail "$missing"
+fi
 
-work=$(mktemp -d)
-pids=()
-xvfb_pid=
 cleanup() {
     exec 3>&- 2>/dev/null || true
-    terrix_end_processes "$xvfb_pid" "${pids[@]}"
-    [ -n "${TERRIX_KEEP:-}" ] || rm -rf "$work"
+    terrix_end_work
 }
-trap cleanup EXIT
-trap 'exit 143' TERM INT
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" HOME="$work"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-export TERRIX_IDLEHOOK_SEGMENT="/terrix-wm-places-test-$$"
-
-# geometry ID: "WIDTH HEIGHT X Y" on the screen.
-geometry() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
-        /Width:/ {w = $NF} /Height:/ {h = $NF} END {print w, h, x, y}'
-}
+terrix_work cleanup
+terrix_apart "$work" wm-places-test
 
 # soon COMMAND...: whether the command succeeds within 5 s.
 soon() {
-    local i
-    for ((i = 0; i < 50; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
+    terrix_soon 5 "$@"
 }
 
 # bottom_is ID Y: whether the window's bottom edge is at Y.
 bottom_is() {
     local w h x y
-    read -r w h x y < <(geometry "$1")
+    read -r w h x y < <(terrix_geometry "$1")
     [ $((y + h)) -eq "$2" ]
 }
 
 # at_is ID X Y: whether the window's top left is at X Y.
 at_is() {
     local w h x y
-    read -r w h x y < <(geometry "$1")
+    read -r w h x y < <(terrix_geometry "$1")
     [ "$x" -eq "$2" ] && [ "$y" -eq "$3" ]
 }
 
@@ -94,7 +75,7 @@ viewable() {
 # highlighted ID: how many pixels of the title strip of an icon show the highlight.
 highlighted() {
     local w h x y
-    read -r w h x y < <(geometry "$1")
+    read -r w h x y < <(terrix_geometry "$1")
     import -window root -crop "${w}x$((h / 3))+$x+$((y + h - h / 3))" +repage "$work/title.png"
     convert "$work/title.png" -fill white +opaque '#000080' -fill black -opaque '#000080' \
         -format '%[fx:int(w * h * (1 - mean) + 0.5)]' info:
@@ -107,8 +88,7 @@ lit() {
 
 # start N: Terrix N in a folder of its own with the pattern files; its pid in program_pid.
 start() {
-    mkdir -p "$work/terrix$1"
-    cp "$data/profcoll.dat" "$data/stracoll.dat" "$work/terrix$1/"
+    terrix_pattern_folder "$work/terrix$1" "$data"
     # Without the panel's input, which must end when the test closes it.
     (cd "$work/terrix$1" && exec "$programs/terrix$1/terrix$1" 3>&-) >"$work/terrix$1.log" 2>&1 &
     program_pid=$!
@@ -118,7 +98,7 @@ start() {
 # open_patterns ICON: the Select Pattern dialog from the icon's menu; its id in dialog.
 open_patterns() {
     local w h x y
-    read -r w h x y < <(geometry "$1")
+    read -r w h x y < <(terrix_geometry "$1")
     xdotool mousemove $((x + w / 2)) $((y + h / 3)) click 1
     sleep 0.5
     xdotool key s
@@ -129,7 +109,7 @@ open_patterns() {
 # click ID DX DY: a click at DX DY from the window's top left (negative DY: from its bottom).
 click() {
     local w h x y
-    read -r w h x y < <(geometry "$1")
+    read -r w h x y < <(terrix_geometry "$1")
     [ "$3" -lt 0 ] && y=$((y + h))
     xdotool mousemove $((x + $2)) $((y + $3)) click 1
 }
@@ -148,15 +128,16 @@ start_panel() {
 
 readonly top=$((height - panel_height))
 terrix_start_xvfb 160 "$work/xvfb.log" "1280x$height" || fail "could not start Xvfb"
+pids+=("$xvfb_pid")
 
 # No window manager: the icon on the panel, and down when the panel goes.
 start_panel
 start 1
 icon=$(terrix_visible_window Terrix1 5) || fail "Terrix1 shows no icon"
-soon bottom_is "$icon" "$top" || fail "(no window manager) the icon lies at $(geometry "$icon"), not on the panel"
+soon bottom_is "$icon" "$top" || fail "(no window manager) the icon lies at $(terrix_geometry "$icon"), not on the panel"
 exec 3>&-
 terrix_wait_exit "$panel_pid" 5 || fail "the panel did not end"
-soon bottom_is "$icon" "$height" || fail "(no window manager) the icon stayed at $(geometry "$icon") when the panel went"
+soon bottom_is "$icon" "$height" || fail "(no window manager) the icon stayed at $(terrix_geometry "$icon") when the panel went"
 kill -TERM "$program_pid"
 terrix_wait_exit "$program_pid" 5 || fail "Terrix1 did not end on SIGTERM"
 echo "window places test: no window manager: the icon stands on the panel while there is one"
@@ -170,7 +151,7 @@ echo "window places test: openbox and a panel on $DISPLAY"
 start 1
 first=$program_pid
 icon=$(terrix_visible_window Terrix1 5) || fail "Terrix1 shows no icon"
-soon bottom_is "$icon" "$top" || fail "Terrix1's icon lies at $(geometry "$icon"), not on the panel"
+soon bottom_is "$icon" "$top" || fail "Terrix1's icon lies at $(terrix_geometry "$icon"), not on the panel"
 [ "$(xprop -id "$icon" _NET_WM_DESKTOP)" = "_NET_WM_DESKTOP(CARDINAL) = 4294967295" ] ||
     fail "the icon is not on every desktop: $(xprop -id "$icon" _NET_WM_DESKTOP)"
 xdotool set_desktop 2
@@ -180,7 +161,7 @@ echo "window places test: the icon stands on the panel on every desktop"
 
 # The dialog, lifted out of the panel's way: a row and OK, clicked where they show.
 open_patterns "$icon"
-read -r dw dh dx dy < <(geometry "$dialog")
+read -r dw dh dx dy < <(terrix_geometry "$dialog")
 asked=$(xprop -id "$dialog" WM_NORMAL_HINTS | awk '/user specified location/ {print $NF}')
 [ $((dy + dh)) -le "$top" ] && [ "$asked" -ne "$dy" ] ||
     fail "openbox did not move the dialog out of the panel's way (${dw}x$dh+$dx+$dy, asked $asked)"
@@ -192,7 +173,7 @@ terrix_window_gone bordlg 5 || fail "a click on OK did not close the dialog"
 
 # Dragged by its caption, the dialog follows; Cancel still closes it.
 open_patterns "$icon"
-read -r dw dh dx dy < <(geometry "$dialog")
+read -r dw dh dx dy < <(terrix_geometry "$dialog")
 xdotool mousemove $((dx + 100)) $((dy + 10)) mousedown 1
 for step in 1 2 3 4; do
     xdotool mousemove $((dx + 100 + step * 50)) $((dy + 10 - step * 50))
@@ -200,7 +181,7 @@ for step in 1 2 3 4; do
 done
 xdotool mouseup 1
 soon at_is "$dialog" $((dx + 200)) $((dy - 200)) ||
-    fail "the dragged dialog lies at $(geometry "$dialog"), not 200 px right and up of $dx $dy"
+    fail "the dragged dialog lies at $(terrix_geometry "$dialog"), not 200 px right and up of $dx $dy"
 sleep 0.3
 click "$dialog" 83 -21
 terrix_window_gone bordlg 5 || fail "a click on Cancel did not close the dialog"
@@ -209,10 +190,10 @@ echo "window places test: the dialog takes its clicks where openbox shows it"
 # Of two programs' icons, only the focused one looks active.
 start 2
 other=$(terrix_visible_window Terrix2 5) || fail "Terrix2 shows no icon"
-soon bottom_is "$other" "$top" || fail "Terrix2's icon lies at $(geometry "$other"), not on the panel"
+soon bottom_is "$other" "$top" || fail "Terrix2's icon lies at $(terrix_geometry "$other"), not on the panel"
 for turn in "$icon $other" "$other $icon"; do
     read -r focused unfocused <<<"$turn"
-    read -r w h x y < <(geometry "$focused")
+    read -r w h x y < <(terrix_geometry "$focused")
     xdotool mousemove $((x + w / 2)) $((y + h / 3)) click 1
     sleep 0.5
     xdotool key Escape
@@ -224,8 +205,8 @@ echo "window places test: only the focused icon looks active"
 # The panel gives its strip back: the icons go down to the screen's bottom.
 echo drop >&3
 terrix_await "$work/panel.log" 0 "struts dropped" 5 >/dev/null || fail "the panel kept its struts"
-soon bottom_is "$icon" "$height" || fail "Terrix1's icon stayed at $(geometry "$icon")"
-soon bottom_is "$other" "$height" || fail "Terrix2's icon stayed at $(geometry "$other")"
+soon bottom_is "$icon" "$height" || fail "Terrix1's icon stayed at $(terrix_geometry "$icon")"
+soon bottom_is "$other" "$height" || fail "Terrix2's icon stayed at $(terrix_geometry "$other")"
 echo "window places test: the icons follow the work area"
 
 # The row clicked is the pattern the file keeps.
