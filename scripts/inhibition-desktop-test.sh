@@ -27,10 +27,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-programs=${1:-$TERRIX_ROOT/build/programs}
-terrix=${2:-$TERRIX_ROOT/build/tools/terrix/terrix}
-witness=${3:-$TERRIX_ROOT/build/programs/x-witness}
-data=${4:-$TERRIX_ROOT/build/data}
+terrix_arguments programs terrix witness data -- "$@"
 # The program runs in a folder of its own.
 programs=$(realpath -m "$programs")
 # The 500 ms of a tick and the margin for a busy machine.

@@ -24,10 +24,7 @@ if [ "${1:-}" = --rounds ]; then
     rounds=$2
     shift 2
 fi
-programs=${1:-$TERRIX_ROOT/build/programs}
-witness=${2:-$TERRIX_ROOT/build/programs/x-witness}
-hook_witness=${3:-$TERRIX_ROOT/build/programs/libhook-witness.so}
-data=${4:-$TERRIX_ROOT/build/data}
+terrix_arguments programs witness hook_witness data -- "$@"
 
 fail() {
     echo "kill desktop test: FAILED: $*" >&2
@@ -35,38 +32,24 @@ fail() {
     exit 1
 }
 
-terrix_require_packages
-if missing=$(terrix_missing_build "$programs" "$data" "$witness" "$hook_witness"); then
-    fail "$missing"
-fi
-
-# A crash would leave its core in the program's folder, where the test looks for it.
-ulimit -c unlimited 2>/dev/null || ulimit -c "$(ulimit -H -c)"
-terrix_work
-terrix_apart "$work" kill-desktop-test
+terrix_case_test kill-desktop-test terrix_end_work "$programs" "$data" "$witness" "$hook_witness" ||
+    fail "the build is not whole"
 
 # start_display: a fresh Xvfb and a watch of what it shows, in case_dir.
 start_display() {
-    terrix_start_xvfb 440 "$case_dir/xvfb.log" 640x360 || fail "could not start Xvfb"
-    pids+=("$xvfb_pid")
-    watch=$case_dir/watch.log
-    terrix_start_watch "$witness" "$watch" || fail "the watch did not start"
+    terrix_case_display 440 "$witness" || fail "could not start Xvfb and its watch"
 }
 
 # start_program N: runs program N in case_dir with the hook's witness; its process id in
 # program_pid.
 start_program() {
-    terrix_start_program "$programs/terrix$1/terrix$1" "$case_dir" "$case_dir/terrix$1.log" \
-        LD_PRELOAD="$hook_witness" TERRIX_HOOK_LOG="$case_dir/hook.log"
+    terrix_start_case_program "$programs" "$1" "$hook_witness"
 }
 
 # new_case NAME N DELAY: a folder for program N with the pattern files and its configuration
 # file, whose delay is DELAY minutes.
 new_case() {
-    case_dir=$work/$1
-    terrix_pattern_folder "$case_dir" "$data"
-    sed "1s/^5\r\$/$3\r/" "$work/terrix$2.ini" >"$case_dir/terrix$2.ini"
-    : >"$case_dir/hook.log"
+    terrix_new_case "$1" "$2" "$3" "$data"
 }
 
 # await_grabs STATE: whether another client finds the keyboard and the pointer STATE (held,
@@ -90,19 +73,8 @@ random_pause() {
     fi
 }
 
-# Each program's configuration file as it writes it, from a first start ended with SIGTERM.
-case_dir=$work/first
-terrix_pattern_folder "$case_dir" "$data"
-start_display
-for n in 1 2 3 4; do
-    start_program "$n"
-    terrix_visible_window "Terrix$n" 5 >/dev/null || fail "Terrix$n shows no icon"
-    kill -TERM "$program_pid"
-    terrix_ended_with_0 "$program_pid" 3 || fail "Terrix$n $terrix_why on SIGTERM"
-    [ "$(head -n 1 "$case_dir/terrix$n.ini")" = $'5\r' ] || fail "Terrix$n's file has no delay of 5 on its first line"
-    cp "$case_dir/terrix$n.ini" "$work/"
-done
-terrix_end_all
+# Each program's configuration file as it writes it.
+terrix_first_files "$programs" "$hook_witness" "$witness" 440 "$data" || fail "the programs' first start"
 
 # A program killed while it blanks, and the next start of another.
 killed_while_blanking() {
@@ -145,8 +117,6 @@ server_killed() {
     local n=$1 state=$2 ini icon started ended i why
     new_case "server-$state-$round" "$n" "$([ "$state" = blanking ] && echo 0 || echo 5)"
     ini=$case_dir/terrix$n.ini
-    # So that the file written at the end is told from the one before.
-    touch -d '2001-01-01' "$ini"
     start_display
     start_program "$n"
     local pid=$program_pid

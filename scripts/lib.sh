@@ -432,3 +432,98 @@ terrix_open_menu() {
     done
     return 1
 }
+
+# terrix_arguments NAME... -- ARG...: sets each variable NAME to the ARG in its place, or where
+# none is given to its default in the build in build/: programs (the programs' folder),
+# terrix (the tool), witness (the programs' X test client), hook_witness (the hook's witness
+# library), data (the folder of the pattern files).
+terrix_arguments() {
+    local names=() name value build=$TERRIX_ROOT/build
+    while [ "$1" != -- ]; do
+        names+=("$1")
+        shift
+    done
+    shift
+    for name in "${names[@]}"; do
+        case $name in
+            programs) value=$build/programs ;;
+            terrix) value=$build/tools/terrix/terrix ;;
+            witness) value=$build/programs/x-witness ;;
+            hook_witness) value=$build/programs/libhook-witness.so ;;
+            data) value=$build/data ;;
+            *) echo "terrix_arguments: no default for $name" >&2 && return 1 ;;
+        esac
+        printf -v "$name" '%s' "${1:-$value}"
+        [ $# -eq 0 ] || shift
+    done
+}
+
+# terrix_new_case NAME N DELAY DATA: case_dir, the folder work/NAME of a case for program N:
+# the pattern files of DATA, the file work/terrixN.ini with a delay of DELAY minutes in place
+# of its 5, dated long ago so that one written later is told from it, and an empty hook.log
+# for the hook's witness.
+terrix_new_case() {
+    case_dir=$work/$1
+    terrix_pattern_folder "$case_dir" "$4"
+    sed "1s/^5\r\$/$3\r/" "$work/terrix$2.ini" >"$case_dir/terrix$2.ini"
+    touch -d '2001-01-01' "$case_dir/terrix$2.ini"
+    : >"$case_dir/hook.log"
+}
+
+# terrix_case_display FIRST WITNESS: a fresh Xvfb of 640x360 (on a display number from FIRST)
+# and the x-witness WITNESS's watch of it, their output in case_dir, the watch's file named in
+# watch; their process ids added to pids. False when either did not start.
+terrix_case_display() {
+    terrix_start_xvfb "$1" "$case_dir/xvfb.log" 640x360 || return 1
+    pids+=("$xvfb_pid")
+    watch=$case_dir/watch.log
+    terrix_start_watch "$2" "$watch"
+}
+
+# terrix_start_case_program PROGRAMS N HOOK: runs program N of the programs' folder PROGRAMS
+# in case_dir with the hook's witness HOOK (its calls in case_dir/hook.log), its output added
+# to case_dir/terrixN.log; its process id in program_pid and added to pids.
+terrix_start_case_program() {
+    terrix_start_program "$1/terrix$2/terrix$2" "$case_dir" "$case_dir/terrix$2.log" \
+        LD_PRELOAD="$3" TERRIX_HOOK_LOG="$case_dir/hook.log"
+}
+
+# terrix_first_files PROGRAMS HOOK WITNESS FIRST DATA: each program's configuration file as it
+# writes it, from a first start ended with SIGTERM in the case work/first (its display from
+# the number FIRST, as terrix_case_display starts it, the program under the hook's witness
+# HOOK), copied to work/terrixN.ini; each holds the delay of 5 on its first line. False, having
+# said why on stderr, when a program shows no icon, does not end with 0 or writes no such file.
+terrix_first_files() {
+    local programs=$1 hook=$2 witness=$3 first=$4 data=$5 n
+    case_dir=$work/first
+    terrix_pattern_folder "$case_dir" "$data"
+    terrix_case_display "$first" "$witness" || { echo "could not start Xvfb and its watch" >&2 && return 1; }
+    for n in 1 2 3 4; do
+        terrix_start_case_program "$programs" "$n" "$hook"
+        terrix_visible_window "Terrix$n" 5 >/dev/null || { echo "Terrix$n shows no icon" >&2 && return 1; }
+        kill -TERM "$program_pid"
+        terrix_ended_with_0 "$program_pid" 3 || { echo "Terrix$n $terrix_why on SIGTERM" >&2 && return 1; }
+        [ "$(head -n 1 "$case_dir/terrix$n.ini")" = $'5\r' ] ||
+            { echo "Terrix$n's file has no delay of 5 on its first line" >&2 && return 1; }
+        cp "$case_dir/terrix$n.ini" "$work/"
+    done
+    terrix_end_all
+}
+
+# terrix_case_test NAME CLEANUP PROGRAMS DATA FILE...: the start of a desktop test whose cases
+# run in folders of their own: the packages, and the build as terrix_missing_build checks it
+# (false, having said what is missing on stderr, when it is not whole); core dumps allowed (a
+# crash leaves its core in the case's folder, where the test looks for it); then the work
+# folder (terrix_work with CLEANUP) and a session apart named after NAME (terrix_apart).
+terrix_case_test() {
+    local name=$1 cleanup=$2 missing
+    shift 2
+    terrix_require_packages
+    if missing=$(terrix_missing_build "$@"); then
+        echo "$missing" >&2
+        return 1
+    fi
+    ulimit -c unlimited 2>/dev/null || ulimit -c "$(ulimit -H -c)"
+    terrix_work "$cleanup"
+    terrix_apart "$work" "$name"
+}

@@ -43,11 +43,7 @@ if [ "${1:-}" = --pictures ]; then
     pictures=$TERRIX_ROOT/docs
     shift
 fi
-programs=${1:-$TERRIX_ROOT/build/programs}
-terrix=${2:-$TERRIX_ROOT/build/tools/terrix/terrix}
-witness=${3:-$TERRIX_ROOT/build/programs/x-witness}
-hook_witness=${4:-$TERRIX_ROOT/build/programs/libhook-witness.so}
-data=${5:-$TERRIX_ROOT/build/data}
+terrix_arguments programs terrix witness hook_witness data -- "$@"
 
 fail() {
     echo "programs desktop test: FAILED: $*" >&2

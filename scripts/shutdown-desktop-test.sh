@@ -22,10 +22,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-programs=${1:-$TERRIX_ROOT/build/programs}
-witness=${2:-$TERRIX_ROOT/build/programs/x-witness}
-hook_witness=${3:-$TERRIX_ROOT/build/programs/libhook-witness.so}
-data=${4:-$TERRIX_ROOT/build/data}
+terrix_arguments programs witness hook_witness data -- "$@"
 
 fail() {
     echo "shutdown desktop test: FAILED: $*" >&2
@@ -33,12 +30,6 @@ fail() {
     exit 1
 }
 
-terrix_require_packages
-if missing=$(terrix_missing_build "$programs" "$data" "$witness" "$hook_witness"); then
-    fail "$missing"
-fi
-
-ulimit -c unlimited 2>/dev/null || ulimit -c "$(ulimit -H -c)"
 cleanup() {
     # A stopped server ends only once it runs again.
     if [ -n "${xvfb_pid:-}" ]; then
@@ -46,37 +37,29 @@ cleanup() {
     fi
     terrix_end_work
 }
-terrix_work cleanup
-terrix_apart "$work" shutdown-desktop-test
+terrix_case_test shutdown-desktop-test cleanup "$programs" "$data" "$witness" "$hook_witness" ||
+    fail "the build is not whole"
 
 # Two seconds, or four under the sanitizers, whose leak check runs at the end; a stopped server
 # is waited for one of them.
 most_ms=2000
 [ -n "${LSAN_OPTIONS:-}" ] && most_ms=4000
 
+# start_display: a fresh Xvfb and a watch of what it shows, in case_dir.
 start_display() {
-    terrix_start_xvfb 460 "$case_dir/xvfb.log" 640x360 || fail "could not start Xvfb"
-    pids+=("$xvfb_pid")
-    watch=$case_dir/watch.log
-    terrix_start_watch "$witness" "$watch" || fail "the watch did not start"
+    terrix_case_display 460 "$witness" || fail "could not start Xvfb and its watch"
 }
 
 # start_program N: runs program N in case_dir with the hook's witness; its process id in
 # program_pid.
 start_program() {
-    terrix_start_program "$programs/terrix$1/terrix$1" "$case_dir" "$case_dir/terrix$1.log" \
-        LD_PRELOAD="$hook_witness" TERRIX_HOOK_LOG="$case_dir/hook.log"
+    terrix_start_case_program "$programs" "$1" "$hook_witness"
 }
 
 # new_case NAME N DELAY: a folder for program N with the pattern files and its configuration
-# file, whose delay is DELAY minutes, dated long ago so that the one written at the end is
-# told from it.
+# file, whose delay is DELAY minutes.
 new_case() {
-    case_dir=$work/$1
-    terrix_pattern_folder "$case_dir" "$data"
-    sed "1s/^5\r\$/$3\r/" "$work/terrix$2.ini" >"$case_dir/terrix$2.ini"
-    touch -d '2001-01-01' "$case_dir/terrix$2.ini"
-    : >"$case_dir/hook.log"
+    terrix_new_case "$1" "$2" "$3" "$data"
 }
 
 # open_error_box N ICON: the Options dialog from the icon's menu, and over it the error box of
@@ -139,18 +122,8 @@ ended() {
     terrix_end_all
 }
 
-# Each program's configuration file as it writes it, from a first start ended with SIGTERM.
-case_dir=$work/first
-terrix_pattern_folder "$case_dir" "$data"
-start_display
-for n in 1 2 3 4; do
-    start_program "$n"
-    terrix_visible_window "Terrix$n" 5 >/dev/null || fail "Terrix$n shows no icon"
-    kill -TERM "$program_pid"
-    terrix_ended_with_0 "$program_pid" 3 || fail "Terrix$n $terrix_why on SIGTERM"
-    cp "$case_dir/terrix$n.ini" "$work/"
-done
-terrix_end_all
+# Each program's configuration file as it writes it.
+terrix_first_files "$programs" "$hook_witness" "$witness" 460 "$data" || fail "the programs' first start"
 
 ended 1 modal TERM
 ended 2 modal HUP

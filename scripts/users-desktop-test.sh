@@ -19,9 +19,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-programs=${1:-$TERRIX_ROOT/build/programs}
-terrix=${2:-$TERRIX_ROOT/build/tools/terrix/terrix}
-data=${3:-$TERRIX_ROOT/build/data}
+terrix_arguments programs terrix data -- "$@"
 
 fail() {
     echo "users desktop test: FAILED: $*" >&2

@@ -19,19 +19,14 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-programs=${1:-$TERRIX_ROOT/build/programs}
-witness=${2:-$TERRIX_ROOT/build/programs/x-witness}
-data=${3:-$TERRIX_ROOT/build/data}
+terrix_arguments programs witness data -- "$@"
 
 # The panel's height and the screen's.
 readonly panel_height=30 height=720
 
 fail() {
     echo "window places test: FAILED: $*" >&2
-    local log
-    for log in "$work"/*.log; do
-        [ -s "$log" ] && echo "--- $(basename "$log"):" >&2 && cat "$log" >&2
-    done
+    [ -z "${work:-}" ] || terrix_show_logs "$work" 0
     [ -n "${TERRIX_KEEP:-}" ] && import -window root "$work/failed.png" 2>/dev/null &&
         echo "the screen: $work/failed.png" >&2
     exit 1
