@@ -1,4 +1,5 @@
-# Shared by the project's scripts: the Debian packages and the build.
+# Shared by the project's scripts: the Debian packages, the build, and the steps of the desktop
+# tests.
 # Sourced, not run.
 
 TERRIX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -256,6 +257,31 @@ terrix_end_processes() {
     done
 }
 
+# terrix_arguments NAME... -- ARG...: sets each variable NAME to the ARG in its place, or where
+# none is given to its default in the build in build/: programs (the programs' folder),
+# terrix (the tool), witness (the programs' X test client), hook_witness (the hook's witness
+# library), data (the folder of the pattern files).
+terrix_arguments() {
+    local names=() name value build=$TERRIX_ROOT/build
+    while [ "$1" != -- ]; do
+        names+=("$1")
+        shift
+    done
+    shift
+    for name in "${names[@]}"; do
+        case $name in
+            programs) value=$build/programs ;;
+            terrix) value=$build/tools/terrix/terrix ;;
+            witness) value=$build/programs/x-witness ;;
+            hook_witness) value=$build/programs/libhook-witness.so ;;
+            data) value=$build/data ;;
+            *) echo "terrix_arguments: no default for $name" >&2 && return 1 ;;
+        esac
+        printf -v "$name" '%s' "${1:-$value}"
+        [ $# -eq 0 ] || shift
+    done
+}
+
 # terrix_missing_build PROGRAMS DATA [FILE...]: says what is missing of a build that a desktop
 # script runs, the four programs in PROGRAMS (terrix1/terrix1 …), the pattern files in DATA
 # and the FILEs, as terrix_missing_files says it; false when nothing is.
@@ -431,31 +457,6 @@ terrix_open_menu() {
         terrix_await "$2" "$from" ' map #MenuPopup ' 1 && return 0
     done
     return 1
-}
-
-# terrix_arguments NAME... -- ARG...: sets each variable NAME to the ARG in its place, or where
-# none is given to its default in the build in build/: programs (the programs' folder),
-# terrix (the tool), witness (the programs' X test client), hook_witness (the hook's witness
-# library), data (the folder of the pattern files).
-terrix_arguments() {
-    local names=() name value build=$TERRIX_ROOT/build
-    while [ "$1" != -- ]; do
-        names+=("$1")
-        shift
-    done
-    shift
-    for name in "${names[@]}"; do
-        case $name in
-            programs) value=$build/programs ;;
-            terrix) value=$build/tools/terrix/terrix ;;
-            witness) value=$build/programs/x-witness ;;
-            hook_witness) value=$build/programs/libhook-witness.so ;;
-            data) value=$build/data ;;
-            *) echo "terrix_arguments: no default for $name" >&2 && return 1 ;;
-        esac
-        printf -v "$name" '%s' "${1:-$value}"
-        [ $# -eq 0 ] || shift
-    done
 }
 
 # terrix_new_case NAME N DELAY DATA: case_dir, the folder work/NAME of a case for program N:
