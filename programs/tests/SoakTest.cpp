@@ -145,6 +145,11 @@ class Soak {
     HWND BlankWindow() const { return system_.FindWindow(shell::BlankWnd::kClassName); }
 
     void Started() {
+        // A tick may blank in the moment between the session's end being asked for and its
+        // coming: that blanking ends with the program, and is no cycle of the soak.
+        if (ending_) {
+            return;
+        }
         ++figures_.starts;
         const bool waves = program_.form == shell::PatternForm::WaveField;
         // Where in the blanking the input comes.
@@ -225,6 +230,7 @@ class Soak {
             figures_.finalGdi = system_.LiveGdi();
             figures_.finalTimers = system_.TimerCount();
             figures_.rssLate = ResidentBytes();
+            ending_ = true;
             backend_.Request(Now() + 10, SystemRequest{RequestKind::EndSession, HWND{}});
             return;
         }
@@ -290,6 +296,7 @@ class Soak {
     DialogDriver dialogs_{system_, backend_};
     HWND main_;
     SoakFigures figures_;
+    bool ending_ = false;
 };
 
 TEST(SoakTest, EveryProgramGivesTheScreenBackEveryCycleAndKeepsNothing) {
