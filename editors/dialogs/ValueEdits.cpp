@@ -1,8 +1,10 @@
 #include "editors/dialogs/ValueEdits.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "editors/dialogs/DialogText.h"
 #include "editors/dialogs/ShowInvalidValue.h"
@@ -30,32 +32,24 @@ void ValueEdits::AddText(int id, std::size_t longest) {
     edits_.push_back(Edit{.id = id, .longest = longest, .take = {}});
 }
 
-std::optional<int> ValueEdits::FirstInvalid(WindowSystem& system, HWND dialog) const {
+bool ValueEdits::TakeAll(WindowSystem& system, const StringTable& strings, HWND dialog) const {
+    // Each text is read once: checked first, every one, then the numbers taken.
+    std::vector<std::pair<const Edit*, int>> numbers;
     for (const Edit& edit : edits_) {
         const std::string text = WholeText(system, dialog, edit.id);
-        if (!edit.take) {
-            if (text.size() > edit.longest) {
-                return edit.id;
-            }
-            continue;
+        const std::optional<int> n = edit.take ? ReadNumber(text) : std::nullopt;
+        const bool valid =
+            edit.take ? n && *n >= edit.lowest && *n <= edit.highest : text.size() <= edit.longest;
+        if (!valid) {
+            ShowInvalidValue(system, strings, dialog, edit.id);
+            return false;
         }
-        const std::optional<int> n = ReadNumber(text);
-        if (!n || *n < edit.lowest || *n > edit.highest) {
-            return edit.id;
-        }
-    }
-    return std::nullopt;
-}
-
-bool ValueEdits::TakeAll(WindowSystem& system, const StringTable& strings, HWND dialog) const {
-    if (const std::optional<int> invalid = FirstInvalid(system, dialog)) {
-        ShowInvalidValue(system, strings, dialog, *invalid);
-        return false;
-    }
-    for (const Edit& edit : edits_) {
         if (edit.take) {
-            edit.take(*ReadNumber(WholeText(system, dialog, edit.id)));
+            numbers.emplace_back(&edit, *n);
         }
+    }
+    for (const auto& [edit, n] : numbers) {
+        edit->take(n);
     }
     return true;
 }

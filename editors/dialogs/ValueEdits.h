@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <vector>
 
 #include "platform/base/Types.h"
@@ -23,8 +22,9 @@ class ValueEdits {
     // Edit `id` holds a text of at most `longest` characters, which the dialog reads itself.
     void AddText(int id, std::size_t longest);
 
-    // For OK: when an edit holds no valid value, the invalid-value message with the focus on
-    // that edit, nothing taken, and false. Otherwise every number is taken, and true.
+    // For OK: when an edit holds no valid value (the first, in the order they were added), the
+    // invalid-value message with the focus on that edit, nothing taken, and false. Otherwise
+    // every number is taken, and true.
     bool TakeAll(platform::WindowSystem& system, const platform::StringTable& strings,
                  platform::HWND dialog) const;
 
@@ -36,9 +36,6 @@ class ValueEdits {
         std::size_t longest = 0;
         std::function<void(int)> take;  // none for a text
     };
-
-    // The first edit, in the order they were added, whose whole text is no valid value.
-    std::optional<int> FirstInvalid(platform::WindowSystem& system, platform::HWND dialog) const;
 
     std::vector<Edit> edits_;
 };
