@@ -13,6 +13,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/system/HostWrite.h"
+#include "platform/system/OwnFolder.h"
 
 namespace terrix::platform {
 namespace {
@@ -120,14 +121,12 @@ int RefusalOf(int fd) {
 // Whether the link `info` at `path` is the user's, in a folder of the user's that no one else
 // may write: then no other user can have put it there, nor can swap it for another.
 bool IsTrustedLink(const std::string& path, const struct stat& info) {
-    const uid_t user = ::geteuid();
-    if (info.st_uid != user) {
+    if (info.st_uid != ::geteuid()) {
         return false;
     }
     const std::string folder = FolderOf(path);
-    struct stat holder {};
-    return ::stat(folder.empty() ? "." : folder.c_str(), &holder) == 0 && holder.st_uid == user &&
-           (holder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    std::string why;
+    return IsOwnFolder(folder.empty() ? "." : folder, why);
 }
 
 // The file a chain of symbolic links ends at, or the path itself when it is no link. Only
