@@ -1,6 +1,8 @@
 #include "idlehook/SharedSegment.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <span>
 #include <type_traits>
 
@@ -91,10 +93,7 @@ SharedSegment::~SharedSegment() {
         }
         if (lock.held()) {
             PruneDead();
-            anyHeld = false;
-            for (const SegmentLayout::Slot& s : layout_->slots) {
-                anyHeld = anyHeld || s.owner.load() != 0;
-            }
+            anyHeld = AnySlotHeld();
         }
     });
     // The last one out removes it; one that has been cut short is no use to anyone. A process
@@ -140,12 +139,8 @@ void SharedSegment::Attach(const std::string& name) {
                 StartAfresh(*layout);
             }
             PruneDead();
-            bool anyAlive = false;
-            for (const SegmentLayout::Slot& s : layout_->slots) {
-                anyAlive = anyAlive || s.owner.load() != 0;
-            }
             // The first program of a session starts from zero, whatever an ended one left.
-            if (!anyAlive) {
+            if (!AnySlotHeld()) {
                 layout_->lastEventTime.store(0);
             }
             HoldSlot();
@@ -189,6 +184,11 @@ void SharedSegment::FallBack() {
     layout_ = &local_;
     slot_ = -1;
     fellBack_ = true;
+}
+
+bool SharedSegment::AnySlotHeld() const {
+    return std::any_of(std::begin(layout_->slots), std::end(layout_->slots),
+                       [](const SegmentLayout::Slot& s) { return s.owner.load() != 0; });
 }
 
 void SharedSegment::PruneDead() {

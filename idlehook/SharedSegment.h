@@ -74,6 +74,8 @@ class SharedSegment {
     void Attach(const std::string& name);
     // Frees the slots of processes that have ended, crashed ones too.
     void PruneDead();
+    // Whether any slot has an owner (after PruneDead: a live one).
+    bool AnySlotHeld() const;
     // Takes a free slot, when this process holds none that is still its own.
     void HoldSlot();
     // Runs `access` on the layout: the shared one while it can be reached, else this
