@@ -221,10 +221,11 @@ bool DesktopBackend::PollSeenElsewhere(InputEvent& event, bool& fresh) {
     if (!Usable() || !foreign_ || !foreign_->Poll(event, NowMicros())) {
         return false;
     }
-    const std::size_t code = event.scanCode % keysDown_.size();
-    fresh = event.kind == InputKind::KeyDown && !keysDown_[code];
+    fresh = false;
     if (event.kind == InputKind::KeyDown || event.kind == InputKind::KeyUp) {
-        keysDown_[code] = event.kind == InputKind::KeyDown;
+        const bool down = event.kind == InputKind::KeyDown;
+        const bool repeat = keysDown_.Note(event.scanCode, down);
+        fresh = down && !repeat;
     }
     return true;
 }

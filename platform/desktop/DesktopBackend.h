@@ -6,7 +6,6 @@
 // together the pieces beside it and waits on all their connections at once. SDL and X11 stay inside
 // the .cpp files.
 
-#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "platform/desktop/ForeignInput.h"
 #include "platform/desktop/Inhibitions.h"
 #include "platform/desktop/InputGrab.h"
+#include "platform/desktop/KeysDown.h"
 #include "platform/desktop/ScreenCapture.h"
 #include "platform/desktop/TopLevelWindows.h"
 #include "platform/desktop/WindowManagerSide.h"
@@ -105,7 +105,7 @@ class DesktopBackend final : public Backend {
     std::deque<InputEvent> seenForHooks_;
     static constexpr std::size_t kMostSeenForHooks = 256;
     // The keys down, by key code, as input anywhere on the display shows them.
-    std::bitset<256> keysDown_;
+    KeysDown keysDown_;
 };
 
 }  // namespace terrix::platform

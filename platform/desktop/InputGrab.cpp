@@ -224,10 +224,7 @@ void InputGrab::Try(std::int64_t nowMicros) {
         // now are repeats. Read first, so that a key pressed meanwhile counts as pressed.
         std::array<char, 32> keys{};
         XQueryKeymap(display, keys.data());
-        keysDown_.reset();
-        for (std::size_t code = 0; code < keysDown_.size(); ++code) {
-            keysDown_[code] = (static_cast<unsigned char>(keys[code / 8]) >> (code % 8) & 1u) != 0;
-        }
+        keysDown_.Load(keys);
         keyboardHeld_ = XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync,
                                       CurrentTime) == GrabSuccess;
     }
@@ -289,12 +286,10 @@ void InputGrab::Read(std::int64_t nowMicros) {
                     VirtualKeyOfKeySym(XLookupKeysym(&e.xkey, 0), static_cast<int>(e.xkey.keycode));
                 event.scanCode = static_cast<BYTE>(e.xkey.keycode);
                 SetModifiers(event, e.xkey.state);
-                const std::size_t code = e.xkey.keycode % keysDown_.size();
+                event.repeat = keysDown_.Note(e.xkey.keycode, e.type == KeyPress);
                 if (e.type == KeyPress) {
-                    event.repeat = keysDown_[code];
                     event.character = CharacterOf(e.xkey, event.virtualKey);
                 }
-                keysDown_[code] = e.type == KeyPress;
                 event.x = e.xkey.x_root;
                 event.y = e.xkey.y_root;
                 break;

@@ -6,12 +6,12 @@
 // until we give it back. While it is held, every key and pointer event arrives here and is
 // read as input. Xlib stays inside the .cpp.
 
-#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
 
+#include "platform/desktop/KeysDown.h"
 #include "platform/system/Backend.h"
 
 namespace terrix::platform {
@@ -93,7 +93,7 @@ class InputGrab {
     std::deque<InputEvent> pending_;
     // The keys down, by key code: a press of one of them is the keyboard repeating a key held
     // since before the grab (or since its own press), not a key pressed anew.
-    std::bitset<256> keysDown_;
+    KeysDown keysDown_;
 };
 
 }  // namespace terrix::platform
