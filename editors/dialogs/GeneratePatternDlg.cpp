@@ -38,11 +38,10 @@ GeneratePatternDlg::GeneratePatternDlg(Application& application, Window* parent,
                                        SeedText& seed, ColourRec& colours, const Settings& settings,
                                        RandomSource& random, const StringTable& strings,
                                        std::filesystem::path dataFolder)
-    : PreviewDialog(application, parent, "patterns"),
+    : PreviewDialog(application, parent, "patterns", strings),
       list_(list),
       currentSeed_(seed),
       currentColours_(colours),
-      strings_(strings),
       dataFolder_(std::move(dataFolder)),
       preview_(system(), settings, random) {
     RegisterPatternTypes(types_);
@@ -58,10 +57,6 @@ GeneratePatternDlg::GeneratePatternDlg(Application& application, Window* parent,
     valueEdits_.AddNumber(kStrataEdit, kLowestStrata, kHighestStrata,
                           [this](int n) { ApplyStrata(n); });
     valueEdits_.AddText(kCommentEdit, kCommentLimit);
-}
-
-bool GeneratePatternDlg::CanClose() {
-    return valueEdits_.TakeAll(system(), strings_, handle());
 }
 
 GeneratePatternDlg::GeneratePatternDlg(Application& application, Window* parent, PatternList4& list,

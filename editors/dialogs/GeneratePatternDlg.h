@@ -13,7 +13,6 @@
 #include "editors/PatternList.h"
 #include "editors/StreamTypeRegistry.h"
 #include "editors/dialogs/PreviewDialog.h"
-#include "editors/dialogs/ValueEdits.h"
 #include "engine/core/PatternRecords.h"
 #include "engine/core/Settings.h"
 #include "engine/render/GridStrataRenderer.h"
@@ -51,9 +50,6 @@ class GeneratePatternDlg : public PreviewDialog {
     static constexpr int kUpdate = 202;
 
     bool hasWaves() const { return waveList_ != nullptr; }
-    // OK takes the strata number as the edit shows it, or the dialog stays open.
-    bool CanClose() override;
-
     // The renderer and the working records, for tests that watch the drawing.
     GridStrataRenderer& preview() override { return preview_; }
     const SeedText& workingSeed() const { return workingSeed_; }
@@ -84,7 +80,6 @@ class GeneratePatternDlg : public PreviewDialog {
     WaveFunction* currentWave_ = nullptr;  // the wave form only
     SeedText& currentSeed_;
     ColourRec& currentColours_;
-    const platform::StringTable& strings_;
     std::filesystem::path dataFolder_;
 
     std::int16_t selection_ = 0;
@@ -100,7 +95,6 @@ class GeneratePatternDlg : public PreviewDialog {
     ItemCollection strataItems_;
     GridStrataRenderer preview_;
     bool itemSelected_ = false;
-    ValueEdits valueEdits_;
 };
 
 }  // namespace terrix::editors

@@ -7,8 +7,9 @@ namespace terrix::editors {
 
 using namespace platform;
 
-PreviewDialog::PreviewDialog(Application& application, Window* parent, std::string templateName)
-    : Dialog(application, parent, std::move(templateName)) {
+PreviewDialog::PreviewDialog(Application& application, Window* parent, std::string templateName,
+                             const StringTable& strings)
+    : Dialog(application, parent, std::move(templateName)), strings_(strings) {
     OnMessage(WM_DRAWITEM, [this](WPARAM, LPARAM lParam) -> LRESULT {
         const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         if (item.CtlType == ODT_BUTTON && item.CtlID == kPreview) {
@@ -85,6 +86,10 @@ void PreviewDialog::RestartPreview() {
     system().InvalidateRect(Item(kPreview), nullptr, false);
     system().KillTimer(handle(), kRestartTimer);
     restartPending_ = false;
+}
+
+bool PreviewDialog::CanClose() {
+    return valueEdits_.TakeAll(system(), strings_, handle());
 }
 
 void PreviewDialog::Ok() {

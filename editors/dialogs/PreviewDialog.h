@@ -9,9 +9,11 @@
 
 #include <string>
 
+#include "editors/dialogs/ValueEdits.h"
 #include "engine/render/StrataRenderer.h"
 #include "platform/base/Types.h"
 #include "platform/classlib/Dialog.h"
+#include "platform/system/StringTable.h"
 
 namespace terrix::editors {
 
@@ -24,10 +26,13 @@ class PreviewDialog : public platform::Dialog {
 
     // The renderer of the preview, which the dialog holds; tests watch the drawing through it.
     virtual StrataRenderer& preview() = 0;
+    // OK takes what the value edits show, or the dialog stays open.
+    bool CanClose() override;
 
   protected:
+    // `strings` gives the texts of the messages.
     PreviewDialog(platform::Application& application, platform::Window* parent,
-                  std::string templateName);
+                  std::string templateName, const platform::StringTable& strings);
 
     // No restart pending, and the renderer opened on the preview button: part of the set-up.
     void OpenPreview();
@@ -58,6 +63,10 @@ class PreviewDialog : public platform::Dialog {
     // Runs once the preview has stopped and is closed, just before the dialog ends: what the
     // dialog gives back of its own.
     virtual void PreviewClosed() {}
+
+    const platform::StringTable& strings_;
+    // The edits whose text OK takes, which each dialog names.
+    ValueEdits valueEdits_;
 
   private:
     void PaintPreview();

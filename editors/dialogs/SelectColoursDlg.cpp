@@ -53,13 +53,12 @@ SelectColoursDlg::SelectColoursDlg(Application& application, Window* parent, Pat
                                    ProfileRec& xProfile, ProfileRec& yProfile, ColourRec& colours,
                                    RandomSource& random, const Settings& settings,
                                    const StringTable& strings, std::filesystem::path dataFolder)
-    : PreviewDialog(application, parent, "patterns"),
+    : PreviewDialog(application, parent, "patterns", strings),
       list_(list),
       currentX_(xProfile),
       currentY_(yProfile),
       currentColours_(colours),
       random_(random),
-      strings_(strings),
       dataFolder_(std::move(dataFolder)),
       preview_(system(), settings) {
     RegisterPatternTypes(types_);
@@ -90,10 +89,6 @@ SelectColoursDlg::SelectColoursDlg(Application& application, Window* parent, Pat
         system().KillTimer(handle(), kRebuildTimer);
         return 0;
     });
-}
-
-bool SelectColoursDlg::CanClose() {
-    return valueEdits_.TakeAll(system(), strings_, handle());
 }
 
 void SelectColoursDlg::BuildRamp(const ProfileRec& xProfile, const ProfileRec& yProfile,

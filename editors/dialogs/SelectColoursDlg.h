@@ -11,7 +11,6 @@
 #include "editors/PatternList.h"
 #include "editors/StreamTypeRegistry.h"
 #include "editors/dialogs/PreviewDialog.h"
-#include "editors/dialogs/ValueEdits.h"
 #include "engine/core/PatternRecords.h"
 #include "engine/core/Settings.h"
 #include "engine/render/ProfileStrataRenderer.h"
@@ -48,9 +47,6 @@ class SelectColoursDlg : public PreviewDialog {
     // to its to-colour at the highest, into `colours`; its name is not used.
     static void BuildRamp(const ProfileRec& xProfile, const ProfileRec& yProfile,
                           const RampRec& ramp, ColourRec& colours);
-
-    // OK takes the six values as the edits show them, or the dialog stays open.
-    bool CanClose() override;
 
     // For tests that watch the drawing and the markers.
     ProfileStrataRenderer& preview() override { return preview_; }
@@ -91,7 +87,6 @@ class SelectColoursDlg : public PreviewDialog {
     ProfileRec& currentY_;
     ColourRec& currentColours_;
     RandomSource& random_;
-    const platform::StringTable& strings_;
     std::filesystem::path dataFolder_;
 
     std::int16_t selection_ = 0;
@@ -110,7 +105,6 @@ class SelectColoursDlg : public PreviewDialog {
     ProfileRec workingX_;
     ProfileRec workingY_;
     ColourRec workingColours_;
-    ValueEdits valueEdits_;
 };
 
 }  // namespace terrix::editors

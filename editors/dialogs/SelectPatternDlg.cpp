@@ -37,12 +37,11 @@ SelectPatternDlg::SelectPatternDlg(Application& application, Window* parent, Pat
                                    ProfileRec& xProfile, ProfileRec& yProfile, ColourRec& colours,
                                    const Settings& settings, const StringTable& strings,
                                    std::filesystem::path dataFolder)
-    : PreviewDialog(application, parent, "patterns"),
+    : PreviewDialog(application, parent, "patterns", strings),
       list_(list),
       currentX_(xProfile),
       currentY_(yProfile),
       currentColours_(colours),
-      strings_(strings),
       dataFolder_(std::move(dataFolder)),
       preview_(system(), settings) {
     RegisterPatternTypes(types_);
@@ -63,10 +62,6 @@ SelectPatternDlg::SelectPatternDlg(Application& application, Window* parent, Pat
     number(kYEdit, Number::Y);
     number(kStrataEdit, Number::Strata);
     valueEdits_.AddText(kCommentEdit, kComposeLimit);
-}
-
-bool SelectPatternDlg::CanClose() {
-    return valueEdits_.TakeAll(system(), strings_, handle());
 }
 
 void SelectPatternDlg::SetupWindow() {

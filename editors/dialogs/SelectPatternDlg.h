@@ -11,7 +11,6 @@
 #include "editors/PatternList.h"
 #include "editors/StreamTypeRegistry.h"
 #include "editors/dialogs/PreviewDialog.h"
-#include "editors/dialogs/ValueEdits.h"
 #include "engine/core/PatternRecords.h"
 #include "engine/core/Settings.h"
 #include "engine/render/ProfileStrataRenderer.h"
@@ -37,9 +36,6 @@ class SelectPatternDlg : public PreviewDialog {
     static constexpr int kAdd = 200;
     static constexpr int kDelete = 201;
     static constexpr int kUpdate = 202;
-
-    // OK takes the three numbers as the edits show them, or the dialog stays open.
-    bool CanClose() override;
 
     // The renderer, for tests that watch the drawing.
     ProfileStrataRenderer& preview() override { return preview_; }
@@ -70,7 +66,6 @@ class SelectPatternDlg : public PreviewDialog {
     ProfileRec& currentX_;
     ProfileRec& currentY_;
     ColourRec& currentColours_;
-    const platform::StringTable& strings_;
     std::filesystem::path dataFolder_;
 
     std::int16_t selection_ = 0;
@@ -88,7 +83,6 @@ class SelectPatternDlg : public PreviewDialog {
     ProfileRec workingX_;
     ProfileRec workingY_;
     ColourRec workingColours_;
-    ValueEdits valueEdits_;
 };
 
 }  // namespace terrix::editors
