@@ -1,5 +1,6 @@
 #include "tools/terrix/Autostart.h"
 
+#include <algorithm>
 #include <string_view>
 #include <system_error>
 
@@ -138,6 +139,11 @@ EntryFile SystemEntry(const AutostartFolders& folders, const std::string& fileNa
     return {};
 }
 
+// What no value of a desktop entry holds: a C0 control character or DEL.
+bool IsControl(unsigned char byte) {
+    return byte < 0x20 || byte == 0x7F;
+}
+
 // The path with its control characters written out ("\n", "\x1B"), for a message.
 std::string Visible(const std::string& path) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -150,7 +156,7 @@ std::string Visible(const std::string& path) {
             out += "\\t";
         } else if (c == '\r') {
             out += "\\r";
-        } else if (byte < 0x20 || byte == 0x7F) {
+        } else if (IsControl(byte)) {
             out += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 0xF];
         } else {
             out += c;
@@ -160,13 +166,8 @@ std::string Visible(const std::string& path) {
 }
 
 bool HoldsControlCharacter(const std::string& path) {
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(path.begin(), path.end(),
+                       [](char c) { return IsControl(static_cast<unsigned char>(c)); });
 }
 
 // What a link in the place of the user's entry is: never an entry that terrix wrote, whatever
