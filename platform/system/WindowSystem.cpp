@@ -915,6 +915,7 @@ bool WindowSystem::TakePaintIn(const WindowRec& w, MSG& msg, HWND filter, UINT f
 
 bool WindowSystem::PeekMessage(MSG& msg, HWND filter, UINT first, UINT last, UINT flags) {
     backend_.OnPump();
+    backend_.watched().ServiceReady();
     const bool remove = (flags & PM_REMOVE) != 0;
     const auto matches = [&](const MSG& m) { return Matches(m, filter, first, last); };
     // What is drawn is shown once the work that is waiting is done: a dialog's controls,
