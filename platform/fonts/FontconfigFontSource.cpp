@@ -51,11 +51,11 @@ std::unique_ptr<Font> FontconfigFontSource::Open(int points, int dpi, std::strin
         tried += (tried.empty() ? "" : "; ") + problem;
     }
     failure_ = std::string("no dialog font: ") +
-               (faces.empty() ? "fontconfig knows neither " + std::string(kDialogFontFamily) +
-                                    " nor any sans-serif face"
-                              : "none of the faces that fontconfig offers for " +
-                                    std::string(kDialogFontFamily) + " or sans-serif opens (" +
-                                    tried + ")") +
+               (faces.empty()
+                    ? "fontconfig knows neither " + std::string(kDialogFontFamily) +
+                          " nor any sans-serif face"
+                    : "none of the faces that fontconfig offers for " +
+                          std::string(kDialogFontFamily) + " or sans-serif opens (" + tried + ")") +
                "; the dialogs cannot be shown";
     say_(failure_);
     error = failure_;

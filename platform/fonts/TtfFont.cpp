@@ -108,8 +108,8 @@ const char* TtfFont::BuildFontFile() {
     return kBuildFontFile;
 }
 
-std::unique_ptr<TtfFont> TtfFont::OpenFile(const std::string& file, int index, int points,
-                                           int dpi, std::string& error) {
+std::unique_ptr<TtfFont> TtfFont::OpenFile(const std::string& file, int index, int points, int dpi,
+                                           std::string& error) {
     if (std::string problem = SizeProblem(points, dpi); !problem.empty()) {
         error = std::move(problem);
         return nullptr;
