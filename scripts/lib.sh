@@ -17,7 +17,9 @@ TERRIX_BUILD_PACKAGES=(cmake ninja-build g++ libbenchmark-dev libcli11-dev
     # What the X server holds for a program, read by the soak's probe (tools/x-probe).
     libxres-dev
     # The manual pages, made from the programs' --help.
-    help2man)
+    help2man
+    # The dialog font on the desktop, wherever the system keeps its fonts.
+    libfontconfig-dev)
 
 # What building and testing need on Debian 12.
 TERRIX_PACKAGES=("${TERRIX_BUILD_PACKAGES[@]}" clang-format libgtest-dev libgmock-dev
