@@ -158,13 +158,13 @@ FoundPatternFolder ChoosePatternFolder(const PlacesSurroundings& s,
     }
     // What another user could have put there or could replace is not read, as a program does
     // not read it; the installed and the build's folders are the system's.
+    found.folder = *folder;
     if (std::find(own.begin(), own.end(), *folder) != own.end()) {
         if (std::string why; !isOwnFolder(*folder, why)) {
             found.problem = why;
             return found;
         }
     }
-    found.folder = *folder;
     found.found = true;
     return found;
 }

@@ -72,14 +72,14 @@ FoundPlaces ChooseProgramPlaces(const ProgramDescriptor& program,
 
 // Where a run that keeps no settings of its own (the `terrix` tool) reads pattern files.
 struct FoundPatternFolder {
-    // The folder chosen; empty, with `found` false, when none will do. Empty with `found`
-    // true: the current directory, where the system cannot name it.
-    std::filesystem::path folder;
+    // Whether `folder` is to be read.
     bool found = false;
+    // The folder chosen, or refused when `problem` says why; empty when none holds a file.
+    // Empty and found: the current directory, where the system cannot name it.
+    std::filesystem::path folder;
     // The folders looked in, in the order tried.
     std::vector<std::filesystem::path> lookedIn;
-    // When the folder that holds the files is not safely the user's: why, naming it; the
-    // folder is then not chosen.
+    // When the folder that holds the files is not safely the user's: why, naming it.
     std::string problem;
 };
 
