@@ -94,7 +94,7 @@ void CopyPatternFiles(const fs::path& folder, std::ostream& err) {
     const std::vector<std::string_view> names(std::begin(kPatternFiles), std::end(kPatternFiles));
     const auto from = PatternFolderFor({}, names, ToolSurroundings(), problem, ReadAnyway::Never);
     if (!from) {
-        err << "terrix session: none were put in it: " << problem << '\n';
+        err << "terrix session: no pattern files were put in it: " << problem << '\n';
         return;
     }
     for (const std::string_view name : names) {
