@@ -9,7 +9,8 @@
 #   and drawn (SVG); its menu entry, valid, starting the installed program by name under /usr
 #   and by its full path under another prefix; its description for a screen saver's settings;
 #   the manual pages of the programs and the tool, compressed without name or time, which man
-#   renders without a warning and which describe their options.
+#   renders without a warning and which describe their options, their exit status, their
+#   files and every environment variable that the code reads.
 # - `terrix idle` becomes the program terrix-idle among the helpers, and never from elsewhere;
 #   `terrix dialog` and `terrix session` become terrix-dialog and terrix-session the same way.
 #   Without a display terrix-idle says so in one line and exits 2, which shows that it ran and
@@ -23,6 +24,7 @@
 #   scripts/install-test.sh BUILD_DIR [CMAKE]
 set -euo pipefail
 
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$1
 cmake=${2:-cmake}
 
@@ -117,15 +119,33 @@ check_tree() {
             >/dev/null 2>"$work/man.err" || fail "man cannot render $page: $(cat "$work/man.err")"
         [ ! -s "$work/man.err" ] || fail "man warns of $page: $(cat "$work/man.err")"
         text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page")
-        for section in NAME SYNOPSIS DESCRIPTION OPTIONS "SEE ALSO"; do
+        sections=(NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" ENVIRONMENT FILES "SEE ALSO")
+        case $page in
+            */terrix.1.gz)
+                options=(--version --help-all "terrix render:" --scans "terrix desktop-file:" --kind)
+                sources=(tools/terrix)
+                ;;
+            *)
+                options=(--hack --window-id --root --version XSCREENSAVER_WINDOW
+                    "$(basename "$page" .1.gz).ini.bad" share/terrix/ /dev/shm/terrix-idlehook-)
+                sections+=("THE ICON AND ITS MENU" "THE PATTERN DIALOG" "THE OPTIONS DIALOG")
+                sources=(shell platform idlehook programs)
+                ;;
+        esac
+        for section in "${sections[@]}"; do
             grep -q "^$section\$" <<<"$text" || fail "$page has no $section"
         done
-        case $page in
-            */terrix.1.gz) options=(--version --help-all "terrix render:" --scans "terrix desktop-file:" --kind) ;;
-            *) options=(--hack --window-id --root --version XSCREENSAVER_WINDOW) ;;
-        esac
         for option in "${options[@]}"; do
             grep -qF -- "$option" <<<"$text" || fail "$page does not describe $option"
+        done
+        # Every variable that the code reads by its name is in the page's ENVIRONMENT.
+        local variable variables
+        variables=$(cd "$root" && grep -rhoE --include='*.cpp' --exclude-dir=tests \
+            '(getenv|EnvironmentVariable)\("[A-Z_]+"\)' "${sources[@]}" | grep -oE '[A-Z_]{2,}' | sort -u)
+        [ -n "$variables" ] || fail "no variable read by name found in ${sources[*]}"
+        for variable in $variables; do
+            sed -n '/^ENVIRONMENT$/,/^[A-Z]/p' <<<"$text" | grep -qE "^       ([A-Z_]+, )*$variable\b" ||
+                fail "$page does not describe the variable $variable in its ENVIRONMENT"
         done
     done
 

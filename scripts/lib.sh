@@ -37,6 +37,8 @@ TERRIX_PACKAGES=("${TERRIX_BUILD_PACKAGES[@]}" clang-format libgtest-dev libgmoc
     openbox x11-xserver-utils xclip
     # The inhibition test: another program holding the screen awake as desktop tools do.
     xdg-utils
+    # The locker test: a screen locker beside the programs, as the README pairs them.
+    i3lock
     # The programs' desktop test: two monitors side by side, in a nested X server.
     xserver-xephyr
     # The hacks' desktop test: the screen-saver framework whose hacks they are, as a peer.
