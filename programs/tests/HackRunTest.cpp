@@ -117,14 +117,18 @@ class HackRun {
         }
     }
 
-    // Runs the hack until it ends or the script does; its exit code, or nothing.
-    std::optional<int> Run(const shell::ProgramDescriptor& program, std::int64_t untilMs) {
+    // Runs the hack, with these options over its file, until it ends or the script does; its
+    // exit code, or nothing.
+    std::optional<int> Run(const shell::ProgramDescriptor& program, std::int64_t untilMs,
+                           const shell::HackOptions& options = {}) {
         backend.EndAt(untilMs);
         const shell::FoundPlaces found{{folder.path(), folder.path()}, {}};
-        return backend.Run([&] {
-            return shell::RunHack(program, system, found,
-                                  [this](const std::string& line) { told.push_back(line); });
-        });
+        std::optional<shell::ProgramConfig> config = shell::HackConfig(
+            program, found, options, [this](const std::string& line) { told.push_back(line); });
+        if (!config) {
+            return shell::kExitBadArguments;
+        }
+        return backend.Run([&] { return shell::RunHack(program, system, std::move(*config)); });
     }
 
     HWND HackWindow() const { return system.FindWindow(shell::HackWnd::kClassName); }
