@@ -87,8 +87,7 @@ std::vector<std::string> Choose(Terrix1Config& c, std::size_t index,
 }
 
 // A ramp's colours are spread over the current profiles' heights; no file is read.
-std::vector<std::string> Choose(Terrix2Config& c, std::size_t index,
-                                const std::filesystem::path&) {
+std::vector<std::string> Choose(Terrix2Config& c, std::size_t index, const std::filesystem::path&) {
     c.patterns.current = c.patterns.entries[index];
     editors::SelectColoursDlg::BuildRamp(c.xProfile, c.yProfile, c.patterns.current, c.colours);
     return {};

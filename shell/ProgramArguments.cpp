@@ -33,8 +33,8 @@ std::optional<int> ParseEntryNumber(std::string_view text) {
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [last, problem] = std::from_chars(text.data(), end, value);
-    if (text.empty() || text[0] == '-' || text[0] == '+' || problem != std::errc{} ||
-        last != end || value > kHighestEntryNumber) {
+    if (text.empty() || text[0] == '-' || text[0] == '+' || problem != std::errc{} || last != end ||
+        value > kHighestEntryNumber) {
         return std::nullopt;
     }
     return value;
@@ -43,8 +43,7 @@ std::optional<int> ParseEntryNumber(std::string_view text) {
 // The value of an option that takes one, as "--name VALUE" or "--name=VALUE"; none when
 // `argument` is another option. `i` moves past a value in the next argument.
 std::optional<std::string_view> OptionValue(std::span<const std::string_view> arguments,
-                                            std::size_t& i, std::string_view name,
-                                            bool& missing) {
+                                            std::size_t& i, std::string_view name, bool& missing) {
     const std::string_view argument = arguments[i];
     missing = false;
     if (argument.size() > name.size() && argument.starts_with(name) &&
@@ -149,9 +148,8 @@ ProgramArguments ParseProgramArguments(std::span<const std::string_view> argumen
                 return Error("--window-id: '" + std::string(value) + "' is not a window id");
             }
             hack = true;
-        } else if (bool missing = false;
-                   const std::optional<std::string_view> value =
-                       OptionValue(arguments, i, "--entry", missing)) {
+        } else if (bool missing = false; const std::optional<std::string_view> value =
+                                             OptionValue(arguments, i, "--entry", missing)) {
             if (missing) {
                 return Error("--entry needs the number of an entry of the pattern list");
             }
@@ -163,11 +161,11 @@ ProgramArguments ParseProgramArguments(std::span<const std::string_view> argumen
             }
             options.entry = *entry;
             hackOption = hackOption.empty() ? "--entry" : hackOption;
-        } else if (const auto* option = std::find_if(
-                       std::begin(kOptionSwitches), std::end(kOptionSwitches),
-                       [argument](const OptionSwitch& s) {
-                           return argument == s.on || argument == s.off;
-                       });
+        } else if (const auto* option =
+                       std::find_if(std::begin(kOptionSwitches), std::end(kOptionSwitches),
+                                    [argument](const OptionSwitch& s) {
+                                        return argument == s.on || argument == s.off;
+                                    });
                    option != std::end(kOptionSwitches)) {
             options.*(option->option) = argument == option->on;
             hackOption = hackOption.empty() ? argument : hackOption;

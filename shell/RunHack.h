@@ -30,7 +30,6 @@ std::optional<ProgramConfig> HackConfig(const ProgramDescriptor& program, const 
 
 // Draws `config` into the backend's screen. The exit code: 0 when the window closes or the
 // program is told to stop, 1 when its window cannot be made.
-int RunHack(const ProgramDescriptor& program, platform::WindowSystem& system,
-            ProgramConfig config);
+int RunHack(const ProgramDescriptor& program, platform::WindowSystem& system, ProgramConfig config);
 
 }  // namespace terrix::shell

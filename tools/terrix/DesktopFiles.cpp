@@ -144,8 +144,7 @@ std::string HackDescriptionText(const shell::ProgramDescriptor& program) {
            XmlEscaped(CommandName(program.patternsCommand)) +
            " list (0: the current pattern)\"\n"
            "            low=\"0\" high=\"" +
-           std::to_string(shell::kMaxPatternEntries) +
-           "\" default=\"0\"/>\n" +
+           std::to_string(shell::kMaxPatternEntries) + "\" default=\"0\"/>\n" +
            SwitchChoice("shadowing", "Shadowing", "--shadowing", "--no-shadowing") +
            SwitchChoice("invert-colours", "Invert colours", "--invert-colours",
                         "--no-invert-colours") +
