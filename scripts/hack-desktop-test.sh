@@ -12,9 +12,16 @@
 # - into a window that is destroyed under it: it ends quietly with 0;
 # - with --root and XSCREENSAVER_WINDOW, as the framework starts it: into that window; with
 #   --root alone: into the root window, its files found in $XDG_CONFIG_HOME/terrix;
+# - with an entry its pattern list does not hold (--entry 99): one line, exit code 2;
 # - under the framework's own daemon (the Debian package xscreensaver, run as nobody when the
 #   test runs as root, which it refuses): activated, it runs the hack of its programs: line in a window of its
-#   own over the screen, which then shows the pattern; deactivated, the hack is gone.
+#   own over the screen, which then shows the pattern, the line's entry without shadowing
+#   (`terrix render` of that sample's numbers); deactivated, the hack is gone;
+# - the four descriptions for the framework's settings program, checked by xmllint; and, as
+#   root, that program itself (in a mount namespace whose descriptions folder holds ours, with
+#   the daemon on a display of its own): its dialog of Terrix1's settings takes an entry and
+#   shadowing off from the keyboard, its preview runs the hack with those options and shows
+#   that entry unshaded, and Save writes them into the programs: line.
 #
 # "At once" is bounded generously (1 s; 5 s for the daemon, which stops its hacks through a
 # process of its own), and a picture is waited for up to 15 s: bounds that catch a hack that

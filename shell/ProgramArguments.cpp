@@ -230,6 +230,12 @@ std::string ProgramHelp(const ProgramDescriptor& program) {
                        " runs as its icon. The icon's menu sets the pattern, the idle delay and "
                        "the inversions, and blanks the screen at once.",
                    kWidth) +
+           "\n" +
+           Wrapped("As a hack " + name +
+                       " draws the pattern and the options of its configuration file, which it "
+                       "reads and never writes, with what the hack options below set over "
+                       "them; each one left out is as the file says.",
+                   kWidth) +
            "\n"
            "Options:\n"
            "  --hack          draw the pattern scan after scan as a screen saver's hack:\n"
@@ -243,8 +249,7 @@ std::string ProgramHelp(const ProgramDescriptor& program) {
            "  -h, --help      show this help and exit\n"
            "      --version   show the version and exit\n"
            "\n"
-           "Hack options, over the configuration file, which a hack reads and never\n"
-           "writes; each one left out is as the file says:\n"
+           "Hack options:\n"
            "  --entry N       draw entry N of the pattern list, 1 the first, as the icon's\n"
            "                  pattern dialog lists them (its samples before the program\n"
            "                  has its configuration file); 0: the current pattern\n"
