@@ -108,9 +108,11 @@ picture() {
 # The third of Terrix1's samples (P20P20S09), unshaded, as `terrix render` takes it: the pattern
 # of `--entry 3 --no-shadowing` over the first start's file, whose current pattern is the first.
 entry3=(--x-profile 20 --y-profile 20 --strata 9 --data "$data")
-"$terrix" render --program 1 "${entry3[@]}" --size 64x40 --output "$work/entry3.png" &&
-    "$terrix" render --program 1 --config "$configs/terrix1.ini" --size 64x40 \
-        --output "$work/current.png" || fail "terrix render failed"
+if ! "$terrix" render --program 1 "${entry3[@]}" --size 64x40 --output "$work/entry3.png" ||
+    ! "$terrix" render --program 1 --config "$configs/terrix1.ini" --size 64x40 \
+        --output "$work/current.png"; then
+    fail "terrix render failed"
+fi
 [ "$(compare -metric AE "$work/entry3.png" "$work/current.png" null: 2>&1)" != 0 ] ||
     fail "entry 3 looks like the current pattern: the test would show nothing"
 
@@ -389,7 +391,9 @@ for ((i = 0; i < 100; i++)); do
     as_user xscreensaver-command -version >/dev/null 2>&1 && break
     sleep 0.1
 done
-# The namespace's shell becomes the program: it has this process id.
+# The namespace's shell becomes the program: it has this process id. Its arguments are the
+# namespace's, not this shell's.
+# shellcheck disable=SC2016
 unshare --mount --propagation private -- sh -c \
     'mount --bind "$1" /usr/share/xscreensaver/config && shift && exec "$@"' sh \
     "$work/config" "${as_user[@]}" xscreensaver-settings >"$work/settings.log" 2>&1 &
@@ -399,11 +403,11 @@ pids+=("$settings")
 # preview_with ARGUMENTS...: waits until the preview's hack runs with these arguments, then the
 # preview's window, which the settings program adds; that window's id in preview_window.
 preview_with() {
-    local i child line pattern="^terrix1 $* --window-id (0x[0-9A-Fa-f]+) $"
+    local i child line command_line="^terrix1 $* --window-id (0x[0-9A-Fa-f]+) $"
     for ((i = 0; i < 150; i++)); do
         for child in $(pgrep -P "$settings" -x terrix1 || true); do
             line=$(tr '\0' ' ' <"/proc/$child/cmdline" 2>/dev/null) || continue
-            if [[ "$line" =~ $pattern ]]; then
+            if [[ "$line" =~ $command_line ]]; then
                 preview_window=${BASH_REMATCH[1]}
                 return 0
             fi
@@ -445,12 +449,16 @@ xdotool key Down Down Return
 preview_with --root --entry 3 --no-shadowing
 # Clear of the preview, which a picture of its window must see whole.
 xdotool windowmove --sync "$dialog" 0 200
-size=$(xwininfo -id "$preview_window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
+# window_size WINDOW: "WxH".
+window_size() {
+    xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'
+}
+size=$(window_size "$preview_window")
 wait_for_picture "$preview_window" 1 "$size" "the settings program's preview, entry 3" \
     "${entry3[@]}"
 # Save, at the dialog's bottom right, writes the options into the programs: line.
-eval "$(xdotool getwindowgeometry --shell "$dialog")"
-xdotool mousemove --window "$dialog" $((WIDTH - 56)) $((HEIGHT - 16)) click 1
+size=$(window_size "$dialog")
+xdotool mousemove --window "$dialog" $((${size%x*} - 56)) $((${size#*x} - 16)) click 1
 for ((i = 0; i < 100; i++)); do
     grep -q 'terrix1 --root --entry 3 --no-shadowing[[:space:]]' "$daemon_home/.xscreensaver" &&
         break
