@@ -17,7 +17,9 @@ TERRIX_BUILD_PACKAGES=(cmake ninja-build g++ libbenchmark-dev libcli11-dev
     # What the X server holds for a program, read by the soak's probe (tools/x-probe).
     libxres-dev
     # The manual pages, made from the programs' --help.
-    help2man)
+    help2man
+    # The screen saver's name on the session bus (sd-bus; the programs then need libsystemd0).
+    libsystemd-dev)
 
 # What building and testing need on Debian 12.
 TERRIX_PACKAGES=("${TERRIX_BUILD_PACKAGES[@]}" clang-format libgtest-dev libgmock-dev
@@ -35,6 +37,9 @@ TERRIX_PACKAGES=("${TERRIX_BUILD_PACKAGES[@]}" clang-format libgtest-dev libgmoc
     openbox x11-xserver-utils xclip
     # The inhibition test: another program holding the screen awake as desktop tools do.
     xdg-utils
+    # The session bus tests: a real bus daemon of their own (dbus-run-session) and gdbus as
+    # a player calling the screen saver's name.
+    dbus dbus-bin libglib2.0-bin
     # The programs' desktop test: two monitors side by side, in a nested X server.
     xserver-xephyr
     # The hacks' desktop test: the screen-saver framework whose hacks they are, as a peer.
