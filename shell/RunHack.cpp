@@ -53,7 +53,7 @@ ProgramConfig ReadOnlyConfig(const ProgramDescriptor& program, const FoundPlaces
 
 int RunHack(const ProgramDescriptor& program, platform::WindowSystem& system,
             const FoundPlaces& found, const HackProblemTeller& tell) {
-    ProgramState state{ReadOnlyConfig(program, found, tell), {}, nullptr};
+    ProgramState state{ReadOnlyConfig(program, found, tell), {}, nullptr, {}};
     state.currentWave = ListedWave(state.config);
     HackDrawing drawing(system, program.form, state);
     HackApp application(system, program, drawing);
