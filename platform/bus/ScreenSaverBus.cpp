@@ -17,6 +17,7 @@ constexpr const char* kInterface = "org.freedesktop.ScreenSaver";
 constexpr const char* kInhibitorsSignature = "a(usss)";
 // A peer that does not answer within this holds nothing up for longer.
 constexpr std::uint64_t kCallTimeoutMicros = 1'000'000;
+constexpr const char* kSessionManager = "org.gnome.SessionManager";
 // org.gnome.SessionManager's flag for idleness among its inhibitions.
 constexpr std::uint32_t kInhibitIdle = 8;
 
@@ -228,6 +229,8 @@ struct ScreenSaverBusHandlers {
                 }
             }
             bus.ActiveMayHaveChanged(wasActive);
+        } else if (Text(name) == kSessionManager) {
+            bus.sessionManager_ = !now.empty();
         } else if (name != nullptr && name[0] == ':' && now.empty()) {
             bus.Drop(name);
         }
@@ -395,6 +398,8 @@ bool ScreenSaverBus::Start(std::string& problem) {
     if (!owner_) {
         LearnOwner();
     }
+    // Its comings and goings are followed from here on.
+    sessionManager_ = HasOwner(kSessionManager);
     fd_ = sd_bus_get_fd(bus_);
     watched_.Watch(fd_, [this] { Process(); });
     Process();
@@ -495,8 +500,7 @@ ForeignSaver ScreenSaverBus::AskForeign() {
         int active = 0;
         foreign.active = reply && sd_bus_message_read(reply.get(), "b", &active) >= 0 && active;
     }
-    constexpr const char* kSessionManager = "org.gnome.SessionManager";
-    if (HasOwner(kSessionManager)) {
+    if (sessionManager_) {
         const Message reply =
             Call(bus_, kSessionManager, "/org/gnome/SessionManager", kSessionManager, "IsInhibited",
                  [](sd_bus_message* m) { return sd_bus_message_append(m, "u", kInhibitIdle); });

@@ -119,6 +119,7 @@ class ScreenSaverBus {
     std::uint32_t nextCookie_ = 1;
     bool blanking_ = false;
     std::set<std::string> peersBlanking_;
+    bool sessionManager_ = false;  // org.gnome.SessionManager is on the bus
     bool processing_ = false;
 };
 

@@ -250,10 +250,11 @@ TEST_F(ScreenSaverBusTest, AForeignOwnerIsAskedAndTheNameIsTakenWhenItGoes) {
         EXPECT_TRUE(program->inhibitors().empty());
 
         desktop->Kill();
-        ASSERT_TRUE(ServeUntil([&] { return program->owner(); }));
-        const ForeignSaver none = program->AskForeign();
-        EXPECT_TRUE(none.owner.empty());
-        EXPECT_FALSE(none.sessionIdleInhibited.has_value());
+        // Both names go with it.
+        ASSERT_TRUE(ServeUntil([&] {
+            return program->owner() && !program->AskForeign().sessionIdleInhibited.has_value();
+        }));
+        EXPECT_TRUE(program->AskForeign().owner.empty());
     }
 }
 
