@@ -351,8 +351,10 @@ terrix_end_work() {
 
 # terrix_apart DIR NAME: the programs' files and locks, and the hook's segment, apart from any
 # real session: HOME and XDG_CONFIG_HOME in DIR, XDG_RUNTIME_DIR made there, and the segment
-# TERRIX_IDLEHOOK_SEGMENT named after NAME and this shell, its file in segment.
+# TERRIX_IDLEHOOK_SEGMENT named after NAME and this shell, its file in segment. No session
+# bus: the programs would take the real session's screen saver name.
 terrix_apart() {
+    unset DBUS_SESSION_BUS_ADDRESS
     export XDG_RUNTIME_DIR="$1/runtime" XDG_CONFIG_HOME="$1/config" HOME="$1"
     mkdir -p "$1"
     mkdir -m 0700 "$XDG_RUNTIME_DIR"

@@ -353,7 +353,10 @@ ScreenSaverBus::~ScreenSaverBus() {
 
 bool ScreenSaverBus::Start(std::string& problem) {
     int r = 0;
-    auto add = [&](int result, sd_bus_slot* slot) {
+    // Each installs one thing into its slot, which we keep until the bus is closed.
+    auto add = [&](const auto& install) {
+        sd_bus_slot* slot = nullptr;
+        const int result = install(&slot);
         if (result < 0 && r >= 0) {
             r = result;
         }
@@ -361,31 +364,33 @@ bool ScreenSaverBus::Start(std::string& problem) {
             slots_.push_back(slot);
         }
     };
-    sd_bus_slot* slot = nullptr;
     if (serve_) {
         for (const char* path : {kPath, kOldPath}) {
-            slot = nullptr;
-            add(sd_bus_add_object_vtable(bus_, &slot, path, kInterface, kScreenSaverVtable, this),
-                slot);
+            add([&](sd_bus_slot** slot) {
+                return sd_bus_add_object_vtable(bus_, slot, path, kInterface, kScreenSaverVtable,
+                                                this);
+            });
         }
-        slot = nullptr;
-        add(sd_bus_add_object_vtable(bus_, &slot, kPath, kPeersInterface, kPeersVtable, this),
-            slot);
+        add([&](sd_bus_slot** slot) {
+            return sd_bus_add_object_vtable(bus_, slot, kPath, kPeersInterface, kPeersVtable, this);
+        });
     }
-    slot = nullptr;
-    add(sd_bus_add_match(bus_, &slot,
-                         "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/"
-                         "DBus',interface='org.freedesktop.DBus',member='NameOwnerChanged'",
-                         H::NameOwnerChanged, this),
-        slot);
+    add([&](sd_bus_slot** slot) {
+        return sd_bus_add_match(bus_, slot,
+                                "type='signal',sender='org.freedesktop.DBus',path='/org/"
+                                "freedesktop/DBus',interface='org.freedesktop.DBus',member='"
+                                "NameOwnerChanged'",
+                                H::NameOwnerChanged, this);
+    });
     const std::string peers = std::string("type='signal',interface='") + kPeersInterface + "',";
-    slot = nullptr;
-    add(sd_bus_add_match(bus_, &slot, (peers + "member='InhibitorsChanged'").c_str(),
-                         H::InhibitorsChanged, this),
-        slot);
-    slot = nullptr;
-    add(sd_bus_add_match(bus_, &slot, (peers + "member='Blanking'").c_str(), H::PeerBlanking, this),
-        slot);
+    add([&](sd_bus_slot** slot) {
+        return sd_bus_add_match(bus_, slot, (peers + "member='InhibitorsChanged'").c_str(),
+                                H::InhibitorsChanged, this);
+    });
+    add([&](sd_bus_slot** slot) {
+        return sd_bus_add_match(bus_, slot, (peers + "member='Blanking'").c_str(), H::PeerBlanking,
+                                this);
+    });
     if (r >= 0 && serve_) {
         // Queued when the name is taken; a desktop that asks for it may take it from us.
         r = sd_bus_request_name(bus_, kName, SD_BUS_NAME_QUEUE | SD_BUS_NAME_ALLOW_REPLACEMENT);
