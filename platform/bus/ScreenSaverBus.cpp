@@ -28,7 +28,7 @@ using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
 
 // An error that frees what it holds.
 struct BusError {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};  // no error (SD_BUS_ERROR_NULL is a C compound literal)
     BusError() = default;
     ~BusError() { sd_bus_error_free(&error); }
     BusError(const BusError&) = delete;
@@ -226,6 +226,11 @@ struct ScreenSaverBusHandlers {
                 bus.ownerIsOurs_ = false;
                 if (!now.empty()) {
                     bus.LearnOwner();
+                } else {
+                    // Nobody was queued for it: what the last owner held has gone with it.
+                    sd_bus_slot_unref(bus.ownerQuery_);
+                    bus.ownerQuery_ = nullptr;
+                    bus.inhibitors_.clear();
                 }
             }
             bus.ActiveMayHaveChanged(wasActive);

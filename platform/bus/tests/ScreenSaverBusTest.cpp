@@ -192,6 +192,17 @@ TEST_F(ScreenSaverBusTest, WhenTheOwnerEndsTheNextTakesTheNameWithItsInhibitors)
     EXPECT_TRUE(ServeUntil([&] { return late->inhibitors().empty(); }));
 }
 
+TEST_F(ScreenSaverBusTest, WhenTheLastProgramEndsItsInhibitorsGoWithIt) {
+    auto owner = Join(first);
+    auto watcher = Join(second, false);
+    ASSERT_TRUE(owner && watcher);
+    auto player = Player("mpv", "Playing video");
+    ASSERT_TRUE(ServeUntil([&] { return watcher->inhibitors().size() == 1; }));
+    owner.reset();
+    EXPECT_TRUE(ServeUntil([&] { return watcher->inhibitors().empty(); }));
+    EXPECT_FALSE(watcher->owner());
+}
+
 TEST_F(ScreenSaverBusTest, GetActiveTellsWhetherABlankingOfOursShows) {
     auto owner = Join(first);
     auto queued = Join(second);

@@ -52,7 +52,7 @@ void Say(const std::string& line) {
 }
 
 int Inhibit(sd_bus* bus, const char* application, const char* reason) {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};  // no error (SD_BUS_ERROR_NULL is a C compound literal)
     sd_bus_message* reply = nullptr;
     int r = sd_bus_call_method(bus, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
                                "org.freedesktop.ScreenSaver", "Inhibit", &error, &reply, "ss",
