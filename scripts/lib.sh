@@ -18,6 +18,8 @@ TERRIX_BUILD_PACKAGES=(cmake ninja-build g++ libbenchmark-dev libcli11-dev
     libxres-dev
     # The manual pages, made from the programs' --help.
     help2man
+    # The dialog font on the desktop, wherever the system keeps its fonts.
+    libfontconfig-dev
     # The screen saver's name on the session bus (sd-bus; the programs then need libsystemd0).
     libsystemd-dev)
 
@@ -40,6 +42,8 @@ TERRIX_PACKAGES=("${TERRIX_BUILD_PACKAGES[@]}" clang-format libgtest-dev libgmoc
     # The session bus tests: a real bus daemon of their own (dbus-run-session) and gdbus as
     # a player calling the screen saver's name.
     dbus dbus-bin libglib2.0-bin
+    # The locker test: a screen locker beside the programs, as the README pairs them.
+    i3lock
     # The programs' desktop test: two monitors side by side, in a nested X server.
     xserver-xephyr
     # The hacks' desktop test: the screen-saver framework whose hacks they are, as a peer.

@@ -443,9 +443,9 @@ HWND WindowSystem::FindWindow(std::string_view className, const char* title) con
 }
 
 bool WindowSystem::AnotherInstanceRuns(std::string_view programName) {
-    for (const auto& [name, another] : otherInstances_) {
-        if (name == programName) {
-            return another;
+    for (const InstanceAnswer& answer : otherInstances_) {
+        if (answer.program == programName) {
+            return answer.another;
         }
     }
     const InstanceLock::Result lock = InstanceLock::Take(programName, backend_.DisplayName());
@@ -455,11 +455,20 @@ bool WindowSystem::AnotherInstanceRuns(std::string_view programName) {
                      static_cast<int>(programName.size()), programName.data(), lock.why.c_str());
     }
     const bool another = lock.outcome == InstanceLock::Outcome::HeldByAnother;
-    otherInstances_.emplace_back(std::string(programName), another);
+    otherInstances_.push_back(InstanceAnswer{std::string(programName), another, lock.holder});
     if (lock.outcome == InstanceLock::Outcome::Taken) {
         locksTaken_.push_back(lock.path);
     }
     return another;
+}
+
+long WindowSystem::InstanceHolder(std::string_view programName) const {
+    for (const InstanceAnswer& answer : otherInstances_) {
+        if (answer.program == programName) {
+            return answer.holder;
+        }
+    }
+    return 0;
 }
 
 bool WindowSystem::BringWindowToTop(HWND hwnd) {
