@@ -19,7 +19,9 @@ TERRIX_BUILD_PACKAGES=(cmake ninja-build g++ libbenchmark-dev libcli11-dev
     # The manual pages, made from the programs' --help.
     help2man
     # The dialog font on the desktop, wherever the system keeps its fonts.
-    libfontconfig-dev)
+    libfontconfig-dev
+    # The screen saver's name on the session bus (sd-bus; the programs then need libsystemd0).
+    libsystemd-dev)
 
 # What building and testing need on Debian 12.
 TERRIX_PACKAGES=("${TERRIX_BUILD_PACKAGES[@]}" clang-format libgtest-dev libgmock-dev
@@ -37,6 +39,9 @@ TERRIX_PACKAGES=("${TERRIX_BUILD_PACKAGES[@]}" clang-format libgtest-dev libgmoc
     openbox x11-xserver-utils xclip
     # The inhibition test: another program holding the screen awake as desktop tools do.
     xdg-utils
+    # The session bus tests: a real bus daemon of their own (dbus-run-session) and gdbus as
+    # a player calling the screen saver's name.
+    dbus dbus-bin libglib2.0-bin
     # The locker test: a screen locker beside the programs, as the README pairs them.
     i3lock
     # The programs' desktop test: two monitors side by side, in a nested X server.
@@ -351,8 +356,10 @@ terrix_end_work() {
 
 # terrix_apart DIR NAME: the programs' files and locks, and the hook's segment, apart from any
 # real session: HOME and XDG_CONFIG_HOME in DIR, XDG_RUNTIME_DIR made there, and the segment
-# TERRIX_IDLEHOOK_SEGMENT named after NAME and this shell, its file in segment.
+# TERRIX_IDLEHOOK_SEGMENT named after NAME and this shell, its file in segment. No session
+# bus: the programs would take the real session's screen saver name.
 terrix_apart() {
+    unset DBUS_SESSION_BUS_ADDRESS
     export XDG_RUNTIME_DIR="$1/runtime" XDG_CONFIG_HOME="$1/config" HOME="$1"
     mkdir -p "$1"
     mkdir -m 0700 "$XDG_RUNTIME_DIR"

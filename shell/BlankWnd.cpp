@@ -87,9 +87,11 @@ void BlankWnd::CheckIdle() {
         const std::uint32_t last = GETLASTEVENTTIME();
         const std::uint32_t now = system().GetTickCount();
         const auto elapsed = static_cast<std::int32_t>(now - last);
-        // Another program asking the display not to blank (a video) holds back only what
-        // idleness starts, never the user's own Trigger Now; asked only when it would blank.
-        shouldBlank_ = elapsed > limit && !system().backend().BlankingInhibition().has_value();
+        // Another program asking the display or the session bus not to blank (a video) holds
+        // back only what idleness starts, never the user's own Trigger Now; asked only when it
+        // would blank.
+        shouldBlank_ = elapsed > limit && !system().backend().BlankingInhibition().has_value() &&
+                       !(state_.otherInhibition && state_.otherInhibition().has_value());
     }
 }
 

@@ -4,8 +4,12 @@
 // is current. The program entry owns it for the whole run and hands it to the main window,
 // the blank window and the dialogs.
 
+#include <functional>
+#include <optional>
+
 #include "generators/RandomSource.h"
 #include "generators/WaveField.h"
+#include "platform/system/Backend.h"
 #include "shell/ProgramConfig.h"
 
 namespace terrix::shell {
@@ -15,6 +19,9 @@ struct ProgramState {
     RandomSource random;
     // The wave a wave field is generated with; set when the blank window is made.
     WaveFunction currentWave = nullptr;
+    // What beside the display may hold idle blanking back (the session bus), asked only when
+    // blanking would start; nothing when empty.
+    std::function<std::optional<platform::Inhibition>()> otherInhibition;
 };
 
 inline Settings& SettingsOf(ProgramConfig& config) {

@@ -92,7 +92,7 @@ std::optional<ProgramConfig> HackConfig(const ProgramDescriptor& program, const 
 
 int RunHack(const ProgramDescriptor& program, platform::WindowSystem& system,
             ProgramConfig config) {
-    ProgramState state{std::move(config), {}, nullptr};
+    ProgramState state{std::move(config), {}, nullptr, {}};
     state.currentWave = ListedWave(state.config);
     HackDrawing drawing(system, program.form, state);
     HackApp application(system, program, drawing);

@@ -5,6 +5,7 @@
 
 #include "platform/controls/Controls.h"
 #include "shell/BlankerApp.h"
+#include "shell/ScreenSaverService.h"
 
 namespace terrix::shell {
 namespace {
@@ -42,8 +43,10 @@ int RunProgram(const ProgramDescriptor& program, platform::WindowSystem& system,
             system.BringWindowToTop(other);
         }
     } else {
-        ProgramState state{DefaultConfig(program), {}, nullptr};
-        BlankerApp application(system, program, state, places, events);
+        ProgramState state{DefaultConfig(program), {}, nullptr, {}};
+        // On the session bus from here to the end, as the screen saver or beside it.
+        ScreenSaverService screenSaver(system, state, program.name);
+        BlankerApp application(system, program, state, places, screenSaver.Observe(events));
         application.SetShowCommand(platform::SW_SHOWMINIMIZED);
         exitCode = application.Run();
     }

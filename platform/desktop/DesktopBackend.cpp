@@ -355,6 +355,11 @@ std::optional<Inhibition> DesktopBackend::BlankingInhibition() {
     return inhibitions_->Current(NowMicros() / 1000);
 }
 
+std::string DesktopBackend::SessionBusAddress() {
+    // The session's own variable only: a bus found elsewhere may be another session's.
+    return EnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").value_or("");
+}
+
 int DesktopBackend::Dpi() {
     return Usable() && manager_ ? manager_->Dpi() : Backend::Dpi();
 }

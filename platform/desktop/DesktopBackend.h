@@ -58,6 +58,7 @@ class DesktopBackend final : public Backend {
     bool ForeignInputSeesOwnInput() override;
     bool PollRequest(SystemRequest& request) override;
     std::optional<Inhibition> BlankingInhibition() override;
+    std::string SessionBusAddress() override;
     bool HoldsFocus() override;
     int Dpi() override;
     std::string DisplayName() override { return displayName_; }

@@ -194,6 +194,9 @@ class HeadlessBackend final : public Backend {
     void SetBlankingInhibition(std::optional<Inhibition> inhibition) {
         inhibition_ = std::move(inhibition);
     }
+    // A session bus for the program, which a headless run has none of unless a test gives one.
+    void SetSessionBusAddress(std::string address) { sessionBus_ = std::move(address); }
+    std::string SessionBusAddress() override { return sessionBus_; }
     std::optional<Inhibition> BlankingInhibition() override {
         ++inhibitionQueries_;
         return inhibition_;
@@ -259,6 +262,7 @@ class HeadlessBackend final : public Backend {
     std::vector<ForeignWindow> foreignWindows_;
     std::vector<std::uint64_t> activatedForeign_;
     std::optional<Inhibition> inhibition_;
+    std::string sessionBus_;
     int inhibitionQueries_ = 0;
 };
 

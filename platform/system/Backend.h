@@ -184,6 +184,10 @@ class Backend {
     // blanking would start, so a backend looks then and keeps no watch of its own.
     virtual std::optional<Inhibition> BlankingInhibition() { return std::nullopt; }
 
+    // The user's session bus beside the display, in D-Bus's address syntax; empty where there
+    // is none (a display of the program's own has none unless given one).
+    virtual std::string SessionBusAddress() { return {}; }
+
     // Whether the display's keyboard focus is in one of the program's windows, which then
     // show themselves active; a backend that cannot tell says yes.
     virtual bool HoldsFocus() { return true; }

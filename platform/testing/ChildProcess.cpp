@@ -94,11 +94,12 @@ ChildProcess::~ChildProcess() {
 }
 
 std::string ChildProcess::Ask(const std::string& line) {
+    return Send(line) ? ReadLine() : "(no answer)";
+}
+
+bool ChildProcess::Send(const std::string& line) {
     const std::string sent = line + "\n";
-    if (to_ < 0 || ::write(to_, sent.data(), sent.size()) != static_cast<ssize_t>(sent.size())) {
-        return "(no answer)";
-    }
-    return ReadLine();
+    return to_ >= 0 && ::write(to_, sent.data(), sent.size()) == static_cast<ssize_t>(sent.size());
 }
 
 std::string ChildProcess::ReadLine() {

@@ -24,8 +24,12 @@ class ChildProcess {
     // Sends `line` and returns the line it answers, or "(no answer)" when none comes within
     // ten seconds or the program has ended.
     std::string Ask(const std::string& line);
+    // Sends `line` without waiting for an answer; false when it cannot be sent.
+    bool Send(const std::string& line);
     // The next line it writes, or "(no answer)" when none comes within ten seconds.
     std::string ReadLine();
+    // What it writes comes from here, for a test that must do other work while it waits.
+    int outputDescriptor() const { return from_; }
     // Sends it `signal` (SIGTERM, as `kill` does).
     void Signal(int signal);
     // Ends its input, waits for it to end and returns what it wrote on standard error.

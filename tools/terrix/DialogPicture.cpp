@@ -82,7 +82,7 @@ int DrawDialogPicture(const DialogArguments& a, std::ostream& err) {
             return fail("--config: " + problem);
         }
     }
-    shell::ProgramState state{*config, {}, nullptr};
+    shell::ProgramState state{*config, {}, nullptr, {}};
 
     // A screen that holds the dialog at any density, so that it is placed as on a real one.
     const int scale = std::max(1, (a.dpi + 95) / 96);

@@ -28,7 +28,8 @@ CLI::App* AddIdleCommand(CLI::App& app, IdleArguments& arguments) {
     CLI::App* command = app.add_subcommand(
         "idle",
         "Show every second how long no key, button or pointer input has reached the "
-        "display, and when another program asks it not to blank and who (needs a display)");
+        "display, and when another program asks it or the session bus not to blank and who "
+        "(needs a display)");
     AddIdleOptions(*command, arguments);
     return command;
 }

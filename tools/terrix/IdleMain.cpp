@@ -9,7 +9,8 @@
 int main(int argc, char** argv) {
     CLI::App app{
         "Show every second how long no input has reached the display, and when another "
-        "program asks it not to blank (\"inhibited: WHO\", \"not inhibited\").",
+        "program asks it or the session bus not to blank (\"inhibited: WHO\", \"not "
+        "inhibited\").",
         "terrix idle"};
     terrix::tool::IdleArguments arguments;
     terrix::tool::AddIdleOptions(app, arguments);

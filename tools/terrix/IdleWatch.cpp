@@ -5,8 +5,10 @@
 #include <optional>
 
 #include "idlehook/IdleHook.h"
+#include "platform/bus/ScreenSaverBus.h"
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/system/WindowSystem.h"
+#include "shell/BusHolds.h"
 
 namespace terrix::tool {
 namespace {
@@ -37,6 +39,10 @@ int WatchIdle(const IdleArguments& arguments, std::ostream& out, std::ostream& e
         backend->PreferForeignInput(ForeignInput::Source::ScreenSaver);
     }
     platform::WindowSystem system(*backend);
+    // What players ask the session bus's screen saver, followed without taking its name.
+    std::string problem;
+    const std::unique_ptr<platform::ScreenSaverBus> bus = platform::ScreenSaverBus::Open(
+        backend->SessionBusAddress(), false, backend->watched(), {}, problem);
     INSTALLHOOK();
     out << "input source: " << backend->ForeignInputSource() << std::endl;
 
@@ -53,7 +59,9 @@ int WatchIdle(const IdleArguments& arguments, std::ostream& out, std::ostream& e
         if (msg.message != platform::WM_TIMER || gInterrupted) {
             continue;
         }
-        std::optional<platform::Inhibition> now = backend->BlankingInhibition();
+        std::optional<platform::Inhibition> now = shell::JoinInhibitions(
+            backend->BlankingInhibition(),
+            bus ? shell::BusInhibition(*bus) : std::optional<platform::Inhibition>{});
         if (now != inhibition) {
             if (now) {
                 out << "inhibited: " << now->holder << std::endl;
