@@ -107,7 +107,6 @@ for n in 1 2; do
     [ "$(tr '\n' ' ' <"$work/p$n/hook.log")" = "INSTALLHOOK REMOVEHOOK " ] ||
         fail "Terrix$n's hook calls: $(cat "$work/p$n/hook.log")"
 done
-pids=("${pids[@]:0:2}")
 [ -z "$(find "$XDG_RUNTIME_DIR/terrix" -name '*.socket')" ] || fail "a socket is left: $(ls "$XDG_RUNTIME_DIR/terrix")"
 tool 1 status
 [ "$(grep -c ' not-running$' <<<"$out")" -eq 4 ] || fail "terrix status after the exit: $out"
