@@ -61,12 +61,17 @@ ControlCommands AddControlCommands(CLI::App& app, ControlArguments& arguments) {
         "exit",
         "End program N, or every one that runs, as Close from its menu does (its "
         "configuration file written); waits until it has ended. Prints 'terrixN ended'.");
-    std::vector<int> numbers;
+    // Taken as text, so that anything but a program's number is named with the numbers.
+    std::vector<std::string> numbers;
     for (std::size_t i = 0; i < programs::AllPrograms().size(); ++i) {
-        numbers.push_back(static_cast<int>(i) + 1);
+        numbers.push_back(std::to_string(i + 1));
     }
     for (CLI::App* command : {c.activate, c.deactivate, c.status, c.exit}) {
-        command->add_option("N", arguments.number, "The program, 1 to 4 (default: every one)")
+        command
+            ->add_option_function<std::string>(
+                "N", [&arguments](const std::string& n) { arguments.number = std::stoi(n); },
+                "The program, 1 to 4 (default: every one)")
+            ->type_name("INT")
             ->check(CLI::IsMember(numbers));
         command->footer(
             "Exit codes: 0 done; 1 no such program is running (none of those asked), or one could "
