@@ -20,7 +20,7 @@ terrix_arguments programs terrix witness hook_witness data -- "$@"
 
 fail() {
     echo "control desktop test: FAILED: $*" >&2
-    terrix_show_logs "$work" 20 "$work"/*/*.log
+    [ -z "${work:-}" ] || terrix_show_logs "$work" 20 "$work"/*/*.log
     exit 1
 }
 
