@@ -50,25 +50,25 @@ ControlSocket::Reply ControlService::Answer(const std::string& request) {
     if (!command) {
         return {UnknownRequestReply(request)};
     }
-    BlankWnd* const blank = blankHome_.get();
+    const BlankWnd* const blank = blankHome_.get();
+    // What changes the program is posted to its main window, and done between messages.
+    const HWND main = system_.GetMainWindow();
     switch (*command) {
         case ControlCommand::Status:
             return {StatusReply(Status())};
-        case ControlCommand::Activate: {
-            const HWND main = system_.GetMainWindow();
+        case ControlCommand::Activate:
             if (!system_.IsWindow(main) || blank == nullptr || !blank->timerOk()) {
                 return {ErrorReply("blanking cannot start in this program now")};
             }
             // The blanking starts at the next tick, as from the icon's menu.
             system_.PostMessage(main, WM_SYSCOMMAND, MainWnd::kTriggerNowCommand, 0);
             return {DoneReply()};
-        }
         case ControlCommand::Deactivate:
             // The activity reaches the idle hook as input does, and through its shared time
             // every program of the user and display counts its idle time from now.
             system_.RecordForeignInput(EVENTMSG{WM_KEYDOWN, 0, 0, system_.GetTickCount()});
-            if (blank != nullptr) {
-                blank->EndBlanking();
+            if (system_.IsWindow(main)) {
+                system_.PostMessage(main, MainWnd::kEndBlankingMessage, 0, 0);
             }
             return {DoneReply()};
         case ControlCommand::Exit:
