@@ -37,6 +37,13 @@ class BlankWnd : public platform::Window {
     void SetDelay(std::int16_t minutes) { delayMinutes_ = minutes; }
     // Blanking starts at the next tick, and at every tick after it until a mouse move.
     void TriggerNow() { triggerRequested_ = true; }
+    // What a request from outside the program to end blanking does: the blanking stops as at
+    // a key, and a Trigger Now not yet cleared is forgotten as a mouse move forgets it, so
+    // that the next tick does not blank again.
+    void EndBlanking() {
+        triggerRequested_ = false;
+        StopBlanking();
+    }
     // Whether this tick blanks: a Trigger Now does; idleness past the delay does unless
     // another program asks the display not to blank (a video playing).
     void CheckIdle();

@@ -10,7 +10,8 @@ BlankerApp::BlankerApp(platform::WindowSystem& system, const ProgramDescriptor& 
       program_(program),
       state_(state),
       places_(std::move(places)),
-      events_(std::move(events)) {}
+      events_(std::move(events)),
+      control_(system, program_, state_, places_, blankWindow_) {}
 
 // The blank window goes before the main window object, if that is still there; neither
 // needs the other by then.

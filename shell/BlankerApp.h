@@ -6,6 +6,7 @@
 
 #include "platform/classlib/Application.h"
 #include "shell/BlankWnd.h"
+#include "shell/ControlService.h"
 #include "shell/ProgramDescriptor.h"
 #include "shell/ProgramPlaces.h"
 #include "shell/ProgramState.h"
@@ -28,6 +29,8 @@ class BlankerApp : public platform::Application {
     ProgramPlaces places_;
     ProgramEvents events_;
     std::unique_ptr<BlankWnd> blankWindow_;
+    // Goes before the blank window; by then the main window has written the configuration.
+    ControlService control_;
 };
 
 }  // namespace terrix::shell

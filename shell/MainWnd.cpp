@@ -26,6 +26,12 @@ MainWnd::MainWnd(Application& application, const ProgramDescriptor& program, Pro
         Command(wParam);
         return DefaultProcessing(WM_SYSCOMMAND, wParam, lParam);
     });
+    OnMessage(kEndBlankingMessage, [this](WPARAM, LPARAM) -> LRESULT {
+        if (blankWindow_ != nullptr) {
+            blankWindow_->EndBlanking();
+        }
+        return 0;
+    });
 }
 
 MainWnd::~MainWnd() {

@@ -30,6 +30,9 @@ class MainWnd : public platform::Window {
     static constexpr platform::WPARAM kOptionsCommand = 102;
     static constexpr platform::WPARAM kTriggerNowCommand = 103;
     static constexpr platform::WPARAM kAboutCommand = 106;
+    // Posted from outside the menu (the control channel): the blanking ends as at a key, and a
+    // Trigger Now not yet cleared is forgotten, so that the next tick does not blank again.
+    static constexpr platform::UINT kEndBlankingMessage = platform::WM_USER + 100;
     // The delay while a dialog that changes what blanking draws is open.
     static constexpr std::int16_t kDialogDelayMinutes = 360;
 

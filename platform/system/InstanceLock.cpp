@@ -112,7 +112,11 @@ std::string FolderOf(const char* runtimeDir, const std::string& tmpRoot, std::st
 }  // namespace
 
 std::string InstanceLock::FileName(std::string_view program, std::string_view display) {
-    return Sanitised(program, false) + "@" + Sanitised(DisplayOnly(display), true) + ".lock";
+    return Stem(program, display) + ".lock";
+}
+
+std::string InstanceLock::Stem(std::string_view program, std::string_view display) {
+    return Sanitised(program, false) + "@" + Sanitised(DisplayOnly(display), true);
 }
 
 InstanceLock::Result InstanceLock::Take(std::string_view program, std::string_view display) {

@@ -38,6 +38,8 @@ class InstanceLock {
     // belong in a file name replaced, and the screen number of the display left out (":0.0"
     // and ":0" are one display).
     static std::string FileName(std::string_view program, std::string_view display);
+    // The same name without ".lock", for the other files of one program on one display.
+    static std::string Stem(std::string_view program, std::string_view display);
 };
 
 }  // namespace terrix::platform

@@ -471,6 +471,12 @@ long WindowSystem::InstanceHolder(std::string_view programName) const {
     return 0;
 }
 
+bool WindowSystem::HoldsInstanceLock(std::string_view programName) const {
+    const std::string file = "/" + InstanceLock::FileName(programName, backend_.DisplayName());
+    return std::any_of(locksTaken_.begin(), locksTaken_.end(),
+                       [&](const std::string& path) { return path.ends_with(file); });
+}
+
 bool WindowSystem::BringWindowToTop(HWND hwnd) {
     if ((hwnd.value & kForeignBit) != 0) {
         const std::uint32_t slot = hwnd.value & ~kForeignBit;

@@ -101,6 +101,9 @@ class WindowSystem {
     // When AnotherInstanceRuns said so: the process that holds the lock, as its file names
     // it; 0 when unknown.
     long InstanceHolder(std::string_view programName) const;
+    // Whether this window system took the program's lock (not merely found none to take):
+    // only the holder may replace what an earlier instance left behind.
+    bool HoldsInstanceLock(std::string_view programName) const;
     bool BringWindowToTop(HWND hwnd);
     bool GetClientRect(HWND hwnd, RECT& rect) const;
     // The client area's place on the screen (top-level) or in its parent (child).
@@ -133,6 +136,9 @@ class WindowSystem {
     const std::vector<HWND>& ModalWindows() const { return modal_; }
     // The main window of the program: the session's end and a lost display close it.
     void SetMainWindow(HWND hwnd) { mainWindow_ = hwnd; }
+    // The program is asked to end from outside: its modal windows close, innermost first, and
+    // then the main window, as at the session's end.
+    void AskToEnd() { AskToClose(); }
     HWND GetMainWindow() const { return mainWindow_; }
     // The object a class library keeps behind a window.
     void SetWindowData(HWND hwnd, void* data);

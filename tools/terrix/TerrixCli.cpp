@@ -12,6 +12,7 @@
 #include "shell/ProgramArguments.h"
 #include "tools/terrix/AutostartCommand.h"
 #include "tools/terrix/ConfigCommand.h"
+#include "tools/terrix/ControlCommand.h"
 #include "tools/terrix/CountValidator.h"
 #include "tools/terrix/DataCommand.h"
 #include "tools/terrix/DesktopFileCommand.h"
@@ -195,6 +196,9 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     AutostartArguments autostart;
     const AutostartCommands autostartCommands = AddAutostartCommands(app, autostart);
 
+    ControlArguments control;
+    const ControlCommands controlCommands = AddControlCommands(app, control);
+
     // Extras are collected rather than refused at once, so that a mistyped
     // option is named before the required one it was meant to be.
     app.allow_extras();
@@ -273,6 +277,9 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
     }
     if (*autostartCommands.autostart) {
         return RunAutostart(autostartCommands, autostart, out, err);
+    }
+    if (const auto command = ChosenControl(controlCommands)) {
+        return RunControl(*command, control, ThisProcessControlSurroundings(), out, err);
     }
     if (*renderCommand) {
         return RunRender(render, out, err, platform::StandardErrorIsTerminal());
