@@ -9,17 +9,22 @@
 #   and drawn (SVG); its menu entry, valid, starting the installed program by name under /usr
 #   and by its full path under another prefix; its description for a screen saver's settings;
 #   the manual pages of the programs and the tool, compressed without name or time, which man
-#   renders without a warning and which describe their options.
+#   renders without a warning and which describe their options, their exit status, their
+#   files and every environment variable that the code reads.
 # - `terrix idle` becomes the program terrix-idle among the helpers, and never from elsewhere;
 #   `terrix dialog` and `terrix session` become terrix-dialog and terrix-session the same way.
 #   Without a display terrix-idle says so in one line and exits 2, which shows that it ran and
 #   found its libraries; a tool with no terrix-idle near it says that instead and exits 1.
+# - Without --data the tool reads the pattern files where the programs find them: run from the
+#   repository root, the build's; installed, the install's; a file found nowhere is named with
+#   the places it was looked for in.
 # - Made under a strict umask (077), the install is still everyone's: its folders are 0755, its
 #   files 0644 or 0755, and (as root) another user runs the installed programs and the tool.
 #
 #   scripts/install-test.sh BUILD_DIR [CMAKE]
 set -euo pipefail
 
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$1
 cmake=${2:-cmake}
 
@@ -115,15 +120,33 @@ check_tree() {
             >/dev/null 2>"$work/man.err" || fail "man cannot render $page: $(cat "$work/man.err")"
         [ ! -s "$work/man.err" ] || fail "man warns of $page: $(cat "$work/man.err")"
         text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page")
-        for section in NAME SYNOPSIS DESCRIPTION OPTIONS "SEE ALSO"; do
+        sections=(NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" ENVIRONMENT FILES "SEE ALSO")
+        case $page in
+            */terrix.1.gz)
+                options=(--version --help-all "terrix render:" --scans "terrix desktop-file:" --kind)
+                sources=(tools/terrix)
+                ;;
+            *)
+                options=(--hack --window-id --root --version XSCREENSAVER_WINDOW
+                    "$(basename "$page" .1.gz).ini.bad" share/terrix/ /dev/shm/terrix-idlehook-)
+                sections+=("THE ICON AND ITS MENU" "THE PATTERN DIALOG" "THE OPTIONS DIALOG")
+                sources=(shell platform idlehook programs)
+                ;;
+        esac
+        for section in "${sections[@]}"; do
             grep -q "^$section\$" <<<"$text" || fail "$page has no $section"
         done
-        case $page in
-            */terrix.1.gz) options=(--version --help-all "terrix render:" --scans "terrix desktop-file:" --kind) ;;
-            *) options=(--hack --window-id --root --version XSCREENSAVER_WINDOW) ;;
-        esac
         for option in "${options[@]}"; do
             grep -qF -- "$option" <<<"$text" || fail "$page does not describe $option"
+        done
+        # Every variable that the code reads by its name is in the page's ENVIRONMENT.
+        local variable variables
+        variables=$(cd "$root" && grep -rhoE --include='*.cpp' --exclude-dir=tests \
+            '(getenv|EnvironmentVariable)\("[A-Z_]+"\)' "${sources[@]}" | grep -oE '[A-Z_]{2,}' | sort -u)
+        [ -n "$variables" ] || fail "no variable read by name found in ${sources[*]}"
+        for variable in $variables; do
+            sed -n '/^ENVIRONMENT$/,/^[A-Z]/p' <<<"$text" | grep -qE "^       ([A-Z_]+, )*$variable\b" ||
+                fail "$page does not describe the variable $variable in its ENVIRONMENT"
         done
     done
 
@@ -202,6 +225,44 @@ mkdir "$work/alone"
 cp "$installed" "$work/alone/terrix"
 idle_without_display "$work/alone/terrix" 1 "cannot run $work/alone/terrix-idle: No such file"
 
+# Without --data the tool reads the pattern files where the programs find them: run from the
+# repository root, the build's; installed, the install's, here made to differ from the build's
+# by a profile of their own. The user's folder for the programs is an empty one.
+tool_finds_data() {
+    local where=$1 tool=$2 expected=$3
+    (cd "$where" && env -u DISPLAY XDG_CONFIG_HOME="$work/no-config" "$tool" data list profcoll.dat) \
+        >"$work/out" 2>"$work/err" || fail "$tool data list profcoll.dat in $where failed: $(cat "$work/err")"
+    diff "$expected" "$work/out" >"$work/diff" ||
+        fail "$tool data list profcoll.dat in $where did not list $4: $(cat "$work/diff")"
+    (cd "$where" && env -u DISPLAY XDG_CONFIG_HOME="$work/no-config" "$tool" render --program 1 \
+        --x-profile "$5" --y-profile 3 --strata 12 --size 32x32 --output "$work/render.png") \
+        2>"$work/err" || fail "$tool render in $where failed: $(cat "$work/err")"
+    [ -s "$work/render.png" ] || fail "$tool render in $where wrote no picture"
+    echo "install test: $tool in $where: listed and drew from $4"
+}
+repository=$(cd "$(dirname "$0")/.." && pwd)
+"$build/tools/terrix/terrix" data list "$build/data/profcoll.dat" >"$work/build-profiles"
+tool_finds_data "$repository" "$build/tools/terrix/terrix" "$work/build-profiles" \
+    "the build's pattern files" 3
+printf 'profile 3 kind 0\n  1 2 3\nprofile 900 kind 0\n  4 5\n' >"$work/profiles.txt"
+"$installed" data build --profiles "$work/profiles.txt" --strata "$repository/data/strata.txt" \
+    --output "$work/prefix/share/terrix" || fail "cannot build the install's own pattern files"
+"$installed" data list "$work/prefix/share/terrix/profcoll.dat" >"$work/installed-profiles"
+mkdir "$work/elsewhere"
+tool_finds_data "$work/elsewhere" "$installed" "$work/installed-profiles" \
+    "the installed pattern files" 900
+# `terrix dialog` finds them there too.
+env -u DISPLAY XDG_CONFIG_HOME="$work/no-config" "$installed" dialog --program 1 --name patterns \
+    --output "$work/patterns.png" 2>"$work/err" || fail "the installed terrix dialog --name patterns failed: $(cat "$work/err")"
+[ -s "$work/patterns.png" ] || fail "the installed terrix dialog wrote no picture of the pattern dialog"
+# A file found nowhere is named with the places looked in, the install's among them.
+rc=0
+(cd "$work/elsewhere" && env -u DISPLAY XDG_CONFIG_HOME="$work/no-config" "$installed" data list \
+    nothing.dat) >/dev/null 2>"$work/err" || rc=$?
+[ "$rc" -eq 2 ] && grep -qF "nothing.dat was not found: looked in $work/elsewhere, $work/no-config/terrix, $work/prefix/share/terrix" "$work/err" ||
+    fail "the installed tool, of a file found nowhere, said (exit $rc): $(cat "$work/err")"
+echo "install test: $installed of a file found nowhere: $(cat "$work/err")"
+
 # `terrix dialog` becomes terrix-dialog among the installed helpers, which needs no display.
 env -u DISPLAY "$installed" dialog --program 1 --name about --output "$work/about.png" ||
     fail "the installed terrix dialog failed"
@@ -221,7 +282,8 @@ echo "install test: $installed session: blanked and wrote terrix2.ini"
 # build's: marked so that they are told apart, whatever the program then makes of them.
 mkdir "$work/fresh"
 printf 'installed' >>"$work/prefix/share/terrix/stracoll.dat"
-env -u DISPLAY TMPDIR="$work/fresh" "$installed" session --program 1 --script "$work/script" \
+env -u DISPLAY TMPDIR="$work/fresh" XDG_CONFIG_HOME="$work/no-config" "$installed" session \
+    --program 1 --script "$work/script" \
     >"$work/session.out" 2>"$work/session.err" || true
 cmp -s "$work"/fresh/terrix-session-*/stracoll.dat "$work/prefix/share/terrix/stracoll.dat" ||
     fail "the installed terrix session did not copy the installed pattern files: $(cat "$work/session.err")"

@@ -32,7 +32,9 @@ TERRIX_BUILD_PACKAGES=(cmake ninja-build g++ libcli11-dev
     # What the X server holds for a program, read by the soak's probe (tools/x-probe).
     libxres-dev
     # The manual pages, made from the programs' --help.
-    help2man)
+    help2man
+    # The dialog font on the desktop, wherever the system keeps its fonts.
+    libfontconfig-dev)
 
 # What building and testing need on Debian 12: every set above, the tests' and the
 # benchmarks' libraries, and the tools of the tests below.
@@ -55,6 +57,8 @@ TERRIX_PACKAGES=("${TERRIX_BUILD_PACKAGES[@]}" "${TERRIX_RUN_PACKAGES[@]}"
     openbox x11-xserver-utils xclip
     # The inhibition test: another program holding the screen awake as desktop tools do.
     xdg-utils
+    # The locker test: a screen locker beside the programs, as the README pairs them.
+    i3lock
     # The programs' desktop test: two monitors side by side, in a nested X server.
     xserver-xephyr
     # The hacks' desktop test: the screen-saver framework whose hacks they are, as a peer.

@@ -67,7 +67,7 @@ done
 odd=$(dpkg-deb -c "$deb" | awk '$1 !~ /^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x)$/')
 [ -z "$odd" ] || fail "the package holds folders that are not 0755 or files neither 0644 nor 0755: $odd"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libpng16-16 libx11-6 libxss1 fonts-dejavu-core; do
+for library in libc6 libstdc++6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libpng16-16 libx11-6 libxss1 libfontconfig1 fonts-dejavu-core; do
     [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
         fail "the package does not depend on $library: $depends"
 done

@@ -10,7 +10,8 @@
 #   manager, the pattern dialog and About) open their dialogs; its Trigger Now blanks at the
 #   next tick, holding the keyboard and the pointer, the first mouse move clears the request
 #   and only records, the next ends blanking and the grabs are given back; a second start ends
-#   at once with 0, touching neither the configuration nor the hook, and the first goes on;
+#   at once with 0, saying so in one line on stderr, touching neither the configuration nor
+#   the hook, and the first goes on;
 #   Close from the menu removes the hook, writes the configuration file and ends with 0;
 # - with that file's delay set to 0, a second run: it blanks at once over the whole root
 #   window, above a full-screen window, a panel and a pop-up, holding the keyboard and the
@@ -284,6 +285,8 @@ first_start() {
     # A second start finds the first and ends, touching nothing.
     start_program "$n" "$folder" "$folder/second.log"
     finish "$program_pid" 3 "a second start"
+    [ "$(cat "$folder/second.log")" = "terrix$n: already running on display $DISPLAY (pid $first); this start ends" ] ||
+        fail "($name) a second start did not say in one line that the first runs: $(cat "$folder/second.log")"
     kill -0 "$first" 2>/dev/null || fail "($name) Terrix$n ended when a second one started"
     [ ! -e "$ini" ] || fail "($name) a second Terrix$n wrote the configuration file"
     [ "$(cat "$folder/hook.log")" = INSTALLHOOK ] ||

@@ -44,19 +44,10 @@ probe="$build/tools/x-probe/x-probe"
 out="$build/defaults"
 mkdir -p "$out"
 
-# The current pattern each program starts with when it has no configuration file yet,
-# drawn at 1280x720 with shadowing, as the programs blank with it.
-render() {
-    local name=$1
-    shift
-    "$TERRIX_TOOL" render "$@" --shadowing --size 1280x720 --data "$TERRIX_DATA" --output "$out/$name.png"
-    echo "  $out/$name.png"
-}
+# The pattern each program's first blanking shows when it has no configuration file yet, at
+# 1280x720 (scripts/default-patterns-test.sh compares them with the programs' first blankings).
 echo "The default patterns of the four programs:"
-render terrix1 --program 1 --x-profile 3 --y-profile 3 --strata 12
-render terrix2 --program 2 --x-profile 2 --y-profile 4 --from 0,0,0 --to 255,0,0
-render terrix3 --program 3 --seed abc123 --strata 12 --scans 40
-render terrix4 --program 4 --seed ab23 --strata 12 --wave sine
+"$TERRIX_ROOT/scripts/default-patterns.sh" --tool "$TERRIX_TOOL" --data "$TERRIX_DATA" "$out"
 
 if [ "$virtual" -eq 0 ] && [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     echo "Terrix1 runs on $DISPLAY: its icon is along the bottom of the screen; a click on it"

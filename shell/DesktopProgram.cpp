@@ -10,7 +10,7 @@
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/desktop/WindowScreenBackend.h"
 #include "platform/dialogs/MessageBox.h"
-#include "platform/fonts/TtfFontSource.h"
+#include "platform/fonts/FontconfigFontSource.h"
 #include "shell/FindProgramPlaces.h"
 #include "shell/ProgramArguments.h"
 #include "shell/ResourceReport.h"
@@ -30,7 +30,7 @@ int RunAsIcon(const ProgramDescriptor& program) {
         return 1;
     }
     platform::WindowSystem system(*backend);
-    platform::TtfFontSource fonts;
+    platform::FontconfigFontSource fonts(name);
     system.SetFontSource(&fonts);
     int exitCode = 1;
     const FoundPlaces found = FindProgramPlaces(program);

@@ -1,5 +1,6 @@
 #include "shell/FindProgramPlaces.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "editors/PatternFile.h"
@@ -19,40 +20,65 @@ bool IsAbsolute(const std::optional<std::string>& path) {
     return path && !path->empty() && path->front() == '/';
 }
 
-bool HoldsBothPatternFiles(const fs::path& folder, const FileProbe& hasFile) {
-    return hasFile(folder, editors::kProfileFileName) && hasFile(folder, editors::kStrataFileName);
+const std::vector<std::string_view> kPatternFileNames = {editors::kProfileFileName,
+                                                         editors::kStrataFileName};
+
+bool HoldsAll(const fs::path& folder, const std::vector<std::string_view>& names,
+              const FileProbe& hasFile) {
+    for (std::string_view name : names) {
+        if (!hasFile(folder, name)) {
+            return false;
+        }
+    }
+    return !names.empty();
 }
 
-bool HoldsAPatternFile(const fs::path& folder, const FileProbe& hasFile) {
-    return hasFile(folder, editors::kProfileFileName) || hasFile(folder, editors::kStrataFileName);
+bool HoldsOne(const fs::path& folder, const std::vector<std::string_view>& names,
+              const FileProbe& hasFile) {
+    for (std::string_view name : names) {
+        if (hasFile(folder, name)) {
+            return true;
+        }
+    }
+    return false;
 }
 
-// The folders that may hold the pattern files, in the order they are tried.
-std::vector<fs::path> DataFolderCandidates(const std::optional<fs::path>& configFolder,
+// The folders that may hold the pattern files, in the order they are tried: `first`, then
+// the installed data folder and the build's; each once.
+std::vector<fs::path> DataFolderCandidates(const std::vector<fs::path>& first,
                                            const PlacesSurroundings& s) {
     std::vector<fs::path> folders;
-    if (configFolder) {
-        folders.push_back(*configFolder);
+    auto add = [&folders](const fs::path& folder) {
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+            folders.push_back(folder);
+        }
+    };
+    for (const fs::path& folder : first) {
+        add(folder);
     }
     if (!s.programFolder.empty()) {
-        folders.push_back((s.programFolder / ".." / "share" / "terrix").lexically_normal());
+        add((s.programFolder / ".." / "share" / "terrix").lexically_normal());
     }
     if (!s.buildDataFolder.empty()) {
-        folders.push_back(s.buildDataFolder);
+        add(s.buildDataFolder);
     }
     return folders;
 }
 
-fs::path ChooseDataFolder(const std::vector<fs::path>& candidates, const FileProbe& hasFile) {
-    for (bool (*holds)(const fs::path&, const FileProbe&) :
-         {&HoldsBothPatternFiles, &HoldsAPatternFile}) {
+// The first of `candidates` that holds all of `names`; failing that, the first that holds
+// one of them; nothing when none holds any.
+std::optional<fs::path> FirstFolderHolding(const std::vector<fs::path>& candidates,
+                                           const std::vector<std::string_view>& names,
+                                           const FileProbe& hasFile) {
+    for (bool (*holds)(const fs::path&, const std::vector<std::string_view>&, const FileProbe&) :
+         {&HoldsAll, &HoldsOne}) {
         for (const fs::path& folder : candidates) {
-            if (holds(folder, hasFile)) {
+            if (holds(folder, names, hasFile)) {
                 return folder;
             }
         }
     }
-    return candidates.empty() ? fs::path() : candidates.front();
+    return std::nullopt;
 }
 
 bool HasFile(const fs::path& folder, std::string_view name) {
@@ -86,7 +112,8 @@ FoundPlaces ChooseProgramPlaces(const ProgramDescriptor& program, const PlacesSu
     FoundPlaces found;
     std::optional<fs::path> configFolder;
     const fs::path& current = s.currentDirectory;
-    if (hasFile(current, ConfigFileName(program)) || HoldsBothPatternFiles(current, hasFile)) {
+    if (hasFile(current, ConfigFileName(program)) ||
+        HoldsAll(current, kPatternFileNames, hasFile)) {
         if (std::string why; !isOwnFolder(current, why)) {
             found.problem =
                 std::string(program.name) + " cannot keep its settings in " +
@@ -106,7 +133,39 @@ FoundPlaces ChooseProgramPlaces(const ProgramDescriptor& program, const PlacesSu
         configFolder = own;
     }
     found.places.configFolder = configFolder.value_or(fs::path());
-    found.places.dataFolder = ChooseDataFolder(DataFolderCandidates(configFolder, s), hasFile);
+    // With no folder holding a file, the first, where the pattern editors will say that the
+    // files are missing.
+    const std::vector<fs::path> candidates = DataFolderCandidates(
+        configFolder ? std::vector{*configFolder} : std::vector<fs::path>{}, s);
+    found.places.dataFolder = FirstFolderHolding(candidates, kPatternFileNames, hasFile)
+                                  .value_or(candidates.empty() ? fs::path() : candidates.front());
+    return found;
+}
+
+FoundPatternFolder ChoosePatternFolder(const PlacesSurroundings& s,
+                                       const std::vector<std::string_view>& names,
+                                       const FileProbe& hasFile,
+                                       const OwnFolderJudge& isOwnFolder) {
+    FoundPatternFolder found;
+    std::vector<fs::path> own = {s.currentDirectory};
+    if (const fs::path user = UserConfigFolder(s); !user.empty()) {
+        own.push_back(user);
+    }
+    found.lookedIn = DataFolderCandidates(own, s);
+    const std::optional<fs::path> folder = FirstFolderHolding(found.lookedIn, names, hasFile);
+    if (!folder) {
+        return found;
+    }
+    // What another user could have put there or could replace is not read, as a program does
+    // not read it; the installed and the build's folders are the system's.
+    found.folder = *folder;
+    if (std::find(own.begin(), own.end(), *folder) != own.end()) {
+        if (std::string why; !isOwnFolder(*folder, why)) {
+            found.problem = why;
+            return found;
+        }
+    }
+    found.found = true;
     return found;
 }
 
@@ -136,6 +195,11 @@ FoundPlaces FindProgramPlacesToRead(const ProgramDescriptor& program) {
                                               platform::PathFacts::Kind::Missing ||
                                           platform::IsOwnFolder(folder.string(), why);
                                });
+}
+
+FoundPatternFolder FindPatternFolder(const PlacesSurroundings& surroundings,
+                                     const std::vector<std::string_view>& names) {
+    return ChoosePatternFolder(surroundings, names, HasFile, IsOwnFolder);
 }
 
 }  // namespace terrix::shell

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/ProgramDescriptor.h"
 #include "shell/ProgramPlaces.h"
@@ -69,6 +70,28 @@ FoundPlaces ChooseProgramPlaces(const ProgramDescriptor& program,
                                 const OwnFolderJudge& isOwnFolder,
                                 const OwnFolderMaker& makeOwnFolder);
 
+// Where a run that keeps no settings of its own (the `terrix` tool) reads pattern files.
+struct FoundPatternFolder {
+    // Whether `folder` is to be read.
+    bool found = false;
+    // The folder chosen, or refused when `problem` says why; empty when none holds a file.
+    // Empty and found: the current directory, where the system cannot name it.
+    std::filesystem::path folder;
+    // The folders looked in, in the order tried.
+    std::vector<std::filesystem::path> lookedIn;
+    // When the folder that holds the files is not safely the user's: why, naming it.
+    std::string problem;
+};
+
+// The folder to read the files `names` from, looked for where a program looks: the current
+// directory, the user's folder for the programs (UserConfigFolder), the installed data folder
+// and the build's, the first that holds them all; failing that, the first that holds one, as
+// a program chooses. Nothing is made. A current directory or user's folder chosen is read only
+// when `isOwnFolder` finds it safely the user's, as a program reads it.
+FoundPatternFolder ChoosePatternFolder(const PlacesSurroundings& surroundings,
+                                       const std::vector<std::string_view>& names,
+                                       const FileProbe& hasFile, const OwnFolderJudge& isOwnFolder);
+
 // The surroundings of this process: its environment, current directory and executable.
 PlacesSurroundings ThisProcessSurroundings();
 
@@ -78,5 +101,8 @@ FoundPlaces FindProgramPlaces(const ProgramDescriptor& program);
 // folder for the programs is taken when it is missing (it holds no file then) or is safely the
 // user's, as for a run that writes.
 FoundPlaces FindProgramPlacesToRead(const ProgramDescriptor& program);
+// ChoosePatternFolder on the real files and folders, in `surroundings`.
+FoundPatternFolder FindPatternFolder(const PlacesSurroundings& surroundings,
+                                     const std::vector<std::string_view>& names);
 
 }  // namespace terrix::shell

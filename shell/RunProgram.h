@@ -23,7 +23,7 @@ struct ProgramEvents {
 };
 
 // The program's exit code: 0 after a normal close, and also when another instance already
-// runs (whose icon is then brought to the top).
+// runs (whose icon is then brought to the top, after a line on stderr that says so).
 int RunProgram(const ProgramDescriptor& program, platform::WindowSystem& system,
                const ProgramPlaces& places, const ProgramEvents& events = {});
 

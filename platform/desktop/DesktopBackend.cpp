@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/desktop/IconRow.h"
 #include "platform/desktop/SystemClock.h"
@@ -116,9 +117,9 @@ void DesktopBackend::Wait(std::int64_t untilMicros) {
         return;
     }
     // One sleep on every connection that can bring input or a request: SDL's, the grab's,
-    // ours for input anywhere on the display, and the session's signals. Only the deadline,
-    // input or the server's other news wake it. Once the display has gone, only the signals
-    // and the deadline do.
+    // ours for input anywhere on the display, the session's signals and the program's own. Only the
+    // deadline, input or the server's other news wake it. Once the display has gone, only the
+    // signals and the deadline do.
     for (;;) {
         const std::int64_t now = NowMicros();
         const bool usable = Usable();
@@ -138,11 +139,10 @@ void DesktopBackend::Wait(std::int64_t untilMicros) {
                 deadline = at;
             }
         };
-        pollfd fds[5] = {};
-        nfds_t count = 0;
+        std::vector<pollfd> fds;
         auto watch = [&](int fd) {
             if (fd >= 0) {
-                fds[count++] = pollfd{fd, POLLIN, 0};
+                fds.push_back(pollfd{fd, POLLIN, 0});
             }
         };
         if (signals_) {
@@ -162,11 +162,21 @@ void DesktopBackend::Wait(std::int64_t untilMicros) {
                 watch(manager_->Descriptor());
             }
         }
-        const int ready = poll(fds, count, PollTimeoutMs(now, deadline));
+        // The program's other descriptors come last: any news on them is for the loop.
+        const std::size_t own = fds.size();
+        for (int fd : watched().Descriptors()) {
+            watch(fd);
+        }
+        const int ready = poll(fds.data(), fds.size(), PollTimeoutMs(now, deadline));
         if (ready < 0) {
             return;  // interrupted: the caller looks at the world again
         }
-        for (nfds_t i = 0; i < count; ++i) {
+        for (std::size_t i = own; i < fds.size(); ++i) {
+            if (fds[i].revents != 0) {
+                return;
+            }
+        }
+        for (std::size_t i = 0; i < own; ++i) {
             const bool signal = signals_ && fds[i].fd == signals_->Descriptor();
             // A signal is a request to tell; a lost connection is for the next read to
             // report, not for us to sleep on. Other news is looked at again above.

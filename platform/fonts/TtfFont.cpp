@@ -5,18 +5,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/base/CodePage.h"
 
 namespace terrix::platform {
 namespace {
 
-// The condensed face keeps dialogs of the classic proportions at 8 points; the plain one, which
-// every installation of the typeface has, stands in when it is missing.
-constexpr const char* kFontPaths[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-};
+// The condensed face keeps dialogs of the classic proportions at 8 points; the build checked
+// that it has it and named its file.
+constexpr const char* kBuildFontFile = TERRIX_DIALOG_FONT_FILE;
 constexpr int kMaxPixelSize = 256;
 constexpr int kPointsPerInch = 72;
 
@@ -90,27 +88,40 @@ std::unique_ptr<TtfFont> TtfFont::Open(int pixelSize, std::string& error) {
 }
 
 std::unique_ptr<TtfFont> TtfFont::Open(int points, int dpi, std::string& error) {
+    std::unique_ptr<TtfFont> font = OpenFile(kBuildFontFile, 0, points, dpi, error);
+    if (!font && SizeProblem(points, dpi).empty()) {
+        error += " (the font that the build found; on Debian it comes with fonts-dejavu-extra)";
+    }
+    return font;
+}
+
+std::string TtfFont::SizeProblem(int points, int dpi) {
     const long pixels = (static_cast<long>(points) * dpi + kPointsPerInch / 2) / kPointsPerInch;
     if (points < 1 || dpi < 1 || pixels < 1 || pixels > kMaxPixelSize) {
-        error = "the font size " + std::to_string(points) + " points at " + std::to_string(dpi) +
-                " dpi is out of range";
+        return "the font size " + std::to_string(points) + " points at " + std::to_string(dpi) +
+               " dpi is out of range";
+    }
+    return {};
+}
+
+const char* TtfFont::BuildFontFile() {
+    return kBuildFontFile;
+}
+
+std::unique_ptr<TtfFont> TtfFont::OpenFile(const std::string& file, int index, int points, int dpi,
+                                           std::string& error) {
+    if (std::string problem = SizeProblem(points, dpi); !problem.empty()) {
+        error = std::move(problem);
         return nullptr;
     }
     if (TTF_Init() != 0) {
         error = std::string("cannot start the font renderer: ") + TTF_GetError();
         return nullptr;
     }
-    TTF_Font* ttf = nullptr;
-    for (const char* path : kFontPaths) {
-        ttf = TTF_OpenFontDPI(path, points, static_cast<unsigned>(dpi), static_cast<unsigned>(dpi));
-        if (ttf != nullptr) {
-            break;
-        }
-    }
+    TTF_Font* ttf = TTF_OpenFontIndexDPI(file.c_str(), points, index, static_cast<unsigned>(dpi),
+                                         static_cast<unsigned>(dpi));
     if (ttf == nullptr) {
-        error = std::string("cannot open the font ") + kFontPaths[0] + " nor " + kFontPaths[1] +
-                ": " + TTF_GetError() + " (they come with the packages fonts-dejavu-extra and " +
-                "fonts-dejavu-core)";
+        error = "cannot open the font " + file + ": " + TTF_GetError();
         TTF_Quit();
         return nullptr;
     }

@@ -1,7 +1,9 @@
 #pragma once
 
-// The dialog font read from the installed DejaVu Sans Condensed by SDL2_ttf, at a fixed size and
-// with fixed hinting, so it is drawn the same on every backend and in every run.
+// The dialog font read by SDL2_ttf from a font file, at a fixed size and with fixed hinting, so
+// that one file is drawn the same on every backend and in every run. Without a file named, it is
+// the DejaVu Sans Condensed that the build found: what is drawn off the display (the headless
+// backend, the tests, the tool's pictures) looks the same on every machine.
 
 #include <memory>
 #include <string>
@@ -15,10 +17,17 @@ namespace terrix::platform {
 
 class TtfFont final : public Font {
   public:
-    // The font with an em of `pixelSize` pixels, or nothing and the reason.
+    // The build's font with an em of `pixelSize` pixels, or nothing and the reason.
     static std::unique_ptr<TtfFont> Open(int pixelSize, std::string& error);
-    // The font of `points` on a display of `dpi` dots per inch.
+    // The build's font of `points` on a display of `dpi` dots per inch.
     static std::unique_ptr<TtfFont> Open(int points, int dpi, std::string& error);
+    // The face `index` of the font file `file`, at `points` on a display of `dpi`.
+    static std::unique_ptr<TtfFont> OpenFile(const std::string& file, int index, int points,
+                                             int dpi, std::string& error);
+    // Why no font is made at `points` and `dpi`, or nothing when the size is one.
+    static std::string SizeProblem(int points, int dpi);
+    // The file of the build's font.
+    static const char* BuildFontFile();
 
     ~TtfFont() override;
     TtfFont(const TtfFont&) = delete;

@@ -1,7 +1,9 @@
 #pragma once
 
-// The font source of programs, demos and tests that draw text: TtfFont, from the installed
-// typeface. Linking platform_fonts and installing one of these is all a program does for text.
+// The font source of what draws text off the display (tests, the tool's pictures, scripted
+// sessions, benchmarks): TtfFont from the build's font file, the same on every machine. Linking
+// platform_fonts and installing one of these is all such a program does for text; the programs
+// on the desktop install a FontconfigFontSource.
 
 #include "platform/fonts/TtfFont.h"
 #include "platform/gdi/FontSource.h"

@@ -12,6 +12,7 @@
 
 #include "platform/base/Types.h"
 #include "platform/gdi/Framebuffer.h"
+#include "platform/system/WatchedDescriptors.h"
 
 namespace terrix::platform {
 
@@ -215,6 +216,13 @@ class Backend {
     // Whether that source also sees the input to our own windows: then that input reaches
     // the hooks through it alone, once.
     virtual bool ForeignInputSeesOwnInput() { return false; }
+
+    // What the program watches beside the display. A wait that sleeps ends when one of them
+    // is readable; the message loop services them.
+    WatchedDescriptors& watched() { return watched_; }
+
+  private:
+    WatchedDescriptors watched_;
 };
 
 }  // namespace terrix::platform

@@ -45,6 +45,24 @@ std::string_view DisplayOnly(std::string_view display) {
     return display;
 }
 
+// The process id at the start of the open file `fd`, as a taker writes it: digits and a line
+// break; 0 when it holds none (the holder may not have written it yet).
+long HolderIn(int fd) {
+    char text[24] = {};
+    const ssize_t length = ::pread(fd, text, sizeof text - 1, 0);
+    long pid = 0;
+    for (ssize_t i = 0; i < length; ++i) {
+        if (text[i] == '\n') {
+            return pid;
+        }
+        if (text[i] < '0' || text[i] > '9' || pid > 99'999'999) {
+            return 0;
+        }
+        pid = pid * 10 + (text[i] - '0');
+    }
+    return 0;
+}
+
 std::string Reason(const std::string& what, int error) {
     return what + ": " + std::strerror(error);
 }
@@ -123,6 +141,9 @@ InstanceLock::Result InstanceLock::TakeIn(const char* runtimeDir, const std::str
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
+        if (error == EWOULDBLOCK) {
+            result.holder = HolderIn(fd);
+        }
         ::close(fd);
         if (error == EWOULDBLOCK) {
             result.outcome = Outcome::HeldByAnother;

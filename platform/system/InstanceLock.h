@@ -21,6 +21,9 @@ class InstanceLock {
         Outcome outcome = Outcome::Unavailable;
         std::string path;  // the lock file
         std::string why;
+        // HeldByAnother: the process that its holder wrote into the lock file; 0 when the
+        // file does not name one.
+        long holder = 0;
     };
 
     // Takes the lock of `program` on `display` in the user's folder for them:

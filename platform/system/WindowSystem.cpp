@@ -443,9 +443,9 @@ HWND WindowSystem::FindWindow(std::string_view className, const char* title) con
 }
 
 bool WindowSystem::AnotherInstanceRuns(std::string_view programName) {
-    for (const auto& [name, another] : otherInstances_) {
-        if (name == programName) {
-            return another;
+    for (const InstanceAnswer& answer : otherInstances_) {
+        if (answer.program == programName) {
+            return answer.another;
         }
     }
     const InstanceLock::Result lock = InstanceLock::Take(programName, backend_.DisplayName());
@@ -455,11 +455,20 @@ bool WindowSystem::AnotherInstanceRuns(std::string_view programName) {
                      static_cast<int>(programName.size()), programName.data(), lock.why.c_str());
     }
     const bool another = lock.outcome == InstanceLock::Outcome::HeldByAnother;
-    otherInstances_.emplace_back(std::string(programName), another);
+    otherInstances_.push_back(InstanceAnswer{std::string(programName), another, lock.holder});
     if (lock.outcome == InstanceLock::Outcome::Taken) {
         locksTaken_.push_back(lock.path);
     }
     return another;
+}
+
+long WindowSystem::InstanceHolder(std::string_view programName) const {
+    for (const InstanceAnswer& answer : otherInstances_) {
+        if (answer.program == programName) {
+            return answer.holder;
+        }
+    }
+    return 0;
 }
 
 bool WindowSystem::BringWindowToTop(HWND hwnd) {
@@ -915,6 +924,7 @@ bool WindowSystem::TakePaintIn(const WindowRec& w, MSG& msg, HWND filter, UINT f
 
 bool WindowSystem::PeekMessage(MSG& msg, HWND filter, UINT first, UINT last, UINT flags) {
     backend_.OnPump();
+    backend_.watched().ServiceReady();
     const bool remove = (flags & PM_REMOVE) != 0;
     const auto matches = [&](const MSG& m) { return Matches(m, filter, first, last); };
     // What is drawn is shown once the work that is waiting is done: a dialog's controls,

@@ -98,6 +98,9 @@ class WindowSystem {
     // call takes the program's lock, which this process then holds for the rest of its life
     // (a second window system in it sees the lock taken); later calls give the same answer.
     bool AnotherInstanceRuns(std::string_view programName);
+    // When AnotherInstanceRuns said so: the process that holds the lock, as its file names
+    // it; 0 when unknown.
+    long InstanceHolder(std::string_view programName) const;
     bool BringWindowToTop(HWND hwnd);
     bool GetClientRect(HWND hwnd, RECT& rect) const;
     // The client area's place on the screen (top-level) or in its parent (child).
@@ -370,10 +373,15 @@ class WindowSystem {
     POINT cursor_;      // where the pointer was last seen on the screen
     POINT messagePos_;  // where the input being dispatched happened
     HWND mainWindow_;
-    mutable std::vector<std::uint64_t> foreignWindows_;         // of handles FindWindow gave out
-    std::vector<std::pair<std::string, bool>> otherInstances_;  // answers by program name
-    std::vector<std::string> locksTaken_;                       // their files
-    std::vector<HWND> modal_;    // the windows of running modal loops, inner last
+    mutable std::vector<std::uint64_t> foreignWindows_;  // of handles FindWindow gave out
+    struct InstanceAnswer {
+        std::string program;
+        bool another = false;
+        long holder = 0;
+    };
+    std::vector<InstanceAnswer> otherInstances_;  // answers by program name
+    std::vector<std::string> locksTaken_;         // their files
+    std::vector<HWND> modal_;                     // the windows of running modal loops, inner last
     bool closePending_ = false;  // the session ends: close the modal windows, then the main one
     std::int64_t closeAskedMicros_ = 0;  // when closePending_ was set
     HWND closingModal_;

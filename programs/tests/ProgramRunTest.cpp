@@ -3,10 +3,12 @@
 // request not to blank, and the shutdown.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "editors/dialogs/SelectPatternDlg.h"
@@ -302,12 +304,17 @@ TEST_F(ProgramRunTest, ASecondInstanceBringsTheFirstsIconUpAndTouchesNothing) {
     backend.At(2'000, [&] {
         lastEvent = GETLASTEVENTTIME();
         WindowSystem secondSystem(second);
+        ::testing::internal::CaptureStderr();
         secondCode = second
                          .Run([&] {
                              return shell::RunProgram(Terrix2(), secondSystem,
                                                       {folder.path(), folder.path()});
                          })
                          .value_or(-1);
+        // Who started it learns why it ends: one line, naming the display and the first.
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "terrix2: already running on display " + backend.DisplayName() + " (pid " +
+                      std::to_string(::getpid()) + "); this start ends\n");
         EXPECT_EQ(GETLASTEVENTTIME(), lastEvent);
         EXPECT_EQ(std::filesystem::last_write_time(folder.path() / "terrix2.ini"), before);
     });

@@ -239,6 +239,158 @@ TEST(ProgramPlacesTest, TheFoldersChosen) {
     }
 }
 
+// Where a run that keeps no settings (the tool) finds the pattern files it needs.
+struct PatternCase {
+    const char* what;
+    PlacesSurroundings surroundings;
+    std::vector<std::string_view> names;
+    std::set<std::string> files;
+    std::map<std::string, std::string> refused;
+    bool found;
+    std::string folder;  // chosen, or refused when there is a problem
+    std::vector<std::string> lookedIn;
+    std::string problem;
+};
+
+std::vector<PatternCase> PatternCases() {
+    std::vector<PatternCase> cases;
+    const std::vector<std::string_view> both = {"profcoll.dat", "stracoll.dat"};
+    const std::vector<std::string> usualLooks = {"/work", "/home/u/.config/terrix",
+                                                 "/usr/share/terrix", "/build/data"};
+    const std::set<std::string> installed = {kInstalledProfiles, kInstalledStrata};
+    // A case that looks in the usual places for both files, finds `folder` (empty: none).
+    auto add = [&](const char* what, const PlacesSurroundings& s, std::set<std::string> files,
+                   const char* folder, std::vector<std::string> lookedIn = {}) {
+        cases.push_back({what,
+                         s,
+                         both,
+                         std::move(files),
+                         {},
+                         *folder != '\0',
+                         folder,
+                         lookedIn.empty() ? usualLooks : std::move(lookedIn),
+                         ""});
+    };
+    const PlacesSurroundings usual = Usual();
+    PlacesSurroundings xdg = usual;
+    xdg.xdgConfigHome = "/x/config";
+    const std::vector<std::string> xdgLooks = {"/work", "/x/config/terrix", "/usr/share/terrix",
+                                               "/build/data"};
+
+    add("the working folder comes first", usual,
+        {"/work/profcoll.dat", "/work/stracoll.dat", kInstalledProfiles, kInstalledStrata},
+        "/work");
+    add("then the user's folder", xdg,
+        {"/x/config/terrix/profcoll.dat", "/x/config/terrix/stracoll.dat", kInstalledProfiles,
+         kInstalledStrata},
+        "/x/config/terrix", xdgLooks);
+    add("then the installed data", usual, installed, "/usr/share/terrix");
+    PlacesSurroundings opt = usual;
+    opt.programFolder = "/opt/terrix/bin";
+    add("the installed data lies beside the tool's folder", opt,
+        {"/opt/terrix/share/terrix/profcoll.dat", "/opt/terrix/share/terrix/stracoll.dat",
+         "/build/data/profcoll.dat", "/build/data/stracoll.dat"},
+        "/opt/terrix/share/terrix",
+        {"/work", "/home/u/.config/terrix", "/opt/terrix/share/terrix", "/build/data"});
+    add("then the build's", usual, {"/build/data/profcoll.dat", "/build/data/stracoll.dat"},
+        "/build/data");
+    add("a folder with all the files comes before one with some", usual,
+        {"/work/profcoll.dat", "/build/data/profcoll.dat", "/build/data/stracoll.dat"},
+        "/build/data");
+    add("with none holding all, the first holding one", usual,
+        {"/home/u/.config/terrix/stracoll.dat", "/build/data/profcoll.dat"},
+        "/home/u/.config/terrix");
+    add("none anywhere: none chosen, all named", usual, {}, "");
+    PlacesSurroundings homeless = usual;
+    homeless.home.reset();
+    homeless.accountHome.clear();
+    homeless.buildDataFolder.clear();
+    add("with no home and no build, fewer places", homeless, installed, "/usr/share/terrix",
+        {"/work", "/usr/share/terrix"});
+    PlacesSurroundings inUsersFolder = usual;
+    inUsersFolder.currentDirectory = "/home/u/.config/terrix";
+    add("a folder looked in twice is named once", inUsersFolder, {}, "",
+        {"/home/u/.config/terrix", "/usr/share/terrix", "/build/data"});
+    PlacesSurroundings unknown = usual;
+    unknown.currentDirectory.clear();
+    cases.push_back({"an unknown working folder is named by bare names",
+                     unknown,
+                     both,
+                     {"profcoll.dat", "stracoll.dat"},
+                     {},
+                     true,
+                     "",
+                     {"", "/home/u/.config/terrix", "/usr/share/terrix", "/build/data"},
+                     ""});
+    cases.push_back({"only the files needed count",
+                     usual,
+                     {"stracoll.dat"},
+                     {"/work/profcoll.dat", kInstalledStrata},
+                     {},
+                     true,
+                     "/usr/share/terrix",
+                     usualLooks,
+                     ""});
+
+    // What may not be read.
+    cases.push_back(
+        {"a working folder that others may write is not read",
+         usual,
+         both,
+         {"/work/profcoll.dat", "/work/stracoll.dat", kInstalledProfiles, kInstalledStrata},
+         {{"/work", "/work may be written to by other users"}},
+         false,
+         "/work",
+         usualLooks,
+         "/work may be written to by other users"});
+    cases.push_back({"nor a user's folder that is not the user's alone",
+                     xdg,
+                     both,
+                     {"/x/config/terrix/profcoll.dat", "/x/config/terrix/stracoll.dat"},
+                     {{"/x/config/terrix", "/x/config/terrix belongs to another user (uid 7)"}},
+                     false,
+                     "/x/config/terrix",
+                     xdgLooks,
+                     "/x/config/terrix belongs to another user (uid 7)"});
+    cases.push_back({"a refused folder without the files does not matter",
+                     usual,
+                     both,
+                     installed,
+                     {{"/work", "/work may be written to"}},
+                     true,
+                     "/usr/share/terrix",
+                     usualLooks,
+                     ""});
+    cases.push_back({"the installed and the build's folders are not judged",
+                     usual,
+                     both,
+                     installed,
+                     {{"/usr/share/terrix", "root's"}},
+                     true,
+                     "/usr/share/terrix",
+                     usualLooks,
+                     ""});
+    return cases;
+}
+
+TEST(ProgramPlacesTest, ThePatternFolderChosenToRead) {
+    for (const PatternCase& c : PatternCases()) {
+        SCOPED_TRACE(c.what);
+        World world{c.files, c.refused, {}, {}};
+        const FoundPatternFolder found =
+            ChoosePatternFolder(c.surroundings, c.names, world.Probe(), world.Judge());
+        EXPECT_EQ(found.found, c.found);
+        EXPECT_EQ(found.folder.string(), c.folder);
+        std::vector<std::string> looked;
+        for (const fs::path& folder : found.lookedIn) {
+            looked.push_back(folder.string());
+        }
+        EXPECT_EQ(looked, c.lookedIn);
+        EXPECT_EQ(found.problem, c.problem);
+        EXPECT_TRUE(world.made.empty());
+    }
+}
+
 // The real files and folders: a scratch home, with the environment and the current directory
 // pointed at it, and put back afterwards.
 class FindProgramPlacesTest : public ::testing::Test {

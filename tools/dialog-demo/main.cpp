@@ -9,7 +9,7 @@
 #include "platform/classlib/Application.h"
 #include "platform/classlib/Window.h"
 #include "platform/desktop/DesktopBackend.h"
-#include "platform/fonts/TtfFontSource.h"
+#include "platform/fonts/FontconfigFontSource.h"
 #include "tools/dialog-demo/DemoDialog.h"
 
 using namespace terrix::platform;
@@ -81,7 +81,7 @@ int main() {
         return 1;
     }
     WindowSystem system(*backend);
-    TtfFontSource fonts;
+    FontconfigFontSource fonts(kName);
     system.SetFontSource(&fonts);
     system.SetResources(&terrix::demo::DemoResources());
 

@@ -8,6 +8,7 @@
 #include "engine/core/PatternHelpers.h"
 #include "platform/base/CodePage.h"
 #include "platform/system/File.h"
+#include "tools/terrix/PatternFolder.h"
 #include "tools/terrix/PatternTextFormat.h"
 #include "tools/terrix/StreamProblem.h"
 
@@ -125,9 +126,9 @@ void PrintItems(const editors::ItemCollection& items, std::ostream& out) {
 }
 
 int RunList(const DataArguments& arguments, std::ostream& out, std::ostream& err) {
-    const std::string& path = arguments.file;
+    std::string path = arguments.file;
     const std::size_t slash = path.rfind('/');
-    const std::string directory =
+    std::string directory =
         slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const platform::AnsiText ansi = platform::Utf8ToAnsi(name);
@@ -140,6 +141,17 @@ int RunList(const DataArguments& arguments, std::ostream& out, std::ostream& err
                         "': a file name has 1 to 79 characters, in a directory of any "
                         "length");
     }
+    // A bare name is looked for where the programs look for their pattern files.
+    if (slash == std::string::npos) {
+        std::string problem;
+        const auto folder = PatternFolderFor({}, {ansi.bytes}, shell::ThisProcessSurroundings(),
+                                             problem, ReadAnyway::PathOfTheFile);
+        if (!folder) {
+            return Fail(err, "FILE", problem);
+        }
+        directory = *folder;
+        path = PathIn(directory, name);
+    }
     editors::StreamTypeRegistry types;
     editors::RegisterPatternTypes(types);
     StreamProblem problem;
@@ -147,11 +159,11 @@ int RunList(const DataArguments& arguments, std::ostream& out, std::ostream& err
     const editors::ItemCollection items =
         editors::ReadPatternFile(types, ansi.bytes, record, directory);
     if (problem.code == editors::kStreamOpenError) {
-        return Fail(err, "FILE", "cannot read '" + path + "': " + Describe(problem));
+        return Fail(err, "FILE", path + ": " + Describe(problem));
     }
     PrintItems(items, out);
     if (problem.code != 0) {
-        return Fail(err, "FILE", "'" + path + "': " + Describe(problem));
+        return Fail(err, "FILE", path + ": " + Describe(problem));
     }
     return 0;
 }
@@ -179,7 +191,10 @@ DataCommands AddDataCommands(CLI::App& app, DataArguments& arguments) {
         "list",
         "Print the items of a pattern file, one a line: id, kind, lastIndex and period of a "
         "profile; id and first..last of a colour scheme.");
-    commands.list->add_option("FILE", arguments.file, "profcoll.dat, stracoll.dat or another")
+    commands.list
+        ->add_option("FILE", arguments.file,
+                     "profcoll.dat, stracoll.dat or another; a name without a folder is looked "
+                     "for where the programs find the pattern files")
         ->required();
     commands.data->allow_extras();
     commands.build->allow_extras();

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "platform/system/ProgramBeside.h"
+#include "tools/terrix/PatternFolder.h"
 
 namespace terrix::tool {
 namespace {
@@ -23,7 +24,8 @@ void AddDialogOptions(CLI::App& command, DialogArguments& a) {
                        "Open the dialog on what this configuration file (terrix1.ini to "
                        "terrix4.ini) holds, default the program's defaults");
     command.add_option("--data", a.data,
-                       "The folder of profcoll.dat and stracoll.dat, default the current one");
+                       "The folder of profcoll.dat and stracoll.dat, default where the programs "
+                       "find them");
     command
         .add_option("--after", a.after,
                     "Take the picture after this many seconds of the virtual clock, default 3")
@@ -58,10 +60,12 @@ std::vector<std::string> DialogProgramArguments(const DialogArguments& a) {
     after << a.after;
     std::vector<std::string> options = {"--program", std::to_string(a.program.number),
                                         "--name",    a.name,
-                                        "--data",    a.data,
                                         "--after",   after.str(),
                                         "--dpi",     std::to_string(a.dpi),
                                         "--output",  a.output};
+    if (!a.data.empty()) {
+        options.insert(options.end(), {"--data", a.data});
+    }
     if (!a.config.empty()) {
         options.insert(options.end(), {"--config", a.config});
     }
@@ -73,10 +77,24 @@ int RunDialog(const DialogArguments& arguments, std::ostream& out, std::ostream&
         err << "terrix: " << problem << '\n';
         return kExitNoDialog;
     }
+    // Only the pattern dialog reads the pattern files; the folder is chosen here, where the
+    // tool's own folder tells an install's data folder.
+    DialogArguments handed = arguments;
+    if (arguments.name == "patterns") {
+        std::string problem;
+        const auto folder =
+            PatternFolderFor(arguments.data, PatternFilesOf(*arguments.program.descriptor),
+                             shell::ThisProcessSurroundings(), problem);
+        if (!folder) {
+            err << "terrix dialog: " << problem << '\n';
+            return kExitNoDialog;
+        }
+        handed.data = folder->empty() ? std::string(".") : *folder;
+    }
     out.flush();
     err.flush();
-    const std::string problem = platform::ReplaceWithProgramBeside(
-        TERRIX_DIALOG_PROGRAM, DialogProgramArguments(arguments));
+    const std::string problem =
+        platform::ReplaceWithProgramBeside(TERRIX_DIALOG_PROGRAM, DialogProgramArguments(handed));
     err << "terrix dialog: " << problem << '\n';
     return kExitNoDialog;
 }

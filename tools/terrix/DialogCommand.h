@@ -15,10 +15,10 @@ namespace terrix::tool {
 
 struct DialogArguments {
     ProgramChoice program;
-    std::string name;        // patterns, options or about
-    std::string config;      // a host path; empty: the program's defaults
-    std::string data = ".";  // the folder of the pattern files
-    double after = 3.0;      // seconds on the virtual clock before the picture
+    std::string name;    // patterns, options or about
+    std::string config;  // a host path; empty: the program's defaults
+    std::string data;    // the pattern files' folder; empty: where the programs find them
+    double after = 3.0;  // seconds on the virtual clock before the picture
     int dpi = 96;
     std::string output;
 };

@@ -10,6 +10,7 @@
 #include "platform/system/PngFile.h"
 #include "shell/BlankPattern.h"
 #include "tools/terrix/ConfigCommand.h"
+#include "tools/terrix/PatternFolder.h"
 #include "tools/terrix/PatternRender.h"
 #include "tools/terrix/StreamProblem.h"
 
@@ -113,7 +114,7 @@ void ReadItems(const std::string& directory, std::string_view name, editors::Ite
     StreamProblem stream;
     items = editors::ReadPatternFile(types, name, stream.Recorder(), directory);
     if (stream.code != 0) {
-        problem = directory + "/" + std::string(name) + ": " + Describe(stream);
+        problem = PathIn(directory, name) + ": " + Describe(stream);
     }
 }
 
@@ -147,7 +148,9 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderArguments& a, const CLI::Validat
     c->add_option("--wave", a.wave, "Program 4: the wave shape")
         ->check(CLI::IsMember({"sine", "square", "sawtooth"}));
     c->add_option("--data", a.data,
-                  "The folder of profcoll.dat and stracoll.dat, default the current one");
+                  "The folder of profcoll.dat and stracoll.dat, default where the programs find "
+                  "them: the current one, the user's folder for the programs, the installed "
+                  "data, the build's");
     c->add_option("--config", a.config,
                   "Draw the current pattern with the options that this configuration file "
                   "(terrix1.ini to terrix4.ini) holds, as blanking shows them");
@@ -224,6 +227,18 @@ int RunRender(const RenderArguments& a, std::ostream& out, std::ostream& err, bo
     settings.shadowing = a.shadowing;
     settings.invertColours = a.invertColours;
     settings.invertContours = a.invertContours;
+    // The pattern files are read from one folder, chosen once for those this pattern needs.
+    std::string data;
+    if (a.config.empty()) {
+        std::string problem;
+        const auto folder = PatternFolderFor(a.data, PatternFilesOf(program),
+                                             shell::ThisProcessSurroundings(), problem);
+        if (!folder) {
+            err << "terrix render: " << problem << '\n';
+            return kExitBadArguments;
+        }
+        data = *folder;
+    }
     if (!a.config.empty()) {
         std::string problem;
         bool unreadable = false;
@@ -236,15 +251,15 @@ int RunRender(const RenderArguments& a, std::ostream& out, std::ostream& err, bo
     } else if (program.form == shell::PatternForm::Profiles) {
         editors::ItemCollection profiles;
         std::string problem;
-        ReadItems(a.data, editors::kProfileFileName, profiles, problem);
+        ReadItems(data, editors::kProfileFileName, profiles, problem);
         for (const auto& [option, id, record] :
              {std::tuple{"--x-profile", a.xProfile, &pattern.xProfile},
               std::tuple{"--y-profile", a.yProfile, &pattern.yProfile}}) {
             const editors::ProfileItem* item = profiles.FindProfile(id);
             if (item == nullptr) {
                 return missing(problem, std::string(option) + ": there is no profile " +
-                                            std::to_string(id) + " in " + a.data + "/" +
-                                            std::string(editors::kProfileFileName));
+                                            std::to_string(id) + " in " +
+                                            PathIn(data, editors::kProfileFileName));
             }
             *record = item->record;
         }
@@ -255,12 +270,12 @@ int RunRender(const RenderArguments& a, std::ostream& out, std::ostream& err, bo
     } else if (program.colours == shell::PatternColours::Scheme) {
         editors::ItemCollection strata;
         std::string problem;
-        ReadItems(a.data, editors::kStrataFileName, strata, problem);
+        ReadItems(data, editors::kStrataFileName, strata, problem);
         const editors::StrataItem* item = strata.FindStrata(a.strata);
         if (item == nullptr) {
             return missing(problem, "--strata: there is no colour scheme " +
-                                        std::to_string(a.strata) + " in " + a.data + "/" +
-                                        std::string(editors::kStrataFileName));
+                                        std::to_string(a.strata) + " in " +
+                                        PathIn(data, editors::kStrataFileName));
         }
         warn(problem);
         pattern.colours = item->record;

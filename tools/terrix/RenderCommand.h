@@ -23,7 +23,7 @@ struct RenderArguments {
     std::string to;
     std::string seed;  // in the code page once parsed
     std::string wave;
-    std::string data = ".";
+    std::string data;    // the folder of the pattern files; empty: where the programs find them
     std::string config;  // a host path; the pattern and the options then come from it
     std::string output;
 };

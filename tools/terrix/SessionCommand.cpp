@@ -101,7 +101,7 @@ void AddSessionOptions(CLI::App& command, SessionArguments& a) {
         .add_option("--dir", a.dir,
                     "The program's folder, where it reads and writes its configuration file "
                     "and reads the pattern files; default a fresh folder holding the pattern "
-                    "files, named on standard error")
+                    "files from where the programs find them, named on standard error")
         ->check(CLI::ExistingDirectory);
     command
         .add_option_function<std::string>(

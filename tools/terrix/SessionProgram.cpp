@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "editors/PatternFile.h"
 #include "platform/fonts/TtfFontSource.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Process.h"
@@ -19,6 +20,7 @@
 #include "platform/system/SharedMemory.h"
 #include "shell/FindProgramPlaces.h"
 #include "shell/RunProgram.h"
+#include "tools/terrix/PatternFolder.h"
 #include "tools/terrix/ScriptedSession.h"
 #include "tools/terrix/SessionScript.h"
 
@@ -29,7 +31,7 @@ namespace fs = std::filesystem;
 
 constexpr int kExitNoSession = 1;
 constexpr int kExitBadScript = 2;
-constexpr const char* kPatternFiles[] = {"profcoll.dat", "stracoll.dat"};
+constexpr std::string_view kPatternFiles[] = {editors::kProfileFileName, editors::kStrataFileName};
 // Attempts at a fresh folder's name before giving up.
 constexpr int kNameAttempts = 100;
 // How often, in real time, the session looks for a signal: the program polls far more often.
@@ -46,19 +48,16 @@ void RemoveSegment() {
     fs::remove(platform::SharedMemory::PathOf(SegmentName()), ignored);
 }
 
-// The folders that may hold the pattern files, as the programs look for them: an install's
-// data folder, seen from the helpers' folder this program is installed in, then the build's.
-std::vector<fs::path> PatternFolders() {
-    const shell::PlacesSurroundings surroundings = shell::ThisProcessSurroundings();
-    std::vector<fs::path> folders;
+// The surroundings of the tool that became this program. Installed, this program lies among
+// the helpers, and the tool's folder, beside which the installed pattern files are, is the
+// programs' folder.
+shell::PlacesSurroundings ToolSurroundings() {
+    shell::PlacesSurroundings surroundings = shell::ThisProcessSurroundings();
     if (!surroundings.programFolder.empty()) {
-        folders.push_back(
-            (surroundings.programFolder / TERRIX_INSTALLED_DATA_FROM_HELPERS).lexically_normal());
+        surroundings.programFolder =
+            (surroundings.programFolder / TERRIX_TOOL_FOLDER_FROM_HELPERS).lexically_normal();
     }
-    if (!surroundings.buildDataFolder.empty()) {
-        folders.push_back(surroundings.buildDataFolder);
-    }
-    return folders;
+    return surroundings;
 }
 
 // A folder of the session's own under the system's temporary folder; empty, with `problem`,
@@ -88,23 +87,24 @@ fs::path MakeFreshFolder(std::string& problem) {
     return {};
 }
 
-// Copies the pattern files into `folder` from the first place that has them both; false
-// when none has.
-bool CopyPatternFiles(const fs::path& folder) {
-    for (const fs::path& from : PatternFolders()) {
+// Copies the pattern files into `folder` from where the programs find them; otherwise says
+// why there are none, or which is missing.
+void CopyPatternFiles(const fs::path& folder, std::ostream& err) {
+    std::string problem;
+    const std::vector<std::string_view> names(std::begin(kPatternFiles), std::end(kPatternFiles));
+    const auto from = PatternFolderFor({}, names, ToolSurroundings(), problem, ReadAnyway::Never);
+    if (!from) {
+        err << "terrix session: no pattern files were put in it: " << problem << '\n';
+        return;
+    }
+    for (const std::string_view name : names) {
         std::error_code error;
-        bool copied = true;
-        for (const char* name : kPatternFiles) {
-            copied = copied && fs::copy_file(from / name, folder / name, error);
-        }
-        if (copied) {
-            return true;
-        }
-        for (const char* name : kPatternFiles) {
-            fs::remove(folder / name, error);
+        const fs::path source = fs::path(from->empty() ? "." : *from) / name;
+        if (!fs::copy_file(source, folder / name, error)) {
+            err << "terrix session: " << source.string()
+                << " was not put in it: " << error.message() << '\n';
         }
     }
-    return false;
 }
 
 std::string SignalName(int signal) {
@@ -155,9 +155,7 @@ int RunSessionProgram(const SessionArguments& a, std::ostream& out, std::ostream
             return kExitNoSession;
         }
         err << "terrix session: the program's folder is " << folder.string() << '\n';
-        if (!CopyPatternFiles(folder)) {
-            err << "terrix session: no pattern files were found to put in it\n";
-        }
+        CopyPatternFiles(folder, err);
     }
 
     platform::SetEnvironmentVariable("TERRIX_IDLEHOOK_SEGMENT", SegmentName());

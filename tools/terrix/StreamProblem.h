@@ -20,7 +20,8 @@ struct StreamProblem {
     }
 };
 
-// "the file cannot be opened or created (file not found; stream error -2, info 2)"
+// What went wrong, in words: "the file is missing", "the file ends too early", "the file holds
+// an item with values outside the pattern data (item 12)".
 std::string Describe(const StreamProblem& problem);
 
 }  // namespace terrix::tool

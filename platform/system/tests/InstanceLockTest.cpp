@@ -64,7 +64,11 @@ TEST_F(InstanceLockTest, TheFirstTakerHoldsItAndEveryLaterOneInTheProcessSeesItH
     const InstanceLock::Result first = Take("Terrix1", ":5");
     ASSERT_EQ(first.outcome, Outcome::Taken) << first.why;
     EXPECT_EQ(first.path, runtime_.dir() + "/terrix/Terrix1@:5.lock");
-    EXPECT_EQ(Take("Terrix1", ":5").outcome, Outcome::HeldByAnother);
+    const InstanceLock::Result again = Take("Terrix1", ":5");
+    EXPECT_EQ(again.outcome, Outcome::HeldByAnother);
+    // The holder is named in the file, for the second start to say who runs.
+    EXPECT_EQ(again.holder, ::getpid());
+    EXPECT_EQ(first.holder, 0);
     // The screen number and the unix host name the same display.
     EXPECT_EQ(Take("Terrix1", ":5.0").outcome, Outcome::HeldByAnother);
     EXPECT_EQ(Take("Terrix1", "unix:5.1").outcome, Outcome::HeldByAnother);
@@ -83,7 +87,9 @@ TEST_F(InstanceLockTest, AnotherProcessSeesItHeldUntilTheHolderDiesHoweverItDies
     ChildProcess holder(INSTANCE_LOCK_PEER);
     ASSERT_TRUE(holder.started());
     ASSERT_EQ(holder.Ask("take " + runtime_.dir() + " Terrix3 :7"), "taken");
-    EXPECT_EQ(Take("Terrix3", ":7").outcome, Outcome::HeldByAnother);
+    const InstanceLock::Result held = Take("Terrix3", ":7");
+    EXPECT_EQ(held.outcome, Outcome::HeldByAnother);
+    EXPECT_EQ(held.holder, holder.pid());
     holder.Kill();  // as a crash would end it, with the lock file left behind
     ASSERT_TRUE(fs::exists(runtime_.Path("terrix/Terrix3@:7.lock")));
     EXPECT_EQ(Take("Terrix3", ":7").outcome, Outcome::Taken);

@@ -135,7 +135,7 @@ TEST_F(DataCommandTest, ListShowsWhatACutFileHeldAndThenTheError) {
               "     3    0         2     12\n"
               "     - empty slot\n");
     EXPECT_THAT(r.err, StartsWith("terrix: FILE: "));
-    EXPECT_THAT(r.err, HasSubstr("the file ends too early (stream error -3, info 0)"));
+    EXPECT_THAT(r.err, HasSubstr("cut.dat: the file ends too early\n"));
 
     Put("empty.dat", whole.substr(0, 2) + std::string(6, '\0'));
     EXPECT_EQ(Terrix({"data", "list", (dir_ / "empty.dat").string()}).out, "no items\n");
@@ -146,9 +146,7 @@ TEST_F(DataCommandTest, ListRefusesAFileItCannotRead) {
     const Result r = Terrix({"data", "list", missing});
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "terrix: FILE: cannot read '" + missing +
-                         "': the file cannot be opened or created (file not found; stream "
-                         "error -2, info 2)\n");
+    EXPECT_EQ(r.err, "terrix: FILE: " + missing + ": the file is missing\n");
     const Result longName = Terrix({"data", "list", std::string(80, 'n')});
     EXPECT_EQ(longName.code, 2);
     EXPECT_THAT(longName.err, HasSubstr("1 to 79 characters"));
@@ -212,8 +210,7 @@ TEST_F(DataCommandTest, BuildNamesWhatItCannotReadOrWrite) {
                                     "--strata", Put("s.txt", kStrata), "--output", nowhere});
     EXPECT_EQ(noOutput.code, 2);
     EXPECT_EQ(noOutput.err, "terrix: --output: cannot write " + nowhere +
-                                "/profcoll.dat: the file cannot be opened or created (path not "
-                                "found; stream error -2, info 3)\n");
+                                "/profcoll.dat: its folder is missing\n");
 
     const Result missingOption = Terrix({"data", "build", "--profiles", "p.txt"});
     EXPECT_EQ(missingOption.code, 2);
@@ -236,8 +233,7 @@ TEST_F(DataCommandTest, AFailedBuildLeavesTheOldFilesWhole) {
     }
     EXPECT_EQ(full.code, 2);
     EXPECT_EQ(full.err, "terrix: --output: cannot write " + dir_.string() +
-                            "/stracoll.dat: fewer bytes were written than asked for (stream "
-                            "error -4, info 0)\n");
+                            "/stracoll.dat: fewer bytes were written than asked for\n");
     EXPECT_EQ(Contents("stracoll.dat"), oldStrata);
     // The sources, the two pattern files: nothing was left beside them.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
@@ -249,8 +245,7 @@ TEST_F(DataCommandTest, AFailedBuildLeavesTheOldFilesWhole) {
     std::filesystem::create_symlink("/dev/full", dir_ / "stracoll.dat");
     const Result device = Build(kProfiles, kStrata);
     EXPECT_EQ(device.code, 2);
-    EXPECT_THAT(device.err, HasSubstr("stracoll.dat: the file cannot be opened or created "
-                                      "(access denied; stream error -2, info 5)"));
+    EXPECT_THAT(device.err, HasSubstr("stracoll.dat: the file may not be opened (access denied)"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "stracoll.dat"));
 }
 

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -114,7 +115,12 @@ TEST_F(SessionCommandTest, EachProgramBlanksAndGivesTheScreenBackAsItsUserExpect
         PutPatternFiles(dir);
         const Finished run = Session(program, script, dir.dir());
         EXPECT_EQ(run.code, 0) << run.err;
-        EXPECT_TRUE(run.err.empty()) << run.err;
+        // The second start says why it ends, and nothing else is told.
+        EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+        EXPECT_EQ(
+            run.err.rfind("terrix" + std::to_string(program) + ": already running on display ", 0),
+            0u)
+            << run.err;
         std::vector<std::string> expected = blankings;
         const std::string name = "Terrix" + std::to_string(program);
         expected.insert(expected.end(), {"second raised \"" + name + "\"", "second exit 0"});
@@ -169,7 +175,15 @@ TEST_F(SessionCommandTest, ABoxASecondInstanceAMissingControlAndLinesLeftAreTold
               (std::vector<std::string>{
                   "box \"ERROR\" \"No more timers available. Blanking will not occur.\"",
                   "second raised \"Terrix1\"", "second exit 0"}));
-    EXPECT_EQ(Lines(run.err),
+    const std::vector<std::string> err = Lines(run.err);
+    ASSERT_EQ(err.size(), 3u) << run.err;
+    // The second start says that the first runs, on which display and as which process: the
+    // session's own, which also names its private display.
+    EXPECT_TRUE(std::regex_match(
+        err[0], std::regex(R"(terrix1: already running on display headless-(\d+)-\d+ )"
+                           R"(\(pid \1\); this start ends)")))
+        << err[0];
+    EXPECT_EQ(std::vector(err.begin() + 1, err.end()),
               (std::vector<std::string>{
                   "terrix session: line 4 (click 5): no dialog is open",
                   "terrix session: the program ended at 2.351 s, before line 6 (idle 1)"}));
