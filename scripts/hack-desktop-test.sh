@@ -12,9 +12,16 @@
 # - into a window that is destroyed under it: it ends quietly with 0;
 # - with --root and XSCREENSAVER_WINDOW, as the framework starts it: into that window; with
 #   --root alone: into the root window, its files found in $XDG_CONFIG_HOME/terrix;
+# - with an entry its pattern list does not hold (--entry 99): one line, exit code 2;
 # - under the framework's own daemon (the Debian package xscreensaver, run as nobody when the
 #   test runs as root, which it refuses): activated, it runs the hack of its programs: line in a window of its
-#   own over the screen, which then shows the pattern; deactivated, the hack is gone.
+#   own over the screen, which then shows the pattern, the line's entry without shadowing
+#   (`terrix render` of that sample's numbers); deactivated, the hack is gone;
+# - the four descriptions for the framework's settings program, checked by xmllint; and, as
+#   root, that program itself (in a mount namespace whose descriptions folder holds ours, with
+#   the daemon on a display of its own): its dialog of Terrix1's settings takes an entry and
+#   shadowing off from the keyboard, its preview runs the hack with those options and shows
+#   that entry unshaded, and Save writes them into the programs: line.
 #
 # "At once" is bounded generously (1 s; 5 s for the daemon, which stops its hacks through a
 # process of its own), and a picture is waited for up to 15 s: bounds that catch a hack that
@@ -50,6 +57,7 @@ for file in "$programs"/terrix1/terrix1 "$programs"/terrix4/terrix4 "$terrix" "$
 done
 [ -f "$data/profcoll.dat" ] && [ -f "$data/stracoll.dat" ] || fail "no pattern files in $data"
 command -v xscreensaver >/dev/null || fail "no xscreensaver (the framework's daemon)"
+command -v xmllint >/dev/null || fail "no xmllint (libxml2-utils)"
 
 work=$(mktemp -d)
 # Readable by the daemon's user, which runs the hack.
@@ -97,11 +105,36 @@ picture() {
     fi
 }
 
-# wait_for_picture WINDOW PROGRAM WxH WHAT: waits until the window shows what `terrix render`
-# draws of the program's configuration at that size.
+# The third of Terrix1's samples (P20P20S09), unshaded, as `terrix render` takes it: the pattern
+# of `--entry 3 --no-shadowing` over the first start's file, whose current pattern is the first.
+entry3=(--x-profile 20 --y-profile 20 --strata 9 --data "$data")
+if ! "$terrix" render --program 1 "${entry3[@]}" --size 64x40 --output "$work/entry3.png" ||
+    ! "$terrix" render --program 1 --config "$configs/terrix1.ini" --size 64x40 \
+        --output "$work/current.png"; then
+    fail "terrix render failed"
+fi
+[ "$(compare -metric AE "$work/entry3.png" "$work/current.png" null: 2>&1)" != 0 ] ||
+    fail "entry 3 looks like the current pattern: the test would show nothing"
+
+# The descriptions for the framework's settings program: well-formed XML.
+mkdir "$work/config"
+for n in 1 2 3 4; do
+    "$terrix" desktop-file --program "$n" --kind hack >"$work/config/terrix$n.xml" ||
+        fail "terrix desktop-file --program $n --kind hack failed"
+    xmllint --noout "$work/config/terrix$n.xml" 2>"$work/xmllint.log" ||
+        fail "terrix$n.xml is not well-formed: $(cat "$work/xmllint.log")"
+done
+echo "hack desktop test: the four descriptions are well-formed XML"
+
+# wait_for_picture WINDOW PROGRAM WxH WHAT [PATTERN...]: waits until the window shows what
+# `terrix render` draws at that size of the program's configuration, or of the pattern that
+# its options PATTERN give.
 wait_for_picture() {
     local window=$1 n=$2 size=$3 what=$4 i differ=
-    "$terrix" render --program "$n" --config "$configs/terrix$n.ini" --size "$size" \
+    shift 4
+    local pattern=(--config "$configs/terrix$n.ini")
+    [ $# -eq 0 ] || pattern=("$@")
+    "$terrix" render --program "$n" "${pattern[@]}" --size "$size" \
         --output "$work/expected.png" || fail "terrix render failed"
     for ((i = 0; i < 150; i++)); do
         if picture "$window" "$work/shown.png" 2>/dev/null &&
@@ -152,6 +185,14 @@ echo "hack desktop test: SIGTERM: gone within the second, by the signal"
 [ "$(cd "$configs" && ls -l --time-style=+%s.%N && md5sum ./*)" = "$before" ] ||
     fail "the hack changed its folder"
 [ ! -e "$XDG_CONFIG_HOME" ] || fail "the hack made $XDG_CONFIG_HOME"
+
+# --- An entry its list does not hold: one line, exit code 2, and no drawing.
+(cd "$configs" && exec "$programs/terrix1/terrix1" --window-id "$window" --entry 99 7>&- \
+    2>"$work/entry.log") && status=0 || status=$?
+[ "$status" = 2 ] || fail "--entry 99 ended with $status, not 2"
+[ "$(cat "$work/entry.log")" = "terrix1: --entry 99: the pattern list holds 7 entries" ] ||
+    fail "--entry 99 said: $(cat "$work/entry.log")"
+echo "hack desktop test: --entry 99: refused in one line with 2"
 
 # --- Made larger than any screen by another client, then small again.
 (cd "$configs" && exec "$programs/terrix1/terrix1" --hack --window-id "$window" 7>&- \
@@ -265,7 +306,7 @@ unfade:		False
 mode:		one
 selected:	0
 programs:	\
-  "Terrix 1"  terrix1 --root \n\
+  "Terrix 1"  terrix1 --root --entry 3 --no-shadowing \n\
 
 EOF
 chown -R "$user:$group" "$daemon_home"
@@ -293,9 +334,10 @@ done
 [ -n "$hack" ] || fail "the daemon started no hack"
 framework_window=$(tr '\0' '\n' <"/proc/$hack/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
 [ -n "$framework_window" ] || fail "the daemon's hack has no XSCREENSAVER_WINDOW"
-[ "$(tr '\0' ' ' <"/proc/$hack/cmdline")" = "terrix1 --root " ] ||
+[ "$(tr '\0' ' ' <"/proc/$hack/cmdline")" = "terrix1 --root --entry 3 --no-shadowing " ] ||
     fail "the daemon ran: $(tr '\0' ' ' <"/proc/$hack/cmdline")"
-wait_for_picture "$framework_window" 1 320x200 "the daemon's window $framework_window"
+wait_for_picture "$framework_window" 1 320x200 "the daemon's window $framework_window, entry 3" \
+    "${entry3[@]}"
 as_user xscreensaver-command -deactivate >/dev/null 2>&1 || fail "xscreensaver-command -deactivate failed"
 # Not our child: it has ended once it is gone or a zombie (whose parent may be gone too).
 running() {
@@ -312,5 +354,117 @@ if running "$hack"; then
     grep -E "SigBlk|SigIgn|SigCgt|State" "/proc/$hack/status" >&2 || true
     fail "the hack $hack still runs 5 s after deactivation"
 fi
-echo "hack desktop test: the framework's daemon ran it in its window and stopped it"
+echo "hack desktop test: the framework's daemon ran it with its options and stopped it"
+terrix_end_processes "$daemon"
+
+# --- The framework's settings program, which reads the descriptions from its own folder
+# alone: in a mount namespace of its own that folder is ours, holding the framework's
+# descriptions and ours, so nothing of the system changes. Only root may make the namespace,
+# and the program refuses to run as root: without root, there is nothing to do here.
+if [ "$(id -u)" -ne 0 ]; then
+    echo "hack desktop test: the settings program: skipped (making its folder ours needs root)"
+    echo "hack desktop test: passed"
+    exit 0
+fi
+cp /usr/share/xscreensaver/config/*.xml "$work/config/"
+"$terrix" desktop-file --program 1 --kind hack >"$work/config/terrix1.xml"
+chmod -R a+rX "$work/config"
+cat >"$daemon_home/.xscreensaver" <<'EOF'
+mode:		one
+selected:	0
+programs:	\
+  "Terrix 1"  terrix1 --root \n\
+
+EOF
+chown "$user:$group" "$daemon_home/.xscreensaver"
+# Room for its window and the dialog beside it, placed by a window manager.
+terrix_start_server 410 "$work/xvfb-settings.log" Xvfb -screen 0 1600x1000x24 ||
+    fail "could not start the settings program's Xvfb"
+pids+=("$server_pid")
+terrix_start_openbox "$work/openbox.log" || fail "openbox did not start"
+pids+=("$openbox_pid")
+as_user=("${as_user[@]/#DISPLAY=*/DISPLAY=$DISPLAY}")
+# Its daemon on that display, as a user has it, which the program asks for at its start.
+"${as_user[@]}" xscreensaver -no-splash >"$work/daemon-settings.log" 2>&1 &
+pids+=("$!")
+for ((i = 0; i < 100; i++)); do
+    as_user xscreensaver-command -version >/dev/null 2>&1 && break
+    sleep 0.1
+done
+# The namespace's shell becomes the program: it has this process id. Its arguments are the
+# namespace's, not this shell's.
+# shellcheck disable=SC2016
+unshare --mount --propagation private -- sh -c \
+    'mount --bind "$1" /usr/share/xscreensaver/config && shift && exec "$@"' sh \
+    "$work/config" "${as_user[@]}" xscreensaver-settings >"$work/settings.log" 2>&1 &
+settings=$!
+pids+=("$settings")
+
+# preview_with ARGUMENTS...: waits until the preview's hack runs with these arguments, then the
+# preview's window, which the settings program adds; that window's id in preview_window.
+preview_with() {
+    local i child line command_line="^terrix1 $* --window-id (0x[0-9A-Fa-f]+) $"
+    for ((i = 0; i < 150; i++)); do
+        for child in $(pgrep -P "$settings" -x terrix1 || true); do
+            line=$(tr '\0' ' ' <"/proc/$child/cmdline" 2>/dev/null) || continue
+            if [[ "$line" =~ $command_line ]]; then
+                preview_window=${BASH_REMATCH[1]}
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    ps -o pid,cmd --ppid "$settings" >&2 || true
+    fail "the settings program's preview never ran terrix1 $* --window-id …"
+}
+# shown_windows TITLE COUNT: waits until COUNT windows of that title are shown; their ids.
+shown_windows() {
+    local i ids
+    for ((i = 0; i < 150; i++)); do
+        ids=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true)
+        if [ "$(grep -c . <<<"$ids")" = "$2" ]; then
+            echo "$ids"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+title="XScreenSaver: Terrix 1 Settings"
+preview_with --root
+main=$(shown_windows "$title" 1) || fail "the settings program showed no window"
+xdotool windowactivate --sync "$main"
+# Its Settings button, by its key: the dialog of the description's settings.
+xdotool key alt+s
+dialog=$(shown_windows "$title" 2 | grep -v -x "$main") || fail "no settings dialog came up"
+xdotool windowactivate --sync "$dialog"
+# The entry's spin button has the focus, and the shadowing's choice follows it.
+xdotool key ctrl+a type 3
+xdotool key Tab
+preview_with --root --entry 3
+xdotool key space
+sleep 0.5
+xdotool key Down Down Return
+preview_with --root --entry 3 --no-shadowing
+# Clear of the preview, which a picture of its window must see whole.
+xdotool windowmove --sync "$dialog" 0 200
+# window_size WINDOW: "WxH".
+window_size() {
+    xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'
+}
+size=$(window_size "$preview_window")
+wait_for_picture "$preview_window" 1 "$size" "the settings program's preview, entry 3" \
+    "${entry3[@]}"
+# Save, at the dialog's bottom right, writes the options into the programs: line.
+size=$(window_size "$dialog")
+xdotool mousemove --window "$dialog" $((${size%x*} - 56)) $((${size#*x} - 16)) click 1
+for ((i = 0; i < 100; i++)); do
+    grep -q 'terrix1 --root --entry 3 --no-shadowing[[:space:]]' "$daemon_home/.xscreensaver" &&
+        break
+    sleep 0.1
+done
+((i < 100)) || fail "the settings program saved: $(grep terrix1 "$daemon_home/.xscreensaver")"
+echo "hack desktop test: the settings program offered the options, previewed and saved them"
 echo "hack desktop test: passed"
+

@@ -61,8 +61,9 @@ TERRIX_PACKAGES=("${TERRIX_BUILD_PACKAGES[@]}" "${TERRIX_RUN_PACKAGES[@]}"
     i3lock
     # The programs' desktop test: two monitors side by side, in a nested X server.
     xserver-xephyr
-    # The hacks' desktop test: the screen-saver framework whose hacks they are, as a peer.
-    xscreensaver
+    # The hacks' desktop test: the screen-saver framework whose hacks they are, as a peer,
+    # and the check of their descriptions for its settings program.
+    xscreensaver libxml2-utils
     # The peak memory of a render (scripts/render-memory.sh).
     time
     # The fuzz targets: clang with libFuzzer and its sanitizers.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/DesktopBackend.h"
@@ -80,6 +81,12 @@ platform::ScreenWindow ScreenWindowOf(const ProgramArguments& parsed) {
 // Draws into the window the command line names; problems go to stderr, never to a box.
 int RunAsHack(const ProgramDescriptor& program, const ProgramArguments& parsed) {
     const std::string file = ProgramFileName(program);
+    std::optional<ProgramConfig> config =
+        HackConfig(program, FindProgramPlacesToRead(program), parsed.options,
+                   [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+    if (!config) {
+        return kExitBadArguments;
+    }
     std::string error;
     auto backend = platform::WindowScreenBackend::Open(ScreenWindowOf(parsed), error);
     if (!backend) {
@@ -87,8 +94,7 @@ int RunAsHack(const ProgramDescriptor& program, const ProgramArguments& parsed) 
         return 1;
     }
     platform::WindowSystem system(*backend);
-    return RunHack(program, system, FindProgramPlacesToRead(program),
-                   [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+    return RunHack(program, system, std::move(*config));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "shell/ProgramArguments.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <limits>
@@ -9,6 +10,54 @@ namespace {
 
 bool IsOneOf(std::string_view argument, std::string_view a, std::string_view b) {
     return argument == a || argument == b;
+}
+
+// The switches of a hack's options: each sets its option on or off.
+struct OptionSwitch {
+    std::string_view on;
+    std::string_view off;
+    std::optional<bool> HackOptions::*option;
+};
+constexpr OptionSwitch kOptionSwitches[] = {
+    {"--shadowing", "--no-shadowing", &HackOptions::shadowing},
+    {"--invert-colours", "--no-invert-colours", &HackOptions::invertColours},
+    {"--invert-contours", "--no-invert-contours", &HackOptions::invertContours},
+};
+
+// The highest number --entry reads; a list holds far fewer, which the hack tells once it has
+// read it.
+constexpr int kHighestEntryNumber = 99'999;
+
+// "3": an entry number, decimal digits only; none for anything else.
+std::optional<int> ParseEntryNumber(std::string_view text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [last, problem] = std::from_chars(text.data(), end, value);
+    if (text.empty() || text[0] == '-' || text[0] == '+' || problem != std::errc{} || last != end ||
+        value > kHighestEntryNumber) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The value of an option that takes one, as "--name VALUE" or "--name=VALUE"; none when
+// `argument` is another option. `i` moves past a value in the next argument.
+std::optional<std::string_view> OptionValue(std::span<const std::string_view> arguments,
+                                            std::size_t& i, std::string_view name, bool& missing) {
+    const std::string_view argument = arguments[i];
+    missing = false;
+    if (argument.size() > name.size() && argument.starts_with(name) &&
+        argument[name.size()] == '=') {
+        return argument.substr(name.size() + 1);
+    }
+    if (argument != name) {
+        return std::nullopt;
+    }
+    if (i + 1 < arguments.size()) {
+        return arguments[++i];
+    }
+    missing = true;
+    return std::string_view{};
 }
 
 ProgramArguments Error(std::string message) {
@@ -65,6 +114,9 @@ ProgramArguments ParseProgramArguments(std::span<const std::string_view> argumen
     bool hack = false;
     bool root = false;
     std::optional<std::uint64_t> window;
+    HackOptions options;
+    // The first of the hack's options given, for a command line that draws no hack.
+    std::string_view hackOption;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (IsOneOf(argument, "--help", "-h")) {
@@ -96,15 +148,41 @@ ProgramArguments ParseProgramArguments(std::span<const std::string_view> argumen
                 return Error("--window-id: '" + std::string(value) + "' is not a window id");
             }
             hack = true;
+        } else if (bool missing = false; const std::optional<std::string_view> value =
+                                             OptionValue(arguments, i, "--entry", missing)) {
+            if (missing) {
+                return Error("--entry needs the number of an entry of the pattern list");
+            }
+            const std::optional<int> entry = ParseEntryNumber(*value);
+            if (!entry) {
+                return Error("--entry: '" + std::string(*value) +
+                             "' is not an entry number (1 for the pattern list's first, 0 for "
+                             "the current pattern)");
+            }
+            options.entry = *entry;
+            hackOption = hackOption.empty() ? "--entry" : hackOption;
+        } else if (const auto* option =
+                       std::find_if(std::begin(kOptionSwitches), std::end(kOptionSwitches),
+                                    [argument](const OptionSwitch& s) {
+                                        return argument == s.on || argument == s.off;
+                                    });
+                   option != std::end(kOptionSwitches)) {
+            options.*(option->option) = argument == option->on;
+            hackOption = hackOption.empty() ? argument : hackOption;
         } else {
             return Error("unknown option '" + std::string(argument) + "'");
         }
     }
     ProgramArguments result;
     if (!hack) {
+        if (!hackOption.empty()) {
+            return Error(std::string(hackOption) +
+                         " is an option of a hack: give it with --hack, --root or --window-id");
+        }
         return result;
     }
     result.mode = ProgramArguments::Mode::Hack;
+    result.options = options;
     if (!window && xscreensaverWindow != nullptr) {
         window = ParseWindowId(xscreensaverWindow);
         if (!window) {
@@ -141,7 +219,7 @@ std::string ProgramHelp(const ProgramDescriptor& program) {
     const std::string file = ProgramFileName(program);
     const std::string name(program.name);
     constexpr std::size_t kWidth = 78;
-    return "Usage: " + file + " [--hack [--window-id ID | --root]]\n\n" +
+    return "Usage: " + file + " [--hack [--window-id ID | --root] [HACK OPTION]...]\n\n" +
            Wrapped("A screen blanker: after some idle minutes " + name +
                        " covers the screen with " + std::string(program.summary) +
                        ", drawn row by row, scan after scan, until a key, a click or a mouse "
@@ -151,6 +229,12 @@ std::string ProgramHelp(const ProgramDescriptor& program) {
            Wrapped("Without options " + name +
                        " runs as its icon. The icon's menu sets the pattern, the idle delay and "
                        "the inversions, and blanks the screen at once.",
+                   kWidth) +
+           "\n" +
+           Wrapped("As a hack " + name +
+                       " draws the pattern and the options of its configuration file, which it "
+                       "reads and never writes, with what the hack options below set over "
+                       "them; each one left out is as the file says.",
                    kWidth) +
            "\n"
            "Options:\n"
@@ -164,6 +248,17 @@ std::string ProgramHelp(const ProgramDescriptor& program) {
            "                  the same, as screen-saver frameworks spell them\n"
            "  -h, --help      show this help and exit\n"
            "      --version   show the version and exit\n"
+           "\n"
+           "Hack options:\n"
+           "  --entry N       draw entry N of the pattern list, 1 the first, as the icon's\n"
+           "                  pattern dialog lists them (its samples before the program\n"
+           "                  has its configuration file); 0: the current pattern\n"
+           "  --shadowing, --no-shadowing\n"
+           "                  shade the slopes, or not\n"
+           "  --invert-colours, --no-invert-colours\n"
+           "                  invert the colours every second scan, or not\n"
+           "  --invert-contours, --no-invert-contours\n"
+           "                  invert the contours every second scan, or not\n"
            "\n"
            "Files:\n"
            "  " +

@@ -1,7 +1,8 @@
 #pragma once
 // What a program's command line asks of it: to run as its icon (no arguments), to draw into a
 // window as a hack of a screen-saver framework, or to print its help or version. The
-// framework's own spelling (-root, -window-id) is taken beside ours.
+// framework's own spelling (-root, -window-id) is taken beside ours. A hack also takes the
+// pattern and options it draws, over those of its configuration file.
 
 #include <cstdint>
 #include <optional>
@@ -20,11 +21,24 @@ enum class HackTarget {
     Root        // the root window
 };
 
+// What a hack's command line sets over its configuration file, which it never writes; what is
+// left out is as the file says.
+struct HackOptions {
+    // 0: the file's current pattern; N: entry N of its pattern list, 1 the first.
+    int entry = 0;
+    std::optional<bool> shadowing;
+    std::optional<bool> invertColours;
+    std::optional<bool> invertContours;
+    bool operator==(const HackOptions&) const = default;
+};
+
 struct ProgramArguments {
     enum class Mode { Icon, Hack, Help, Version, Error };
     Mode mode = Mode::Icon;
     HackTarget target = HackTarget::OwnWindow;
     std::uint64_t windowId = 0;
+    // Of Hack.
+    HackOptions options;
     // Of Error: one line saying what is wrong, without the program's name.
     std::string error;
 };

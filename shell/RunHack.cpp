@@ -1,11 +1,14 @@
 #include "shell/RunHack.h"
 
+#include <utility>
+
 #include "platform/classlib/Application.h"
 #include "platform/system/File.h"
 #include "shell/ConfigFile.h"
 #include "shell/FirstStartPattern.h"
 #include "shell/HackDrawing.h"
 #include "shell/HackWnd.h"
+#include "shell/PatternListEntry.h"
 #include "shell/ProgramArguments.h"
 
 namespace terrix::shell {
@@ -49,11 +52,47 @@ ProgramConfig ReadOnlyConfig(const ProgramDescriptor& program, const FoundPlaces
     return config;
 }
 
+// The command line's options over the records; false, after a line to `tell`, for an entry
+// the list does not hold.
+bool SetOptions(const ProgramDescriptor& program, const HackOptions& options,
+                const std::filesystem::path& dataFolder, ProgramConfig& config,
+                const HackProblemTeller& tell) {
+    const std::string file = ProgramFileName(program);
+    if (options.entry > 0) {
+        const int count = PatternListCount(config);
+        if (options.entry > count) {
+            tell(file + ": --entry " + std::to_string(options.entry) + ": " +
+                 (count == 0 ? std::string("the pattern list is empty")
+                             : "the pattern list holds " + std::to_string(count) +
+                                   (count == 1 ? " entry" : " entries")));
+            return false;
+        }
+        for (const std::string& problem :
+             ChoosePatternListEntry(config, options.entry, dataFolder)) {
+            tell(file + ": entry " + std::to_string(options.entry) + ": " + problem);
+        }
+    }
+    Settings& settings = SettingsOf(config);
+    settings.shadowing = options.shadowing.value_or(settings.shadowing);
+    settings.invertColours = options.invertColours.value_or(settings.invertColours);
+    settings.invertContours = options.invertContours.value_or(settings.invertContours);
+    return true;
+}
+
 }  // namespace
 
+std::optional<ProgramConfig> HackConfig(const ProgramDescriptor& program, const FoundPlaces& found,
+                                        const HackOptions& options, const HackProblemTeller& tell) {
+    ProgramConfig config = ReadOnlyConfig(program, found, tell);
+    if (!SetOptions(program, options, found.places.dataFolder, config, tell)) {
+        return std::nullopt;
+    }
+    return config;
+}
+
 int RunHack(const ProgramDescriptor& program, platform::WindowSystem& system,
-            const FoundPlaces& found, const HackProblemTeller& tell) {
-    ProgramState state{ReadOnlyConfig(program, found, tell), {}, nullptr};
+            ProgramConfig config) {
+    ProgramState state{std::move(config), {}, nullptr};
     state.currentWave = ListedWave(state.config);
     HackDrawing drawing(system, program.form, state);
     HackApp application(system, program, drawing);

@@ -88,10 +88,10 @@ class BlankingPace {
     void RunHack(const shell::ProgramDescriptor& program, std::int64_t untilMs) {
         backend_.EndAt(untilMs);
         const shell::FoundPlaces found{{folder_.path(), folder_.path()}, {}};
-        backend_.Run([&] {
-            return shell::RunHack(program, system_, found,
-                                  [](const std::string& line) { ADD_FAILURE() << line; });
-        });
+        std::optional<shell::ProgramConfig> config = shell::HackConfig(
+            program, found, {}, [](const std::string& line) { ADD_FAILURE() << line; });
+        ASSERT_TRUE(config.has_value());
+        backend_.Run([&] { return shell::RunHack(program, system_, std::move(*config)); });
     }
 
     HWND BlankWindow() const { return system_.FindWindow(shell::BlankWnd::kClassName); }

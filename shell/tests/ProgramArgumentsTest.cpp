@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace terrix::shell {
@@ -61,11 +63,87 @@ TEST(ProgramArgumentsTest, EachCommandLineAsksForWhatItSays) {
     }
 }
 
+// A hack's options over its configuration file: each switch on or off (the last one given
+// counts), absent as the file says; --entry's number 0 (the current pattern) or more, which the
+// hack checks against its list once it has read it.
+TEST(ProgramArgumentsTest, AHacksOptionsSetWhatTheyNameAndNothingElse) {
+    struct Case {
+        std::vector<std::string_view> arguments;
+        Mode mode;
+        int entry;
+        std::optional<bool> shadowing;
+        std::optional<bool> invertColours;
+        std::optional<bool> invertContours;
+    };
+    using std::nullopt;
+    const Case cases[] = {
+        {{"--root"}, Mode::Hack, 0, nullopt, nullopt, nullopt},
+        {{"--root", "--entry", "3", "--no-shadowing"}, Mode::Hack, 3, false, nullopt, nullopt},
+        {{"--hack", "--entry=12"}, Mode::Hack, 12, nullopt, nullopt, nullopt},
+        {{"--entry", "0", "--root"}, Mode::Hack, 0, nullopt, nullopt, nullopt},
+        {{"--root", "--entry", "99999"}, Mode::Hack, 99999, nullopt, nullopt, nullopt},
+        {{"--root", "--entry", "2", "--entry", "5"}, Mode::Hack, 5, nullopt, nullopt, nullopt},
+        {{"--root", "--shadowing"}, Mode::Hack, 0, true, nullopt, nullopt},
+        {{"--root", "--shadowing", "--no-shadowing"}, Mode::Hack, 0, false, nullopt, nullopt},
+        {{"--invert-colours", "--no-invert-contours", "--window-id", "7"},
+         Mode::Hack,
+         0,
+         nullopt,
+         true,
+         false},
+        {{"-root", "--no-invert-colours", "--invert-contours", "--shadowing"},
+         Mode::Hack,
+         0,
+         true,
+         false,
+         true},
+        // What is not a number from 0 on.
+        {{"--root", "--entry"}, Mode::Error, 0, nullopt, nullopt, nullopt},
+        {{"--root", "--entry="}, Mode::Error, 0, nullopt, nullopt, nullopt},
+        {{"--root", "--entry", "-1"}, Mode::Error, 0, nullopt, nullopt, nullopt},
+        {{"--root", "--entry", "+3"}, Mode::Error, 0, nullopt, nullopt, nullopt},
+        {{"--root", "--entry", "3x"}, Mode::Error, 0, nullopt, nullopt, nullopt},
+        {{"--root", "--entry", "three"}, Mode::Error, 0, nullopt, nullopt, nullopt},
+        {{"--root", "--entry", "100000"}, Mode::Error, 0, nullopt, nullopt, nullopt},
+        {{"--root", "--entry", "--shadowing"}, Mode::Error, 0, nullopt, nullopt, nullopt},
+        // Spellings that are not ours.
+        {{"--root", "--shadowing=yes"}, Mode::Error, 0, nullopt, nullopt, nullopt},
+        {{"--root", "-shadowing"}, Mode::Error, 0, nullopt, nullopt, nullopt},
+        {{"--root", "--invert-colors"}, Mode::Error, 0, nullopt, nullopt, nullopt},
+        {{"--root", "--entries", "3"}, Mode::Error, 0, nullopt, nullopt, nullopt},
+        // An icon draws what its file says, and writes it at its end.
+        {{"--entry", "3"}, Mode::Error, 0, nullopt, nullopt, nullopt},
+        {{"--no-invert-contours"}, Mode::Error, 0, nullopt, nullopt, nullopt},
+        {{"--entry", "3", "--help"}, Mode::Help, 0, nullopt, nullopt, nullopt},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (std::string_view a : c.arguments) {
+            line += std::string(a) + ' ';
+        }
+        SCOPED_TRACE(line);
+        const ProgramArguments parsed = ParseProgramArguments(c.arguments, nullptr);
+        EXPECT_EQ(parsed.mode, c.mode) << parsed.error;
+        EXPECT_EQ(parsed.options.entry, c.entry);
+        EXPECT_EQ(parsed.options.shadowing, c.shadowing);
+        EXPECT_EQ(parsed.options.invertColours, c.invertColours);
+        EXPECT_EQ(parsed.options.invertContours, c.invertContours);
+        EXPECT_EQ(parsed.error.empty(), c.mode != Mode::Error) << parsed.error;
+    }
+}
+
 TEST(ProgramArgumentsTest, ErrorsNameWhatIsWrong) {
     const std::string_view bogus[] = {"--window-id", "zz"};
     EXPECT_EQ(ParseProgramArguments(bogus, nullptr).error, "--window-id: 'zz' is not a window id");
     const std::string_view unknown[] = {"-x"};
     EXPECT_EQ(ParseProgramArguments(unknown, nullptr).error, "unknown option '-x'");
+    const std::string_view entry[] = {"--root", "--entry", "-2"};
+    EXPECT_EQ(ParseProgramArguments(entry, nullptr).error,
+              "--entry: '-2' is not an entry number (1 for the pattern list's first, 0 for the "
+              "current pattern)");
+    const std::string_view icon[] = {"--no-shadowing", "--entry", "2"};
+    EXPECT_EQ(ParseProgramArguments(icon, nullptr).error,
+              "--no-shadowing is an option of a hack: give it with --hack, --root or --window-id");
 }
 
 TEST(ProgramArgumentsTest, HelpAndVersionNameTheProgram) {
@@ -88,6 +166,11 @@ TEST(ProgramArgumentsTest, HelpAndVersionNameTheProgram) {
               std::string::npos)
         << help;
     EXPECT_NE(help.find("terrix9.ini"), std::string::npos);
+    for (const char* option :
+         {"--entry N", "--shadowing, --no-shadowing", "--invert-colours, --no-invert-colours",
+          "--invert-contours, --no-invert-contours"}) {
+        EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
+    }
     EXPECT_EQ(ProgramVersion(program), "terrix9 (Terrix) " + std::string(TerrixVersion()) + "\n");
     EXPECT_FALSE(TerrixVersion().empty());
 }

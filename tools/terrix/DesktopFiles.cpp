@@ -40,6 +40,33 @@ std::string XmlEscaped(std::string_view text) {
     return out;
 }
 
+// A choice of the settings dialog for one of a hack's switches, labelled as the options dialog
+// labels it: the configuration file's value (no argument, the dialog's default), on or off.
+std::string SwitchChoice(std::string_view id, std::string_view label, std::string_view on,
+                         std::string_view off) {
+    const std::string i(id);
+    const std::string l(label);
+    return "    <select id=\"" + i + "\">\n" +  //
+           "      <option id=\"" + i + "-as-configured\" _label=\"" + l +
+           ": as in the configuration\"/>\n" +  //
+           "      <option id=\"" + i + "-on\" _label=\"" + l + ": on\" arg-set=\"" +
+           std::string(on) + "\"/>\n" +  //
+           "      <option id=\"" + i + "-off\" _label=\"" + l + ": off\" arg-set=\"" +
+           std::string(off) + "\"/>\n" +  //
+           "    </select>\n";
+}
+
+// "Select Pattern": a menu command's text without its mnemonic and dots.
+std::string CommandName(std::string_view command) {
+    std::string name;
+    for (char c : command) {
+        if (c != '&' && c != '.') {
+            name += c;
+        }
+    }
+    return name;
+}
+
 }  // namespace
 
 std::string DesktopExecArgument(const std::string& path) {
@@ -95,8 +122,11 @@ std::string DesktopEntryText(const shell::ProgramDescriptor& program, const std:
 }
 
 // The settings dialog reads it as /usr/share/xscreensaver/config/<name>.xml, and runs its
-// command with the preview's window added ("terrix1 --root --window-id 0x…"); the daemon runs
-// the programs: line's command with the window in XSCREENSAVER_WINDOW.
+// command with the arguments of the settings that differ from their defaults and the
+// preview's window added ("terrix1 --root --entry 3 --window-id 0x…"); the daemon runs the
+// programs: line's command, which the dialog writes the same way, with the window in
+// XSCREENSAVER_WINDOW. Every setting's default is the configuration file's value, so a hack
+// left alone draws what the program's icon has set.
 std::string HackDescriptionText(const shell::ProgramDescriptor& program) {
     const std::string file = shell::ProgramFileName(program);
     const std::string name(program.name);
@@ -108,13 +138,29 @@ std::string HackDescriptionText(const shell::ProgramDescriptor& program) {
            "\n"
            "  <command arg=\"--root\"/>\n"
            "\n"
+           "  <vgroup>\n"
+           "    <number id=\"entry\" type=\"spinbutton\" arg=\"--entry %\"\n"
+           "            _label=\"Entry of the " +
+           XmlEscaped(CommandName(program.patternsCommand)) +
+           " list (0: the current pattern)\"\n"
+           "            low=\"0\" high=\"" +
+           std::to_string(shell::kMaxPatternEntries) + "\" default=\"0\"/>\n" +
+           SwitchChoice("shadowing", "Shadowing", "--shadowing", "--no-shadowing") +
+           SwitchChoice("invert-colours", "Invert colours", "--invert-colours",
+                        "--no-invert-colours") +
+           SwitchChoice("invert-contours", "Invert contours", "--invert-contours",
+                        "--no-invert-contours") +
+           "  </vgroup>\n"
+           "\n"
            "  <_description>\n" +
            XmlEscaped(Capitalised(program.summary)) +
            ", drawn row by row, scan after scan.\n"
            "\n"
-           "The pattern and its options are " +
-           XmlEscaped(name) + "'s own: start " + file +
-           " and set them from its icon's menu.\n"
+           "Left as they are, the pattern and the options are those set from " +
+           XmlEscaped(name) + "'s icon, in its configuration file, which " + file +
+           " reads and never writes. The settings here draw another entry of its pattern "
+           "list (1 is the first, as its pattern dialog lists them), or change an option, "
+           "for the screen saver alone.\n"
            "  </_description>\n"
            "</screensaver>\n";
 }
