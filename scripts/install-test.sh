@@ -2,9 +2,9 @@
 # The install of a build, into a scratch prefix and, through DESTDIR, under /usr in a scratch
 # root:
 #
-# - it holds exactly the promised files: the programs and the tool in bin/; IDLEHOOK in a
-#   library folder of the programs' own, found through their run path alone, relative to their
-#   folder; the tool's helpers in libexec/terrix/; the pattern files in share/terrix/ as the
+# - it holds exactly the promised files: the programs and the tool in bin/; IDLEHOOK and the
+#   programs' shared code (libterrix-programs.so) in a library folder of the programs' own,
+#   found through their run paths alone, relative to their folders; the tool's helpers in libexec/terrix/; the pattern files in share/terrix/ as the
 #   build made them; each program's icon in the hicolor theme at every size (PNG of that size)
 #   and drawn (SVG); its menu entry, valid, starting the installed program by name under /usr
 #   and by its full path under another prefix; its description for a screen saver's settings;
@@ -59,6 +59,7 @@ promised() {
     done
     echo share/man/man1/terrix.1.gz
     echo "$1/libidlehook.so"
+    echo "$1/libterrix-programs.so"
     echo libexec/terrix/terrix-idle
     echo libexec/terrix/terrix-dialog
     echo libexec/terrix/terrix-session
@@ -159,6 +160,13 @@ check_tree() {
         # Loaded from the install, nowhere else.
         ldd "$tree/$binary" | grep "libidlehook\.so => $tree/$(dirname "$binary")/[./]*$library/libidlehook\.so " >/dev/null ||
             fail "$binary does not load the installed IDLEHOOK: $(env -u LD_LIBRARY_PATH ldd "$tree/$binary" | grep idlehook)"
+    done
+    # The programs' shared code beside IDLEHOOK, loaded from there, finding IDLEHOOK beside it.
+    runpath=$(readelf -d "$tree/$library/libterrix-programs.so" | sed -n 's/.*(\(RPATH\|RUNPATH\)).*\[\(.*\)\]/\1 \2/p')
+    [ "$runpath" = "RUNPATH \$ORIGIN" ] || fail "libterrix-programs.so has '$runpath', not 'RUNPATH \$ORIGIN'"
+    for binary in bin/terrix1 bin/terrix2 bin/terrix3 bin/terrix4; do
+        ldd "$tree/$binary" | grep "libterrix-programs\.so => $tree/$(dirname "$binary")/[./]*$library/libterrix-programs\.so " >/dev/null ||
+            fail "$binary does not load the installed libterrix-programs.so: $(env -u LD_LIBRARY_PATH ldd "$tree/$binary" | grep terrix-programs)"
     done
     if readelf -d "$tree/bin/terrix" | grep -E '\((RPATH|RUNPATH)\)' >/dev/null; then
         fail "the tool, which loads no IDLEHOOK, has a run path"

@@ -43,7 +43,7 @@ helpers=$(dirname "$(grep -m1 '/terrix-idle$' "$manifest")")
 echo
 echo "Terrix $("$prefix/bin/terrix" --version | awk '{print $3}') is installed in $prefix:"
 echo "  the programs:    $prefix/bin/terrix1 … terrix4, and the tool $prefix/bin/terrix"
-echo "  their own:       $library/ (IDLEHOOK), $helpers/ (the tool's helpers)"
+echo "  their own:       $library/ (IDLEHOOK and the programs' shared code), $helpers/ (the tool's helpers)"
 echo "  pattern files:   $prefix/share/terrix/"
 echo "  menu entries:    $prefix/share/applications/terrix1.desktop …"
 echo "  icons:           $prefix/share/icons/hicolor/*/apps/terrix1.png …"

@@ -4,8 +4,23 @@
 
 TERRIX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# What building the programs needs on Debian 12 (scripts/install.sh asks for no more).
-TERRIX_BUILD_PACKAGES=(cmake ninja-build g++ libbenchmark-dev libcli11-dev
+# The Debian 12 packages in sets: what building needs (TERRIX_BUILD_PACKAGES), what running
+# and packaging need besides, and what the tests need on top (TERRIX_PACKAGES, all of them).
+# terrix_require_packages asks for one set or all.
+
+# What scripts/run.sh needs besides the build's to run Terrix1: xdpyinfo, whether the user's
+# display answers.
+TERRIX_RUN_PACKAGES=(x11-utils)
+# What scripts/run.sh needs besides where no display answers: a virtual X server, the clicks
+# on the icon's menu, the screenshots.
+TERRIX_VIRTUAL_DISPLAY_PACKAGES=(xvfb xdotool imagemagick)
+# What scripts/package.sh needs besides the build's: dpkg-buildpackage (which checks that
+# build-essential is there) with debhelper, and the package's checker.
+TERRIX_PACKAGE_PACKAGES=(dpkg-dev build-essential debhelper lintian)
+
+# What building the programs needs on Debian 12 (scripts/install.sh asks for no more), and
+# the dialog font they draw with.
+TERRIX_BUILD_PACKAGES=(cmake ninja-build g++ libcli11-dev
     libpng-dev libsdl2-ttf-dev fonts-dejavu-core fonts-dejavu-extra
     libsdl2-dev libx11-dev
     # Input anywhere on the display for the idle hook: RECORD, XInput2, the screen saver.
@@ -23,13 +38,18 @@ TERRIX_BUILD_PACKAGES=(cmake ninja-build g++ libbenchmark-dev libcli11-dev
     # The screen saver's name on the session bus (sd-bus; the programs then need libsystemd0).
     libsystemd-dev)
 
-# What building and testing need on Debian 12.
-TERRIX_PACKAGES=("${TERRIX_BUILD_PACKAGES[@]}" clang-format libgtest-dev libgmock-dev
-    # The install and the Debian package: the package's checker and its dependencies, and
-    # the manual pages read back (menu entries: desktop-file-utils, below).
-    lintian dpkg-dev man-db
-    # The desktop test: a virtual X server, synthetic input and screenshots.
-    xvfb xdotool x11-utils x11-apps imagemagick
+# What building and testing need on Debian 12: every set above, the tests' and the
+# benchmarks' libraries, and the tools of the tests below.
+TERRIX_PACKAGES=("${TERRIX_BUILD_PACKAGES[@]}" "${TERRIX_RUN_PACKAGES[@]}"
+    "${TERRIX_VIRTUAL_DISPLAY_PACKAGES[@]}" "${TERRIX_PACKAGE_PACKAGES[@]}"
+    clang-format libgtest-dev libgmock-dev libbenchmark-dev
+    # The install and the Debian package: the manual pages read back (menu entries:
+    # desktop-file-utils, below), and the package's own tests run on the installed package
+    # by autopkgtest, with what they need (the pictures' pixels in Python, xvfb-run's xauth).
+    man-db autopkgtest python3 xauth
+    # The desktop test: a virtual X server, synthetic input and screenshots (above), and more
+    # of the X tools.
+    x11-apps
     # The programs' icons drawn from their pictures (scripts/icons.sh).
     librsvg2-bin
     # The desktop entries that `terrix autostart` writes and the install's menu entries,
@@ -55,8 +75,8 @@ TERRIX_PACKAGES=("${TERRIX_BUILD_PACKAGES[@]}" clang-format libgtest-dev libgmoc
     clang libclang-rt-dev)
 
 # terrix_require_packages [build [PACKAGES...]]: installs the missing packages when root;
-# otherwise names the command to run. With `build`, only those that building needs, and the
-# PACKAGES named after it.
+# otherwise names the command to run. Without arguments, TERRIX_PACKAGES; with `build`, only
+# those that building needs, and the PACKAGES named after it (one of the sets above, say).
 terrix_require_packages() {
     local missing=() pkg wanted=("${TERRIX_PACKAGES[@]}")
     if [ "${1:-}" = build ]; then
@@ -87,9 +107,10 @@ terrix_build() {
     cmake --build "$dir"
 }
 
-# The options of the optimised build (scripts/test.sh builds them once more with warnings as
-# errors, so that this build stays quiet).
-TERRIX_RELEASE_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DTERRIX_BUILD_TESTS=OFF)
+# The options of the optimised build, without the tests and the benchmarks (scripts/test.sh
+# builds them once more with warnings as errors, so that this build stays quiet).
+TERRIX_RELEASE_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DTERRIX_BUILD_TESTS=OFF
+    -DTERRIX_BUILD_BENCHMARKS=OFF)
 
 # terrix_build_release: the optimised build of the tool and the pattern files; sets
 # TERRIX_TOOL (the terrix binary) and TERRIX_DATA (the folder of profcoll.dat and stracoll.dat).

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The Debian package that scripts/package.sh makes of a build: lintian finds neither errors
-# nor warnings in it, it holds the programs, their manual pages and the package's documents,
-# and its Depends name the libraries the programs link. Then it is installed and used: as
-# root, when TERRIX_SYSTEM_TESTS=1 says that the test may change the system (a throwaway
-# machine, as under CI), by apt-get into the system, and removed again without a file of it
-# left behind; otherwise unpacked into a scratch root. Either way the installed tool and
-# programs say their version, the tool finds its helpers, and a program started from its
-# menu entry blanks, unblanks and ends (scripts/installed-desktop-test.sh). The package is made
-# under a strict umask (077): its folders are 0755 and its files 0644 or 0755 all the same, and
-# (as root) another user runs the tool and a program from it.
+# The Debian package that scripts/package.sh makes of these sources with dpkg-buildpackage:
+# lintian finds neither errors nor warnings in it, its version is the build's, it holds the
+# programs, their shared code, their manual pages and the package's documents, and its Depends
+# name the libraries the programs link. Then it is installed and used: as root, when
+# TERRIX_SYSTEM_TESTS=1 says that the test may change the system (a throwaway machine, as under
+# CI), by apt-get into the system, where autopkgtest runs the package's own tests
+# (debian/tests) on it, and removed again without a file of it left behind; otherwise unpacked
+# into a scratch root, where the package's own tests run on the unpacked programs. Either way
+# the installed tool and programs say their version, the tool finds its helpers, and a program
+# started from its menu entry blanks, unblanks and ends (scripts/installed-desktop-test.sh).
+# The package is made under a strict umask (077): its folders are 0755 and its files 0644 or
+# 0755 all the same, and (as root) another user runs the tool and a program from it.
 #
 #   scripts/package-test.sh BUILD_DIR X-WITNESS
 set -euo pipefail
@@ -34,14 +36,17 @@ trap cleanup EXIT
 
 # Another user may pass through the scratch folder to the unpacked package.
 chmod 0755 "$work"
-(umask 077 && "$TERRIX_ROOT/scripts/package.sh" --build "$build" --output "$work") \
+(umask 077 && "$TERRIX_ROOT/scripts/package.sh" --output "$work" --work "$work/package") \
     >"$work/package.log" 2>&1 || fail "scripts/package.sh failed: $(cat "$work/package.log")"
 debs=("$work"/terrix_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "scripts/package.sh made no package: $(cat "$work/package.log")"
 deb=${debs[0]}
+# The build's version, with the changelog's Debian revision.
 version=$("$build/tools/terrix/terrix" --version | awk '{print $3}')
-[ "$(basename "$deb")" = "terrix_${version}_$(dpkg --print-architecture).deb" ] ||
-    fail "the package is named $(basename "$deb")"
+revision=$(sed -nE '1s/^terrix \([^)]*-([^)-]+)\).*/\1/p' "$TERRIX_ROOT/debian/changelog")
+[ -n "$revision" ] || fail "debian/changelog's last entry has no Debian revision"
+[ "$(basename "$deb")" = "terrix_${version}-${revision}_$(dpkg --print-architecture).deb" ] ||
+    fail "the package is named $(basename "$deb"), not for version $version-$revision"
 ! grep -E '^[EW]: ' "$work/package.log" ||
     fail "lintian found errors or warnings in the package"
 echo "package test: $(basename "$deb"): lintian reports no error and no warning"
@@ -51,10 +56,14 @@ dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$work/contents"
 for file in /usr/bin/terrix /usr/bin/terrix1 /usr/bin/terrix2 /usr/bin/terrix3 /usr/bin/terrix4 \
     /usr/share/man/man1/terrix.1.gz /usr/share/man/man1/terrix1.1.gz \
     /usr/share/applications/terrix1.desktop /usr/share/icons/hicolor/48x48/apps/terrix1.png \
-    /usr/share/terrix/profcoll.dat /usr/share/doc/terrix/copyright /usr/share/doc/terrix/changelog.gz; do
+    /usr/share/terrix/profcoll.dat /usr/share/doc/terrix/copyright \
+    /usr/share/doc/terrix/changelog.Debian.gz; do
     grep -qx -- "$file" "$work/contents" || fail "the package holds no $file"
 done
-grep -Eq '/terrix/libidlehook\.so$' "$work/contents" || fail "the package holds no libidlehook.so"
+for library in libidlehook.so libterrix-programs.so; do
+    grep -Eq "^/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/terrix/$library\$" "$work/contents" ||
+        fail "the package holds no $library in its own library folder"
+done
 odd=$(dpkg-deb -c "$deb" | awk '$1 !~ /^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x)$/')
 [ -z "$odd" ] || fail "the package holds folders that are not 0755 or files neither 0644 nor 0755: $odd"
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -94,6 +103,11 @@ if [ "$(id -u)" -eq 0 ] && [ "${TERRIX_SYSTEM_TESTS:-}" = 1 ]; then
     [ "$(command -v terrix1)" = /usr/bin/terrix1 ] || fail "terrix1 on the PATH is $(command -v terrix1)"
     man -w terrix1 | grep -qx /usr/share/man/man1/terrix1.1.gz || fail "man does not find terrix1's page"
     uses /
+    # The package's own tests on it, as Debian's CI runs them (the machine is the testbed).
+    autopkgtest "$deb" "$work/package/terrix-$version/" -- null >"$work/autopkgtest.log" 2>&1 ||
+        fail "autopkgtest failed: $(cat "$work/autopkgtest.log")"
+    echo "package test: autopkgtest: $(sed -n '/@@@ summary/,$p' "$work/autopkgtest.log" |
+        grep -E '^[^ ]+ +(PASS|FAIL|SKIP|FLAKY)' | tr -s ' ' | paste -sd ';')"
     dpkg -L terrix >"$work/files"
     while IFS= read -r file; do
         [ -d "$file" ] || echo "$file"
@@ -114,10 +128,21 @@ if [ "$(id -u)" -eq 0 ] && [ "${TERRIX_SYSTEM_TESTS:-}" = 1 ]; then
 else
     echo "package test: unpacking it into a scratch root (set TERRIX_SYSTEM_TESTS=1 as root to install it)"
     dpkg-deb -x "$deb" "$work/root"
-    # IDLEHOOK from the unpacked package itself.
-    ldd "$work/root/usr/bin/terrix1" | grep -F "=> $work/root/usr/bin/../lib/" >/dev/null ||
-        fail "the unpacked terrix1 does not load its own libidlehook.so: $(ldd "$work/root/usr/bin/terrix1")"
+    # The programs' shared code and IDLEHOOK from the unpacked package itself.
+    for library in libterrix-programs.so libidlehook.so; do
+        ldd "$work/root/usr/bin/terrix1" | grep -F "$library => $work/root/usr/bin/../lib/" >/dev/null ||
+            fail "the unpacked terrix1 does not load its own $library: $(ldd "$work/root/usr/bin/terrix1")"
+    done
     uses "$work/root"
+    # The package's own tests, each as autopkgtest runs it (from the source tree, in a scratch
+    # folder of its own), on the unpacked programs.
+    for test in $(sed -n 's/^Tests: //p' "$TERRIX_ROOT/debian/tests/control"); do
+        mkdir "$work/$test"
+        (cd "$TERRIX_ROOT" && PATH=$work/root/usr/bin:$PATH AUTOPKGTEST_TMP=$work/$test \
+            "debian/tests/$test") >"$work/$test.log" 2>&1 ||
+            fail "the package's test $test failed: $(cat "$work/$test.log")"
+        echo "package test: debian/tests/$test: $(tail -n 1 "$work/$test.log")"
+    done
     echo "package test: unpacked and used"
 fi
 echo "package test: passed"

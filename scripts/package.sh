@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# Builds the Debian package terrix_<version>_<architecture>.deb and checks it with lintian,
-# which must report no error: an optimised build for the prefix /usr (or the build given),
-# installed stripped into a staging tree, with the copyright (from LICENSE) and the changelog
-# (packaging/changelog) in /usr/share/doc/terrix, and Depends from dpkg-shlibdeps. The files'
-# times are SOURCE_DATE_EPOCH, by default the changelog's last date, so that the same sources
-# give the same package. Prints where the package is.
+# Builds the Debian package terrix_<version>_<architecture>.deb from the source package in
+# debian/, with dpkg-buildpackage, and checks it with lintian, which must report neither an
+# error nor a warning. The sources are copied first (without the build folders and the Git
+# data), so that the build's files and dpkg-buildpackage's output stay out of the tree; the
+# package's file times come from the changelog's last date (dpkg-buildpackage's
+# SOURCE_DATE_EPOCH), so that the same sources give the same package. Prints where the
+# package is.
 #
-#   scripts/package.sh [--build DIR] [--output DIR]
+#   scripts/package.sh [--output DIR] [--work DIR]
 #
-# --build: package that build (already built, any prefix) instead of making build-package;
-# --output: the folder to write the package to, default the project's.
+# --output: the folder to write the package to, default the project's; --work: the folder to
+# copy the sources into and build them in, default build-package/ (an earlier copy and
+# package there are removed first).
+# DEB_BUILD_OPTIONS is passed on (parallel=N, nocheck, ...); without a parallel= in it the
+# build runs on every core.
+#
+# The maintainer is debian/control's Maintainer field, and nowhere else: each changelog entry's
+# trailer must name the same (`dch` makes it so with DEBEMAIL set to that value), which is
+# checked here.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # The package's files and folders are everyone's whatever the packager's umask (dpkg-deb
@@ -21,118 +29,57 @@ fail() {
     exit 1
 }
 
-build=
 output=$TERRIX_ROOT
+work=$TERRIX_ROOT/build-package
 while [ $# -gt 0 ]; do
     case $1 in
-        --build) build=${2:?--build needs a folder}; shift 2 ;;
         --output) output=${2:?--output needs a folder}; shift 2 ;;
-        *) fail "unknown argument '$1' (usage: scripts/package.sh [--build DIR] [--output DIR])" ;;
+        --work) work=${2:?--work needs a folder}; shift 2 ;;
+        *) fail "unknown argument '$1' (usage: scripts/package.sh [--output DIR] [--work DIR])" ;;
     esac
 done
 
-terrix_require_packages build dpkg-dev lintian
-changelog=$TERRIX_ROOT/packaging/changelog
-trailer=$(grep -m1 '^ -- ' "$changelog") || fail "$changelog has no trailer line"
-maintainer=$(sed -E 's/^ -- (.*>)  .*$/\1/' <<<"$trailer")
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(date -d "$(sed -E 's/^ -- .*>  //' <<<"$trailer")" +%s)
-fi
-export SOURCE_DATE_EPOCH
+terrix_require_packages build "${TERRIX_PACKAGE_PACKAGES[@]}"
 
-if [ -z "$build" ]; then
-    build=$TERRIX_ROOT/build-package
-    # Debian's hardening flags; the debugging information would be stripped anyway.
-    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-    cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-    # GCC 12 warns of overlapping copies in std::string that cannot happen once fortified.
-    cxxflags="${cxxflags//-g /} -Wno-restrict"
-    ldflags=$(dpkg-buildflags --get LDFLAGS)
-    terrix_build "$build" -DCMAKE_BUILD_TYPE=Release -DTERRIX_BUILD_TESTS=OFF \
-        -DTERRIX_BUILD_BENCHMARKS=OFF -DTERRIX_BUILD_TREE_DATA=OFF -DCMAKE_INSTALL_PREFIX=/usr \
-        -DCMAKE_CXX_FLAGS="$cxxflags" \
-        -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags"
+# The source package's version and maintainer agree with the sources.
+changelog=$TERRIX_ROOT/debian/changelog
+version=$(sed -nE '1s/^terrix \(([^)]*)\).*/\1/p' "$changelog")
+[ -n "$version" ] || fail "$changelog does not start with an entry of terrix"
+upstream=$(sed -nE 's/^project\(Terrix VERSION ([^ )]+).*/\1/p' "$TERRIX_ROOT/CMakeLists.txt")
+[ "${version%-*}" = "$upstream" ] ||
+    fail "the sources are version $upstream, the changelog's last entry $version: add an entry"
+maintainer=$(sed -n 's/^Maintainer: //p' "$TERRIX_ROOT/debian/control")
+[ -n "$maintainer" ] || fail "debian/control names no Maintainer"
+trailer=$(grep -m1 '^ -- ' "$changelog" | sed -E 's/^ -- (.*>)  .*$/\1/')
+[ "$trailer" = "$maintainer" ] ||
+    fail "the changelog's last entry is signed '$trailer', not the Maintainer '$maintainer'"
+
+# A fresh copy of the sources, beside which dpkg-buildpackage writes its files.
+source_dir=$work/terrix-${version%-*}
+rm -rf "$source_dir" "$work"/terrix_* "$work"/terrix-dbgsym_*
+mkdir -p "$source_dir"
+(cd "$TERRIX_ROOT" && tar -c --exclude='./build' --exclude='./build-*' --exclude=./.git \
+    --exclude='./*.deb' --exclude='./obj-*' --exclude=./.cache .) | tar -x -C "$source_dir"
+
+if [[ " ${DEB_BUILD_OPTIONS:-} " != *" parallel="* ]]; then
+    DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-} parallel=$(nproc)"
 fi
-build=$(cd "$build" && pwd)
-[ -x "$build/tools/terrix/terrix" ] || fail "no terrix tool in $build (build it first)"
-version=$("$build/tools/terrix/terrix" --version | awk '{print $3}')
-changelog_version=$(sed -nE '1s/^terrix \(([^)]*)\).*/\1/p' "$changelog")
-[ "$version" = "$changelog_version" ] ||
-    fail "the build is version $version, the changelog's last entry $changelog_version: add an entry"
+# The debugging symbols' package is not wanted here, only the package itself.
+export DEB_BUILD_OPTIONS="$DEB_BUILD_OPTIONS noautodbgsym"
+(cd "$source_dir" && dpkg-buildpackage -us -uc -b) >"$work/dpkg-buildpackage.log" 2>&1 ||
+    fail "dpkg-buildpackage failed (all of it in $work/dpkg-buildpackage.log): $(tail -n 30 "$work/dpkg-buildpackage.log")"
+
 architecture=$(dpkg --print-architecture)
-mkdir -p "$output"
-deb=$(cd "$output" && pwd)/terrix_${version}_$architecture.deb
+name=terrix_${version}_$architecture
+[ -f "$work/$name.deb" ] || fail "dpkg-buildpackage made no $name.deb: $(ls "$work")"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# dpkg-shlibdeps wants a source package's layout: debian/control, the package's files in
-# debian/terrix.
-stage=$work/debian/terrix
-DESTDIR=$stage cmake --install "$build" --prefix /usr --strip >"$work/install.log" ||
-    fail "the install failed: $(cat "$work/install.log")"
-
-doc=$stage/usr/share/doc/terrix
-mkdir -p "$doc"
-gzip -9nc "$changelog" >"$doc/changelog.gz"
-# The copyright in Debian's machine-readable form, from LICENSE.
-{
-    echo "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
-    echo "Upstream-Name: Terrix"
-    echo
-    echo "Files: *"
-    echo "Copyright: $(sed -nE 's/^Copyright (\(c\) )?//p' "$TERRIX_ROOT/LICENSE" | head -n 1)"
-    echo "License: Expat"
-    sed -n '/^Permission/,$p' "$TERRIX_ROOT/LICENSE" | sed -e 's/^$/./' -e 's/^/ /'
-} >"$doc/copyright"
-
-# What the package's binaries link, as dependencies; IDLEHOOK is the package's own. Their
-# compilers' notes go, as Debian's own packaging strips them.
-elves=()
-while IFS= read -r -d '' file; do
-    if head -c 4 "$file" | cmp -s - <(printf '\177ELF'); then
-        strip --remove-section=.comment --remove-section=.note "$file"
-        elves+=("-e$file")
-    fi
-done < <(find "$stage" -type f -print0 | sort -z)
-printf 'Source: terrix\n\nPackage: terrix\nArchitecture: any\n' >"$work/debian/control"
-shlibs=$(cd "$work" && dpkg-shlibdeps -O "${elves[@]}" 2>"$work/shlibdeps.log") ||
-    fail "dpkg-shlibdeps failed: $(cat "$work/shlibdeps.log")"
-shlibs=${shlibs#shlibs:Depends=}
-
-mkdir -p "$stage/DEBIAN"
-(cd "$stage" && find usr -type f -print0 | sort -z | xargs -0 md5sum) >"$stage/DEBIAN/md5sums"
-# The dialogs' font: the condensed face of the typeface, or its plain face in its stead.
-cat >"$stage/DEBIAN/control" <<CONTROL
-Package: terrix
-Version: $version
-Architecture: $architecture
-Maintainer: $maintainer
-Installed-Size: $(du -sk --exclude=DEBIAN "$stage" | cut -f1)
-Depends: $shlibs, fonts-dejavu-core
-Recommends: fonts-dejavu-extra
-Suggests: xscreensaver
-Section: x11
-Priority: optional
-Description: screen blankers that draw contour patterns row by row
- Terrix1 to Terrix4 wait as an icon at the bottom of the screen; after some
- idle minutes they cover it with a pattern drawn row by row, scan after
- scan, until a key, a click or a mouse move: contours of two added profiles
- in the bands of a colour scheme or along a colour ramp, a field grown from
- a seed text, or a wave field. Each can also run as a hack inside a screen
- saver framework.
- .
- The terrix tool draws the same patterns into pictures, and checks and
- prints the programs' configuration files.
-CONTROL
-chmod 0644 "$stage/DEBIAN/control" "$stage/DEBIAN/md5sums"
-find "$stage" -newermt "@$SOURCE_DATE_EPOCH" -print0 | xargs -0r touch -h -d "@$SOURCE_DATE_EPOCH"
-dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb" >/dev/null
-
-# Errors fail the package; what lintian only warns of is shown.
 lintian_rc=0
-lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || lintian_rc=$?
-cat "$work/lintian.log"
-if grep -q '^E: ' "$work/lintian.log" || [ "$lintian_rc" -gt 1 ]; then
-    fail "lintian found errors in $deb"
-fi
+lintian --fail-on error,warning --tag-display-limit 0 "$work/${name}.changes" \
+    >"$work/lintian.log" 2>&1 || lintian_rc=$?
+grep -v '^running with root privileges' "$work/lintian.log" || true
+[ "$lintian_rc" -eq 0 ] || fail "lintian found errors or warnings in $name.deb"
+
+mkdir -p "$output"
+deb=$(cd "$output" && pwd)/$name.deb
+cp "$work/$name.deb" "$deb"
 echo "package: $deb"

@@ -29,7 +29,9 @@ while [ $# -gt 0 ]; do
     esac
 done
 
-terrix_require_packages
+# What building and running Terrix1 needs; the virtual display's tools are asked for below,
+# where it is used.
+terrix_require_packages build "${TERRIX_RUN_PACKAGES[@]}"
 if [ -z "$build" ]; then
     terrix_build_release
     build="$TERRIX_ROOT/build-release"
@@ -82,6 +84,7 @@ trap cleanup EXIT
 if [ "$virtual" -eq 0 ]; then
     echo "No display answers${DISPLAY:+ at $DISPLAY}: Terrix1 on a virtual one instead."
 fi
+terrix_require_packages build "${TERRIX_VIRTUAL_DISPLAY_PACKAGES[@]}"
 terrix_start_xvfb 210 "$work/xvfb.log" 1280x720 || fail "could not start Xvfb"
 # The program works in its own folder, which holds the pattern files.
 folder="$work/terrix1"
