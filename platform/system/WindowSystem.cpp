@@ -472,7 +472,8 @@ long WindowSystem::InstanceHolder(std::string_view programName) const {
 }
 
 bool WindowSystem::HoldsInstanceLock(std::string_view programName) const {
-    const std::string file = "/" + InstanceLock::FileName(programName, backend_.DisplayName());
+    std::string file = "/";
+    file += InstanceLock::FileName(programName, backend_.DisplayName());
     return std::any_of(locksTaken_.begin(), locksTaken_.end(),
                        [&](const std::string& path) { return path.ends_with(file); });
 }
