@@ -29,7 +29,7 @@ std::vector<int> WatchedDescriptors::Descriptors() const {
     return fds;
 }
 
-void WatchedDescriptors::ServiceReady() {
+void WatchedDescriptors::ServiceReady(int waitMs) {
     if (entries_.empty()) {
         return;
     }
@@ -38,7 +38,7 @@ void WatchedDescriptors::ServiceReady() {
     for (const Entry& entry : entries_) {
         fds.push_back(pollfd{entry.fd, POLLIN, 0});
     }
-    if (::poll(fds.data(), fds.size(), 0) <= 0) {
+    if (::poll(fds.data(), fds.size(), waitMs) <= 0) {
         return;
     }
     for (const pollfd& ready : fds) {

@@ -19,9 +19,9 @@ class WatchedDescriptors {
     bool empty() const { return entries_.empty(); }
     std::vector<int> Descriptors() const;
 
-    // Runs the service of each descriptor that is readable now, without waiting. A service
-    // may watch and unwatch descriptors, its own among them.
-    void ServiceReady();
+    // Runs the service of each descriptor that is readable, after waiting up to `waitMs` for
+    // one to be. A service may watch and unwatch descriptors, its own among them.
+    void ServiceReady(int waitMs = 0);
 
   private:
     struct Entry {

@@ -61,12 +61,7 @@ class ProgramBusTest : public ::testing::Test {
             if (std::chrono::steady_clock::now() > deadline) {
                 return false;
             }
-            std::vector<pollfd> fds;
-            for (int fd : backend.watched().Descriptors()) {
-                fds.push_back(pollfd{fd, POLLIN, 0});
-            }
-            ::poll(fds.data(), fds.size(), 20);
-            backend.watched().ServiceReady();
+            backend.watched().ServiceReady(20);
         }
         return true;
     }

@@ -51,15 +51,8 @@ class ScreenSaverBusTest : public ::testing::Test {
             if (std::chrono::steady_clock::now() > deadline) {
                 return false;
             }
-            std::vector<pollfd> fds;
             for (WatchedDescriptors* w : {&first, &second, &third}) {
-                for (int fd : w->Descriptors()) {
-                    fds.push_back(pollfd{fd, POLLIN, 0});
-                }
-            }
-            ::poll(fds.data(), fds.size(), 20);
-            for (WatchedDescriptors* w : {&first, &second, &third}) {
-                w->ServiceReady();
+                w->ServiceReady(5);
             }
         }
         return true;

@@ -108,13 +108,8 @@ class ControlSocketTest : public ::testing::Test {
             done = true;
         });
         while (!done) {
-            std::vector<pollfd> fds;
-            for (const int fd : backend.watched().Descriptors()) {
-                fds.push_back(pollfd{fd, POLLIN, 0});
-            }
             // Woken by the client's connection or request; the flag is looked at now and then.
-            (void)::poll(fds.data(), fds.size(), 20);
-            backend.watched().ServiceReady();
+            backend.watched().ServiceReady(20);
         }
         thread.join();
     }

@@ -4,7 +4,6 @@
 #include "tools/terrix/ControlCommand.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
 
 #include <atomic>
 #include <filesystem>
@@ -74,12 +73,7 @@ class ControlCommandTest : public ::testing::Test {
             done = true;
         });
         while (!done) {
-            std::vector<pollfd> fds;
-            for (const int fd : backend.watched().Descriptors()) {
-                fds.push_back(pollfd{fd, POLLIN, 0});
-            }
-            (void)::poll(fds.data(), fds.size(), 20);
-            backend.watched().ServiceReady();
+            backend.watched().ServiceReady(20);
             // The programs end once they have answered an exit.
             if (endAfterExit && !asked.empty() && asked.back() == "exit") {
                 sockets.clear();
