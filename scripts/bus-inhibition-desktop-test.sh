@@ -48,17 +48,7 @@ pids+=("$xvfb_pid")
 echo "bus inhibition desktop test: Xvfb on $DISPLAY, session bus $address"
 
 blank_maps() {
-    grep -c ' map BlankWnd ' "$work/watch.log" || true
-}
-# await_blank COUNT SECONDS: whether the blank window has been shown COUNT times, waiting up
-# to SECONDS.
-await_blank() {
-    local i
-    for ((i = 0; i < $2 * 20; i++)); do
-        [ "$(blank_maps)" -ge "$1" ] && return 0
-        sleep 0.05
-    done
-    return 1
+    terrix_blank_maps "$work/watch.log"
 }
 # The process that owns the screen saver's name, as the bus tells it.
 name_owner_pid() {
@@ -83,7 +73,7 @@ pids+=($!)
 start_with_delay_0 1
 terrix1_pid=$program_pid
 terrix_soon 10 owned_by "$terrix1_pid" || fail "Terrix1 did not take org.freedesktop.ScreenSaver"
-await_blank 1 5 || fail "Terrix1 did not blank"
+terrix_await_blank "$work/watch.log" 1 5 >/dev/null || fail "Terrix1 did not blank"
 
 # The player keeps its connection, and so its inhibition, while its input stays open.
 mkfifo "$work/player.in"
@@ -112,7 +102,7 @@ sleep 2
 echo "bus inhibition desktop test: Terrix2 took the name over and still honours the player"
 
 kill -KILL "$player_pid"
-await_blank 2 3 || fail "Terrix2 did not blank once the player died"
+terrix_await_blank "$work/watch.log" 2 3 >/dev/null || fail "Terrix2 did not blank once the player died"
 [ "$(gdbus call --session --dest org.freedesktop.ScreenSaver --object-path /org/freedesktop/ScreenSaver \
     --method org.freedesktop.ScreenSaver.GetActive)" = "(true,)" ] || fail "GetActive did not say that Terrix2 blanks"
 terrix_await "$work/idle.log" 0 '^not inhibited$' 3 >/dev/null || fail "terrix idle did not say that the inhibition ended"

@@ -62,21 +62,11 @@ pids+=("$xvfb_pid")
 suspend_file="/tmp/xdg-screensaver-$USER-${DISPLAY//:/-}"
 echo "inhibition desktop test: Xvfb on $DISPLAY"
 
-# blank_maps: how many times the blank window has been shown.
 blank_maps() {
-    grep -c ' map BlankWnd ' "$work/watch.log" || true
+    terrix_blank_maps "$work/watch.log"
 }
-# await_blank COUNT SECONDS: the stamp of the COUNT-th showing of the blank window.
 await_blank() {
-    local i
-    for ((i = 0; i < $2 * 20; i++)); do
-        if [ "$(blank_maps)" -ge "$1" ]; then
-            grep ' map BlankWnd ' "$work/watch.log" | sed -n "${1}p" | awk '{print $1}'
-            return 0
-        fi
-        sleep 0.05
-    done
-    return 1
+    terrix_await_blank "$work/watch.log" "$@"
 }
 # within FROM TO WHAT: TO (ms) came at most most_ms after FROM.
 within() {

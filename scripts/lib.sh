@@ -255,6 +255,25 @@ terrix_await() {
     sed -n "${line}p" "$1"
 }
 
+# terrix_blank_maps WATCH_LOG: how many times an x-witness watch has seen the blank window shown.
+terrix_blank_maps() {
+    grep -c ' map BlankWnd ' "$1" || true
+}
+
+# terrix_await_blank WATCH_LOG COUNT SECONDS: the stamp of the COUNT-th showing of the blank
+# window, waiting up to SECONDS for it.
+terrix_await_blank() {
+    local i
+    for ((i = 0; i < $3 * 20; i++)); do
+        if [ "$(terrix_blank_maps "$1")" -ge "$2" ]; then
+            grep ' map BlankWnd ' "$1" | sed -n "${2}p" | awk '{print $1}'
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
 # terrix_visible_window CLASS SECONDS: the id of a shown window of that class, waiting up to
 # SECONDS for it.
 terrix_visible_window() {

@@ -137,8 +137,10 @@ std::string OneLine(std::string text) {
 }  // namespace
 
 int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    CLI::App app{"Terrix pattern tool: seeds, height grids and pictures of the patterns.",
-                 "terrix"};
+    CLI::App app{
+        "Terrix tool: patterns and their pictures, scripted sessions, the programs' files and "
+        "desktop entries, and control of the running programs.",
+        "terrix"};
     app.require_subcommand(1);
     // Spelt as the programs spell theirs, for a manual page made from it.
     app.set_version_flag("--version", "terrix (Terrix) " + std::string(shell::TerrixVersion()),
