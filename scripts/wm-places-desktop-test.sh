@@ -10,7 +10,9 @@
 #   list row and on OK where it shows them (the file written at the end holds that row's
 #   pattern), follows a drag of its caption, and closes on a click on Cancel after it;
 # - of the icons of Terrix1 and Terrix2 only the one with the keyboard's focus shows its title
-#   highlighted.
+#   highlighted;
+# - under a window manager that drops the first request to map each window (as one starting
+#   at the same moment can), the program asks again and shows its icon.
 #
 #   scripts/wm-places-desktop-test.sh [PROGRAMS X-WITNESS DATA]
 #
@@ -136,6 +138,22 @@ soon bottom_is "$icon" "$height" || fail "(no window manager) the icon stayed at
 kill -TERM "$program_pid"
 terrix_wait_exit "$program_pid" 5 || fail "Terrix1 did not end on SIGTERM"
 echo "window places test: no window manager: the icon stands on the panel while there is one"
+
+# A window manager that drops the first request to map a window, as one does that starts at
+# the moment the program does: the program asks again, and its icon shows.
+"$witness" forgetful-manager >"$work/forgetful.log" 2>&1 &
+manager_pid=$!
+pids+=("$manager_pid")
+terrix_await "$work/forgetful.log" 0 '^managing$' 5 >/dev/null || fail "the forgetful manager did not start"
+start 1
+terrix_visible_window Terrix1 10 >/dev/null || fail "Terrix1 shows no icon after its first map was dropped: $(cat "$work/forgetful.log")"
+grep -q '^dropped the map of Terrix1 ' "$work/forgetful.log" || fail "the manager saw no map of Terrix1 to drop"
+kill -TERM "$program_pid"
+terrix_wait_exit "$program_pid" 5 || fail "Terrix1 did not end on SIGTERM after its map was dropped"
+[ "$terrix_exit_code" -eq 0 ] || fail "Terrix1 ended with $terrix_exit_code after its map was dropped"
+kill "$manager_pid"
+terrix_wait_exit "$manager_pid" 5 || fail "the forgetful manager did not end"
+echo "window places test: a dropped map is asked for again"
 
 terrix_start_openbox "$work/openbox.log" || fail "openbox did not take the display"
 pids+=("$openbox_pid")

@@ -44,6 +44,42 @@ namespace {
 // The desktop number that names all of them.
 constexpr unsigned long kEveryDesktop = 0xFFFFFFFF;
 
+bool IsMapped(Display* display, ::Window xwindow) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, xwindow, &attributes) != 0 &&
+           attributes.map_state != IsUnmapped;
+}
+
+// SDL shows a window by asking for its map and then waiting, with no end, for the map to be
+// done. A window manager that starts at the same moment can drop that request (openbox does,
+// started beside the programs as at a login), and the program would hang there. So the map is
+// asked for here first, and again every quarter of a second, and SDL is called once the window
+// is mapped. Should it still not be after a few seconds, a map event of our own stands in for
+// the missing one, so that SDL's wait ends; the window manager may still map it later.
+void MapWithoutHanging(Display* display, ::Window xwindow) {
+    constexpr int kAskEveryMs = 250;
+    constexpr int kGiveUpMs = 3000;
+    constexpr int kLookEveryMs = 10;
+    for (int waited = 0; waited < kGiveUpMs; waited += kLookEveryMs) {
+        if (waited % kAskEveryMs == 0) {
+            XMapRaised(display, xwindow);
+        }
+        if (IsMapped(display, xwindow)) {
+            return;
+        }
+        usleep(kLookEveryMs * 1000);
+    }
+    std::fprintf(stderr, "The window manager did not show window 0x%lx within %d s\n", xwindow,
+                 kGiveUpMs / 1000);
+    XEvent standIn{};
+    standIn.xmap.type = MapNotify;
+    standIn.xmap.send_event = True;
+    standIn.xmap.display = display;
+    standIn.xmap.event = xwindow;
+    standIn.xmap.window = xwindow;
+    XPutBackEvent(display, &standIn);
+}
+
 // Above everything and out of the window manager's hands.
 bool IsOverride(WindowRole role) {
     return role == WindowRole::PopupMenu || role == WindowRole::Covering;
@@ -277,7 +313,12 @@ void TopLevelWindows::Show(const TopLevelView& view, Framebuffer& pixels, std::i
         // Without a window manager SDL gives a window that it shows the focus.
         XGetInputFocus(display_, &w->focusBefore, &w->revertBefore);
     }
-    if (!loss_.Guard([&] { SDL_ShowWindow(w->sdl); })) {
+    if (!loss_.Guard([&] {
+            if (!IsMapped(display_, w->xwindow)) {
+                MapWithoutHanging(display_, w->xwindow);
+            }
+            SDL_ShowWindow(w->sdl);
+        })) {
         return;
     }
     w->shown = true;

@@ -21,6 +21,10 @@
 //                            the screen saver suspended; SIGUSR1 lets it go, SIGUSR2 holds it
 //                            again, as pausing and playing do; SIGTERM ends it
 //   x-witness window TITLE   the same window without the suspend
+//   x-witness forgetful-manager
+//                            a window manager that drops the first request to map each
+//                            window, as one starting at that moment can, and does the later
+//                            ones; it prints each request
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -237,6 +241,32 @@ int Panel(Display* display, int height) {
     return 0;
 }
 
+int ForgetfulManager(Display* display) {
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureRedirectMask | SubstructureNotifyMask);
+    XSync(display, False);
+    Say("managing");
+    std::map<Window, int> requests;
+    for (;;) {
+        XEvent e;
+        XNextEvent(display, &e);
+        if (e.type == MapRequest) {
+            const Window window = e.xmaprequest.window;
+            if (requests[window]++ == 0) {
+                Say("dropped the map of %s 0x%lx", ClassOf(display, window).c_str(), window);
+            } else {
+                Say("mapped %s 0x%lx", ClassOf(display, window).c_str(), window);
+                XMapWindow(display, window);
+            }
+        } else if (e.type == ConfigureRequest) {
+            const XConfigureRequestEvent& r = e.xconfigurerequest;
+            XWindowChanges changes{r.x, r.y, r.width, r.height, r.border_width, r.above, r.detail};
+            XConfigureWindow(display, r.window, static_cast<unsigned>(r.value_mask), &changes);
+        }
+        XFlush(display);
+    }
+}
+
 int Popup(Display* display) {
     const Window window = MakeWindow(display, 40, 40, 160, 80, 0xff00ff, "Witness Popup");
     XSetWindowAttributes attributes{};
@@ -369,6 +399,9 @@ int main(int argc, char** argv) {
     if (mode == "popup") {
         return Popup(display);
     }
+    if (mode == "forgetful-manager") {
+        return ForgetfulManager(display);
+    }
     if ((mode == "video" || mode == "window") && argc > 2) {
         return Player(display, argv[2], mode == "video");
     }
@@ -384,7 +417,7 @@ int main(int argc, char** argv) {
             stderr,
             "usage: x-witness keys TITLE | watch | fullscreen | dock | panel HEIGHT | popup |"
             " grabs |"
-            " saver | close WINDOW | video TITLE | window TITLE\n");
+            " saver | close WINDOW | video TITLE | window TITLE | forgetful-manager\n");
     }
     XCloseDisplay(display);
     return code;
