@@ -2,9 +2,10 @@
 
 #include "editors/dialogs/SelectPatternDlg.h"
 #include "embedded/kTerrix1IconPngs.h"
-#include "programs/SharedDialogs.h"
 #include "programs/terrix1/Terrix1Dialogs.h"
+#include "shell/AboutTemplate.h"
 #include "shell/ConfigDefaults.h"
+#include "shell/OptionsTemplate.h"
 
 namespace terrix::programs {
 namespace {
@@ -60,8 +61,8 @@ const shell::ProgramDescriptor& Terrix1() {
         .strings = &kStrings,
         .defaults = &Defaults,
         .patternsDialog = &Terrix1PatternsTemplate(),
-        .optionsDialog = &OptionsTemplate(),
-        .aboutDialog = &AboutTemplate(),
+        .optionsDialog = &shell::OptionsTemplate(),
+        .aboutDialog = &shell::AboutTemplate(),
         .patternsCommand = "&Select Pattern...",
         .patternsDialogMaker = &PatternsDialog,
         .iconPngs = embedded::kTerrix1IconPngs,

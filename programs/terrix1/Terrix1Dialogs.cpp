@@ -2,10 +2,13 @@
 
 #include <array>
 
+#include "editors/dialogs/SelectPatternDlg.h"
+
 namespace terrix::programs {
 namespace {
 
 using namespace platform;
+using editors::SelectPatternDlg;
 
 // Without ES_AUTOHSCROLL an edit holds only what its width shows.
 constexpr DWORD kEdit = WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_LEFT;
@@ -14,10 +17,34 @@ constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
 
 // Template order is tab order.
 constexpr std::array<DialogItem, 17> kPatternsItems = {{
-    {.id = 120, .className = "edit", .x = 111, .y = 57, .cx = 13, .cy = 12, .style = kEdit},
-    {.id = 121, .className = "edit", .x = 177, .y = 57, .cx = 13, .cy = 12, .style = kEdit},
-    {.id = 122, .className = "edit", .x = 236, .y = 57, .cx = 14, .cy = 12, .style = kEdit},
-    {.id = 130, .className = "edit", .x = 117, .y = 71, .cx = 133, .cy = 14, .style = kEdit},
+    {.id = SelectPatternDlg::kXEdit,
+     .className = "edit",
+     .x = 111,
+     .y = 57,
+     .cx = 13,
+     .cy = 12,
+     .style = kEdit},
+    {.id = SelectPatternDlg::kYEdit,
+     .className = "edit",
+     .x = 177,
+     .y = 57,
+     .cx = 13,
+     .cy = 12,
+     .style = kEdit},
+    {.id = SelectPatternDlg::kStrataEdit,
+     .className = "edit",
+     .x = 236,
+     .y = 57,
+     .cx = 14,
+     .cy = 12,
+     .style = kEdit},
+    {.id = SelectPatternDlg::kCommentEdit,
+     .className = "edit",
+     .x = 117,
+     .y = 71,
+     .cx = 133,
+     .cy = 14,
+     .style = kEdit},
     {.id = IDOK,
      .className = "button",
      .text = "OK",
@@ -34,7 +61,7 @@ constexpr std::array<DialogItem, 17> kPatternsItems = {{
      .cx = 40,
      .cy = 14,
      .style = kButton},
-    {.id = 200,
+    {.id = SelectPatternDlg::kAdd,
      .className = "button",
      .text = "Add",
      .x = 78,
@@ -42,7 +69,7 @@ constexpr std::array<DialogItem, 17> kPatternsItems = {{
      .cx = 59,
      .cy = 14,
      .style = kButton},
-    {.id = 201,
+    {.id = SelectPatternDlg::kDelete,
      .className = "button",
      .text = "Delete",
      .x = 142,
@@ -50,7 +77,7 @@ constexpr std::array<DialogItem, 17> kPatternsItems = {{
      .cx = 56,
      .cy = 14,
      .style = kButton},
-    {.id = 202,
+    {.id = SelectPatternDlg::kUpdate,
      .className = "button",
      .text = "Update",
      .x = 203,
@@ -59,7 +86,7 @@ constexpr std::array<DialogItem, 17> kPatternsItems = {{
      .cy = 14,
      .style = kButton},
     {.id = -1, .className = "BorShade", .x = 3, .y = 3, .cx = 70, .cy = 84, .style = WS_VISIBLE},
-    {.id = 110,
+    {.id = SelectPatternDlg::kList,
      .className = "listbox",
      .x = 78,
      .y = 4,
@@ -99,7 +126,7 @@ constexpr std::array<DialogItem, 17> kPatternsItems = {{
      .cy = 8,
      .style = kLabel},
     // The preview: drawn by its dialog, never clicked.
-    {.id = 100,
+    {.id = SelectPatternDlg::kPreview,
      .className = "button",
      .x = 5,
      .y = 5,

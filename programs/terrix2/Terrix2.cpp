@@ -2,9 +2,10 @@
 
 #include "editors/dialogs/SelectColoursDlg.h"
 #include "embedded/kTerrix2IconPngs.h"
-#include "programs/SharedDialogs.h"
 #include "programs/terrix2/Terrix2Dialogs.h"
+#include "shell/AboutTemplate.h"
 #include "shell/ConfigDefaults.h"
+#include "shell/OptionsTemplate.h"
 
 namespace terrix::programs {
 namespace {
@@ -87,8 +88,8 @@ const shell::ProgramDescriptor& Terrix2() {
         .strings = &kStrings,
         .defaults = &Defaults,
         .patternsDialog = &Terrix2PatternsTemplate(),
-        .optionsDialog = &OptionsTemplate(),
-        .aboutDialog = &AboutTemplate(),
+        .optionsDialog = &shell::OptionsTemplate(),
+        .aboutDialog = &shell::AboutTemplate(),
         .patternsCommand = "&Select Colours...",
         .patternsDialogMaker = &PatternsDialog,
         .iconPngs = embedded::kTerrix2IconPngs,

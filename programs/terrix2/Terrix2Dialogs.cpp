@@ -3,10 +3,13 @@
 #include <array>
 #include <cstddef>
 
+#include "editors/dialogs/SelectColoursDlg.h"
+
 namespace terrix::programs {
 namespace {
 
 using namespace platform;
+using editors::SelectColoursDlg;
 
 // Without ES_AUTOHSCROLL an edit holds only what its width shows.
 constexpr DWORD kEdit = WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_LEFT;
@@ -16,7 +19,7 @@ constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
 constexpr DWORD kPicture = WS_VISIBLE | WS_DISABLED | BS_OWNERDRAW;
 constexpr DWORD kSwatch = WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW;
 
-constexpr int kSwatches = 16;
+constexpr int kSwatches = SelectColoursDlg::kSwatchCount;
 constexpr std::size_t kFixedItems = 26;
 
 constexpr DialogItem Label(std::string_view text, int x, int y, int cx) {
@@ -33,13 +36,55 @@ constexpr DialogItem Label(std::string_view text, int x, int y, int cx) {
 // Template order is tab order: the swatch rows sit between the from- and the to-labels.
 constexpr std::array<DialogItem, kFixedItems + 2 * kSwatches> MakeItems() {
     std::array<DialogItem, kFixedItems + 2 * kSwatches> items{{
-        {.id = 120, .className = "edit", .x = 12, .y = 67, .cx = 16, .cy = 12, .style = kEdit},
-        {.id = 121, .className = "edit", .x = 38, .y = 67, .cx = 16, .cy = 12, .style = kEdit},
-        {.id = 122, .className = "edit", .x = 65, .y = 67, .cx = 16, .cy = 12, .style = kEdit},
-        {.id = 123, .className = "edit", .x = 12, .y = 93, .cx = 16, .cy = 12, .style = kEdit},
-        {.id = 124, .className = "edit", .x = 38, .y = 93, .cx = 16, .cy = 12, .style = kEdit},
-        {.id = 125, .className = "edit", .x = 65, .y = 93, .cx = 15, .cy = 12, .style = kEdit},
-        {.id = 130, .className = "edit", .x = 120, .y = 93, .cx = 108, .cy = 12, .style = kEdit},
+        {.id = SelectColoursDlg::kFromRedEdit,
+         .className = "edit",
+         .x = 12,
+         .y = 67,
+         .cx = 16,
+         .cy = 12,
+         .style = kEdit},
+        {.id = SelectColoursDlg::kFromRedEdit + 1,
+         .className = "edit",
+         .x = 38,
+         .y = 67,
+         .cx = 16,
+         .cy = 12,
+         .style = kEdit},
+        {.id = SelectColoursDlg::kFromRedEdit + 2,
+         .className = "edit",
+         .x = 65,
+         .y = 67,
+         .cx = 16,
+         .cy = 12,
+         .style = kEdit},
+        {.id = SelectColoursDlg::kFromRedEdit + 3,
+         .className = "edit",
+         .x = 12,
+         .y = 93,
+         .cx = 16,
+         .cy = 12,
+         .style = kEdit},
+        {.id = SelectColoursDlg::kFromRedEdit + 4,
+         .className = "edit",
+         .x = 38,
+         .y = 93,
+         .cx = 16,
+         .cy = 12,
+         .style = kEdit},
+        {.id = SelectColoursDlg::kFromRedEdit + 5,
+         .className = "edit",
+         .x = 65,
+         .y = 93,
+         .cx = 15,
+         .cy = 12,
+         .style = kEdit},
+        {.id = SelectColoursDlg::kNameEdit,
+         .className = "edit",
+         .x = 120,
+         .y = 93,
+         .cx = 108,
+         .cy = 12,
+         .style = kEdit},
         {.id = IDOK,
          .className = "button",
          .text = "OK",
@@ -56,7 +101,7 @@ constexpr std::array<DialogItem, kFixedItems + 2 * kSwatches> MakeItems() {
          .cx = 48,
          .cy = 14,
          .style = kButton},
-        {.id = 200,
+        {.id = SelectColoursDlg::kAdd,
          .className = "button",
          .text = "Add",
          .x = 84,
@@ -64,7 +109,7 @@ constexpr std::array<DialogItem, kFixedItems + 2 * kSwatches> MakeItems() {
          .cx = 23,
          .cy = 14,
          .style = kButton},
-        {.id = 201,
+        {.id = SelectColoursDlg::kDelete,
          .className = "button",
          .text = "Delete",
          .x = 109,
@@ -72,7 +117,7 @@ constexpr std::array<DialogItem, kFixedItems + 2 * kSwatches> MakeItems() {
          .cx = 30,
          .cy = 14,
          .style = kButton},
-        {.id = 202,
+        {.id = SelectColoursDlg::kUpdate,
          .className = "button",
          .text = "Update",
          .x = 141,
@@ -80,7 +125,7 @@ constexpr std::array<DialogItem, kFixedItems + 2 * kSwatches> MakeItems() {
          .cx = 33,
          .cy = 14,
          .style = kButton},
-        {.id = 203,
+        {.id = SelectColoursDlg::kNewPattern,
          .className = "button",
          .text = "New Pattern",
          .x = 176,
@@ -95,7 +140,7 @@ constexpr std::array<DialogItem, kFixedItems + 2 * kSwatches> MakeItems() {
          .cx = 77,
          .cy = 50,
          .style = WS_VISIBLE},
-        {.id = 110,
+        {.id = SelectColoursDlg::kList,
          .className = "listbox",
          .x = 84,
          .y = 2,
@@ -107,8 +152,20 @@ constexpr std::array<DialogItem, kFixedItems + 2 * kSwatches> MakeItems() {
         Label("G", 31, 68, 6),
         Label("B", 58, 68, 7),
         Label("Comments", 84, 94, 34),
-        {.id = 100, .className = "button", .x = 5, .y = 4, .cx = 72, .cy = 46, .style = kPicture},
-        {.id = 140, .className = "button", .x = 7, .y = 56, .cx = 72, .cy = 8, .style = kPicture},
+        {.id = SelectColoursDlg::kPreview,
+         .className = "button",
+         .x = 5,
+         .y = 4,
+         .cx = 72,
+         .cy = 46,
+         .style = kPicture},
+        {.id = SelectColoursDlg::kFromBar,
+         .className = "button",
+         .x = 7,
+         .y = 56,
+         .cx = 72,
+         .cy = 8,
+         .style = kPicture},
         {.id = -1,
          .className = "BorShade",
          .x = 3,
@@ -120,20 +177,27 @@ constexpr std::array<DialogItem, kFixedItems + 2 * kSwatches> MakeItems() {
     std::size_t at = 22;
     for (int row = 0; row < 2; ++row) {
         for (int k = 0; k < kSwatches; ++k) {
-            items[at++] = {.id = (row == 0 ? 150 : 170) + k,
-                           .className = "button",
-                           .x = static_cast<int>(84 + 9 * k),
-                           .y = static_cast<int>(row == 0 ? 56 : 74),
-                           .cx = 8,
-                           .cy = 16,
-                           .style = kSwatch};
+            items[at++] = {
+                .id =
+                    (row == 0 ? SelectColoursDlg::kTopSwatch : SelectColoursDlg::kBottomSwatch) + k,
+                .className = "button",
+                .x = static_cast<int>(84 + 9 * k),
+                .y = static_cast<int>(row == 0 ? 56 : 74),
+                .cx = 8,
+                .cy = 16,
+                .style = kSwatch};
         }
     }
     items[at++] = Label("R", 5, 94, 6);
     items[at++] = Label("G", 31, 94, 6);
     items[at++] = Label("B", 58, 94, 7);
-    items[at++] = {
-        .id = 141, .className = "button", .x = 7, .y = 82, .cx = 72, .cy = 8, .style = kPicture};
+    items[at++] = {.id = SelectColoursDlg::kToBar,
+                   .className = "button",
+                   .x = 7,
+                   .y = 82,
+                   .cx = 72,
+                   .cy = 8,
+                   .style = kPicture};
     return items;
 }
 

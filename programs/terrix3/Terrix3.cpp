@@ -2,9 +2,10 @@
 
 #include "editors/dialogs/GeneratePatternDlg.h"
 #include "embedded/kTerrix3IconPngs.h"
-#include "programs/SharedDialogs.h"
 #include "programs/terrix3/Terrix3Dialogs.h"
+#include "shell/AboutTemplate.h"
 #include "shell/ConfigDefaults.h"
+#include "shell/OptionsTemplate.h"
 
 namespace terrix::programs {
 namespace {
@@ -48,8 +49,8 @@ const shell::ProgramDescriptor& Terrix3() {
         .strings = &kStrings,
         .defaults = &Defaults,
         .patternsDialog = &Terrix3PatternsTemplate(),
-        .optionsDialog = &OptionsTemplate(),
-        .aboutDialog = &AboutTemplate(),
+        .optionsDialog = &shell::OptionsTemplate(),
+        .aboutDialog = &shell::AboutTemplate(),
         .patternsCommand = "&Generate Pattern...",
         .patternsDialogMaker = &PatternsDialog,
         .iconPngs = embedded::kTerrix3IconPngs,

@@ -2,10 +2,13 @@
 
 #include <array>
 
+#include "editors/dialogs/GeneratePatternDlg.h"
+
 namespace terrix::programs {
 namespace {
 
 using namespace platform;
+using editors::GeneratePatternDlg;
 
 // Without ES_AUTOHSCROLL an edit holds only what its width shows.
 constexpr DWORD kEdit = WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_LEFT;
@@ -17,9 +20,27 @@ constexpr DWORD kPreview = WS_VISIBLE | WS_DISABLED | BS_OWNERDRAW;
 
 // Template order is tab order.
 constexpr std::array<DialogItem, 15> kPatternsItems = {{
-    {.id = 120, .className = "edit", .x = 154, .y = 57, .cx = 59, .cy = 12, .style = kEdit},
-    {.id = 122, .className = "edit", .x = 240, .y = 57, .cx = 12, .cy = 12, .style = kEdit},
-    {.id = 130, .className = "edit", .x = 115, .y = 71, .cx = 137, .cy = 12, .style = kEdit},
+    {.id = GeneratePatternDlg::kSeedEdit,
+     .className = "edit",
+     .x = 154,
+     .y = 57,
+     .cx = 59,
+     .cy = 12,
+     .style = kEdit},
+    {.id = GeneratePatternDlg::kStrataEdit,
+     .className = "edit",
+     .x = 240,
+     .y = 57,
+     .cx = 12,
+     .cy = 12,
+     .style = kEdit},
+    {.id = GeneratePatternDlg::kCommentEdit,
+     .className = "edit",
+     .x = 115,
+     .y = 71,
+     .cx = 137,
+     .cy = 12,
+     .style = kEdit},
     {.id = IDOK,
      .className = "button",
      .text = "OK",
@@ -36,7 +57,7 @@ constexpr std::array<DialogItem, 15> kPatternsItems = {{
      .cx = 40,
      .cy = 14,
      .style = kButton},
-    {.id = 200,
+    {.id = GeneratePatternDlg::kAdd,
      .className = "button",
      .text = "Add",
      .x = 77,
@@ -44,7 +65,7 @@ constexpr std::array<DialogItem, 15> kPatternsItems = {{
      .cx = 60,
      .cy = 14,
      .style = kButton},
-    {.id = 201,
+    {.id = GeneratePatternDlg::kDelete,
      .className = "button",
      .text = "Delete",
      .x = 142,
@@ -52,7 +73,7 @@ constexpr std::array<DialogItem, 15> kPatternsItems = {{
      .cx = 56,
      .cy = 14,
      .style = kButton},
-    {.id = 202,
+    {.id = GeneratePatternDlg::kUpdate,
      .className = "button",
      .text = "Update",
      .x = 203,
@@ -61,7 +82,13 @@ constexpr std::array<DialogItem, 15> kPatternsItems = {{
      .cy = 14,
      .style = kButton},
     {.id = -1, .className = "BorShade", .x = 3, .y = 3, .cx = 70, .cy = 84, .style = WS_VISIBLE},
-    {.id = 110, .className = "listbox", .x = 78, .y = 4, .cx = 176, .cy = 50, .style = kList},
+    {.id = GeneratePatternDlg::kList,
+     .className = "listbox",
+     .x = 78,
+     .y = 4,
+     .cx = 176,
+     .cy = 50,
+     .style = kList},
     {.id = -1,
      .className = "static",
      .text = "Seed (e.g. TryThis452)",
@@ -87,7 +114,13 @@ constexpr std::array<DialogItem, 15> kPatternsItems = {{
      .cy = 8,
      .style = kLabel},
     // The preview: drawn by its dialog, never clicked.
-    {.id = 100, .className = "button", .x = 5, .y = 5, .cx = 65, .cy = 80, .style = kPreview},
+    {.id = GeneratePatternDlg::kPreview,
+     .className = "button",
+     .x = 5,
+     .y = 5,
+     .cx = 65,
+     .cy = 80,
+     .style = kPreview},
     {.id = -1, .className = "BorShade", .x = 77, .y = 55, .cx = 178, .cy = 32, .style = WS_VISIBLE},
 }};
 

@@ -2,9 +2,10 @@
 
 #include "editors/dialogs/GeneratePatternDlg.h"
 #include "embedded/kTerrix4IconPngs.h"
-#include "programs/SharedDialogs.h"
 #include "programs/terrix4/Terrix4Dialogs.h"
+#include "shell/AboutTemplate.h"
 #include "shell/ConfigDefaults.h"
+#include "shell/OptionsTemplate.h"
 
 namespace terrix::programs {
 namespace {
@@ -49,8 +50,8 @@ const shell::ProgramDescriptor& Terrix4() {
         .strings = &kStrings,
         .defaults = &Defaults,
         .patternsDialog = &Terrix4PatternsTemplate(),
-        .optionsDialog = &OptionsTemplate(),
-        .aboutDialog = &AboutTemplate(),
+        .optionsDialog = &shell::OptionsTemplate(),
+        .aboutDialog = &shell::AboutTemplate(),
         .patternsCommand = "&Generate Patterns...",
         .patternsDialogMaker = &PatternsDialog,
         .iconPngs = embedded::kTerrix4IconPngs,

@@ -2,10 +2,13 @@
 
 #include <array>
 
+#include "editors/dialogs/GeneratePatternDlg.h"
+
 namespace terrix::programs {
 namespace {
 
 using namespace platform;
+using editors::GeneratePatternDlg;
 
 // Without ES_AUTOHSCROLL an edit holds only what its width shows.
 constexpr DWORD kEdit = WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_LEFT;
@@ -18,9 +21,27 @@ constexpr DWORD kRadio = WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON;
 
 // Template order is tab order.
 constexpr std::array<DialogItem, 19> kPatternsItems = {{
-    {.id = 120, .className = "edit", .x = 154, .y = 56, .cx = 59, .cy = 12, .style = kEdit},
-    {.id = 122, .className = "edit", .x = 240, .y = 56, .cx = 12, .cy = 12, .style = kEdit},
-    {.id = 130, .className = "edit", .x = 116, .y = 70, .cx = 136, .cy = 12, .style = kEdit},
+    {.id = GeneratePatternDlg::kSeedEdit,
+     .className = "edit",
+     .x = 154,
+     .y = 56,
+     .cx = 59,
+     .cy = 12,
+     .style = kEdit},
+    {.id = GeneratePatternDlg::kStrataEdit,
+     .className = "edit",
+     .x = 240,
+     .y = 56,
+     .cx = 12,
+     .cy = 12,
+     .style = kEdit},
+    {.id = GeneratePatternDlg::kCommentEdit,
+     .className = "edit",
+     .x = 116,
+     .y = 70,
+     .cx = 136,
+     .cy = 12,
+     .style = kEdit},
     {.id = IDOK,
      .className = "button",
      .text = "OK",
@@ -37,7 +58,7 @@ constexpr std::array<DialogItem, 19> kPatternsItems = {{
      .cx = 40,
      .cy = 14,
      .style = kButton},
-    {.id = 200,
+    {.id = GeneratePatternDlg::kAdd,
      .className = "button",
      .text = "Add",
      .x = 78,
@@ -45,7 +66,7 @@ constexpr std::array<DialogItem, 19> kPatternsItems = {{
      .cx = 59,
      .cy = 14,
      .style = kButton},
-    {.id = 201,
+    {.id = GeneratePatternDlg::kDelete,
      .className = "button",
      .text = "Delete",
      .x = 142,
@@ -53,7 +74,7 @@ constexpr std::array<DialogItem, 19> kPatternsItems = {{
      .cx = 56,
      .cy = 14,
      .style = kButton},
-    {.id = 202,
+    {.id = GeneratePatternDlg::kUpdate,
      .className = "button",
      .text = "Update",
      .x = 203,
@@ -62,7 +83,13 @@ constexpr std::array<DialogItem, 19> kPatternsItems = {{
      .cy = 14,
      .style = kButton},
     {.id = -1, .className = "BorShade", .x = 3, .y = 3, .cx = 70, .cy = 48, .style = WS_VISIBLE},
-    {.id = 110, .className = "listbox", .x = 78, .y = 4, .cx = 176, .cy = 50, .style = kList},
+    {.id = GeneratePatternDlg::kList,
+     .className = "listbox",
+     .x = 78,
+     .y = 4,
+     .cx = 176,
+     .cy = 50,
+     .style = kList},
     {.id = -1,
      .className = "static",
      .text = "Seed (e.g. TryThis452)",
@@ -88,9 +115,15 @@ constexpr std::array<DialogItem, 19> kPatternsItems = {{
      .cy = 8,
      .style = kLabel},
     // The preview: drawn by its dialog, never clicked.
-    {.id = 100, .className = "button", .x = 5, .y = 5, .cx = 65, .cy = 44, .style = kPreview},
+    {.id = GeneratePatternDlg::kPreview,
+     .className = "button",
+     .x = 5,
+     .y = 5,
+     .cx = 65,
+     .cy = 44,
+     .style = kPreview},
     {.id = -1, .className = "BorShade", .x = 3, .y = 53, .cx = 70, .cy = 32, .style = WS_VISIBLE},
-    {.id = 140,
+    {.id = GeneratePatternDlg::kSineRadio,
      .className = "BorRadio",
      .text = "Sine Waves",
      .x = 6,
@@ -98,7 +131,7 @@ constexpr std::array<DialogItem, 19> kPatternsItems = {{
      .cx = 58,
      .cy = 10,
      .style = kRadio},
-    {.id = 141,
+    {.id = GeneratePatternDlg::kSquareRadio,
      .className = "BorRadio",
      .text = "Square Waves",
      .x = 6,
@@ -106,7 +139,7 @@ constexpr std::array<DialogItem, 19> kPatternsItems = {{
      .cx = 58,
      .cy = 10,
      .style = kRadio},
-    {.id = 142,
+    {.id = GeneratePatternDlg::kSawtoothRadio,
      .className = "BorRadio",
      .text = "Sawtooth Waves",
      .x = 6,

@@ -6,13 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "programs/SharedDialogs.h"
 #include "programs/terrix1/Terrix1.h"
 #include "programs/terrix2/Terrix2.h"
 #include "programs/terrix3/Terrix3.h"
 #include "programs/terrix4/Terrix4.h"
+#include "shell/AboutTemplate.h"
 #include "shell/BlankPattern.h"
 #include "shell/ConfigFile.h"
+#include "shell/OptionsTemplate.h"
 
 namespace terrix::programs {
 namespace {
@@ -65,8 +66,8 @@ TEST(ProgramsTest, EachProgramsResourcesHoldItsStringsAndTheSharedDialogs) {
         SCOPED_TRACE(program->name);
         const platform::Resources resources = shell::ResourcesOf(*program);
         EXPECT_EQ(resources.strings, program->strings);
-        EXPECT_EQ(resources.FindDialog("options"), &OptionsTemplate());
-        EXPECT_EQ(resources.FindDialog("about"), &AboutTemplate());
+        EXPECT_EQ(resources.FindDialog("options"), &shell::OptionsTemplate());
+        EXPECT_EQ(resources.FindDialog("about"), &shell::AboutTemplate());
         // Until a program has its own pattern dialog, asking for it finds none.
         EXPECT_EQ(resources.FindDialog("patterns"), program->patternsDialog);
     }

@@ -19,11 +19,12 @@
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/ScratchFolder.h"
 #include "programs/Programs.h"
-#include "programs/SharedDialogs.h"
 #include "programs/terrix1/Terrix1Dialogs.h"
 #include "programs/terrix2/Terrix2Dialogs.h"
 #include "programs/terrix3/Terrix3Dialogs.h"
 #include "programs/terrix4/Terrix4Dialogs.h"
+#include "shell/AboutTemplate.h"
+#include "shell/OptionsTemplate.h"
 #include "tools/terrix/DialogCommand.h"
 #include "tools/terrix/tests/RunTerrix.h"
 
@@ -108,8 +109,7 @@ TEST_F(DialogCommandTest, TheOptionsAndAboutDialogsOfEveryProgramHaveTheirTempla
         const char* name;
         const platform::DialogTemplate& dialog;
     };
-    const Case cases[] = {{"options", programs::OptionsTemplate()},
-                          {"about", programs::AboutTemplate()}};
+    const Case cases[] = {{"options", shell::OptionsTemplate()}, {"about", shell::AboutTemplate()}};
     for (const Case& c : cases) {
         for (const int dpi : {96, 192}) {
             for (const char* program : {"1", "4"}) {

@@ -1,6 +1,5 @@
-// The options and about dialogs on their shared templates, driven as a user would.
-
-#include "programs/SharedDialogs.h"
+// The options and about dialogs on the templates the four programs share, driven as a user
+// would.
 
 #include <gtest/gtest.h>
 
@@ -22,7 +21,9 @@
 #include "platform/testing/DialogDriver.h"
 #include "platform/testing/ScratchFolder.h"
 #include "shell/AboutDlg.h"
+#include "shell/AboutTemplate.h"
 #include "shell/OptionsDlg.h"
+#include "shell/OptionsTemplate.h"
 
 namespace terrix {
 
@@ -39,13 +40,11 @@ static void PrintTo(const Settings& s, std::ostream* out) {
 
 }  // namespace terrix
 
-namespace terrix::programs {
+namespace terrix::shell {
 namespace {
 
 using namespace platform;
 using platform::testing::DialogDriver;
-using shell::AboutDlg;
-using shell::OptionsDlg;
 
 const StringTable kStrings = {{1, "Invalid value, please try again."}, {2, "ERROR"}};
 
@@ -307,4 +306,4 @@ TEST_P(SnapshotTest, ShowsBothDialogsDrawn) {
 INSTANTIATE_TEST_SUITE_P(Densities, SnapshotTest, ::testing::Values(96, 192));
 
 }  // namespace
-}  // namespace terrix::programs
+}  // namespace terrix::shell
