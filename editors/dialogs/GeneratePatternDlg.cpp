@@ -49,8 +49,17 @@ GeneratePatternDlg::GeneratePatternDlg(Application& application, Window* parent,
     OnNotification(kStrataEdit, EN_UPDATE, [this] { TypingStrata(); });
     OnNotification(kList, LBN_SELCHANGE, [this] { SelectingEntry(); });
     OnClick(kAdd, [this] { AddEntry(); });
-    OnClick(kDelete, [this] { DeleteEntry(); });
-    OnClick(kUpdate, [this] { UpdateEntry(); });
+    OnClick(kDelete, [this] {
+        if (entries_.DeleteSelected()) {
+            SetItemSelected(false);
+        }
+    });
+    OnClick(kUpdate, [this] {
+        if (entries_.UpdateSelected([this] { return std::optional(MakeEntry()); }) ==
+            EntryChange::Done) {
+            SetItemSelected(false);
+        }
+    });
     // Typing puts 1 in force for any other strata text, and the first 20 characters of a
     // longer seed; OK takes neither.
     valueEdits_.AddText(kSeedEdit, SeedText::kMaxLength);
@@ -79,12 +88,8 @@ void GeneratePatternDlg::SetupWindow() {
     workingColours_ = currentColours_;
     const StreamErrorReporter report = StreamErrorBoxReporter(system());
     strataItems_ = ReadPatternFile(types_, kStrataFileName, report, dataFolder_.string());
-    selection_ = 0;
     OpenPreview();
 
-    entries_ = list_.entries;
-    // A hand-edited file may hold any count; the list holds what fits.
-    count_ = std::clamp<std::int16_t>(list_.count, 0, kMaxPatternEntries);
     if (hasWaves()) {
         waveKind_ = KnownWaveKind(waveList_->waveKind);
         system().SendMessage(Item(kSineRadio + static_cast<int>(waveKind_)), BM_SETCHECK,
@@ -99,11 +104,7 @@ void GeneratePatternDlg::SetupWindow() {
     SetDlgItemText(system(), handle(), kStrataEdit, strata);
     SetDlgItemText(system(), handle(), kCommentEdit, list_.comment.view());
 
-    for (int i = 0; i < count_; ++i) {
-        system().SendMessage(
-            Item(kList), LB_ADDSTRING, 0,
-            reinterpret_cast<LPARAM>(entries_[static_cast<std::size_t>(i)].comment.text.data()));
-    }
+    entries_.Load(list_.entries, list_.count);
 }
 
 void GeneratePatternDlg::TypingSeed() {
@@ -133,13 +134,11 @@ void GeneratePatternDlg::ApplyStrata(int n) {
 }
 
 void GeneratePatternDlg::SelectingEntry() {
-    const LRESULT current = system().SendMessage(Item(kList), LB_GETCURSEL, 0, 0);
-    if (current < 0 || current >= count_) {
+    if (!entries_.Select(system().SendMessage(Item(kList), LB_GETCURSEL, 0, 0))) {
         return;
     }
     SetItemSelected(true);
-    selection_ = static_cast<std::int16_t>(current);
-    const PatternRec& entry = entries_[static_cast<std::size_t>(selection_)];
+    const PatternRec& entry = entries_.selected();
     SetDlgItemText(system(), handle(), kSeedEdit, entry.seed.view());
     // Set directly as well: an entry from a file may hold an empty seed.
     workingSeed_ = entry.seed;
@@ -156,48 +155,19 @@ void GeneratePatternDlg::ChoosingWave(WaveKind kind) {
     wave_ = WaveFunctionOf(kind);
 }
 
-void GeneratePatternDlg::StoreInto(int index) {
-    PatternRec& entry = entries_[static_cast<std::size_t>(index)];
+PatternRec GeneratePatternDlg::MakeEntry() {
+    PatternRec entry;
     entry.seed = workingSeed_;
     entry.strata = strata_;
-    listText_ = EditText(system(), handle(), kCommentEdit, kCommentLimit);
-    entry.comment.Set(listText_);
+    entry.comment.Set(EditText(system(), handle(), kCommentEdit, kCommentLimit));
+    return entry;
 }
 
 void GeneratePatternDlg::AddEntry() {
-    if (count_ >= kMaxPatternEntries) {
+    if (entries_.Add([this] { return std::optional(MakeEntry()); }) == EntryChange::Full) {
         ShowProgramMessage(system(), strings_, handle(), kListFullDeleteString, kWarningString,
                            kMessageLength);
-        return;
     }
-    StoreInto(count_);
-    AddToList(kList, listText_.c_str());
-    ++count_;
-}
-
-void GeneratePatternDlg::DeleteEntry() {
-    if (count_ <= 0 || !itemSelected_) {
-        return;
-    }
-    for (int i = selection_ + 1; i < count_; ++i) {
-        entries_[static_cast<std::size_t>(i - 1)] = entries_[static_cast<std::size_t>(i)];
-    }
-    system().SendMessage(Item(kList), LB_DELETESTRING, static_cast<WPARAM>(selection_), 0);
-    --count_;
-    // The freed place holds no ghost of the last entry.
-    entries_[static_cast<std::size_t>(count_)] = PatternRec{};
-    SetItemSelected(false);
-}
-
-void GeneratePatternDlg::UpdateEntry() {
-    if (count_ <= 0 || !itemSelected_) {
-        return;
-    }
-    StoreInto(selection_);
-    system().SendMessage(Item(kList), LB_DELETESTRING, static_cast<WPARAM>(selection_), 0);
-    system().SendMessage(Item(kList), LB_INSERTSTRING, static_cast<WPARAM>(selection_),
-                         reinterpret_cast<LPARAM>(listText_.c_str()));
-    SetItemSelected(false);
 }
 
 void GeneratePatternDlg::DrawPreview() {
@@ -217,8 +187,7 @@ void GeneratePatternDlg::DrawPreview() {
 void GeneratePatternDlg::HandBack() {
     currentSeed_ = workingSeed_;
     currentColours_ = workingColours_;
-    list_.entries = entries_;
-    list_.count = count_;
+    entries_.Store(list_.entries, list_.count);
     list_.strata = strata_;
     list_.comment.Set(EditText(system(), handle(), kCommentEdit, kCommentLimit));
     if (hasWaves()) {
@@ -232,7 +201,9 @@ void GeneratePatternDlg::PreviewClosed() {
 }
 
 void GeneratePatternDlg::SetItemSelected(bool selected) {
-    itemSelected_ = selected;
+    if (!selected) {
+        entries_.Deselect();
+    }
     system().EnableWindow(Item(kDelete), selected);
     system().EnableWindow(Item(kUpdate), selected);
 }

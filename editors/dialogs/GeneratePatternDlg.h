@@ -12,6 +12,8 @@
 #include "editors/ItemCollection.h"
 #include "editors/PatternList.h"
 #include "editors/StreamTypeRegistry.h"
+#include "editors/dialogs/EntryList.h"
+#include "editors/dialogs/ListBoxEntryView.h"
 #include "editors/dialogs/PreviewDialog.h"
 #include "engine/core/PatternRecords.h"
 #include "engine/core/Settings.h"
@@ -69,10 +71,9 @@ class GeneratePatternDlg : public PreviewDialog {
     void ApplyStrata(int n);
     void SelectingEntry();
     void ChoosingWave(WaveKind kind);
-    void StoreInto(int index);
+    // The entry from the working seed, the strata number and the comment edit.
+    PatternRec MakeEntry();
     void AddEntry();
-    void DeleteEntry();
-    void UpdateEntry();
     void SetItemSelected(bool selected);
 
     PatternList3& list_;
@@ -82,10 +83,9 @@ class GeneratePatternDlg : public PreviewDialog {
     ColourRec& currentColours_;
     std::filesystem::path dataFolder_;
 
-    std::int16_t selection_ = 0;
-    std::string listText_;
-    std::array<PatternRec, kMaxPatternEntries> entries_{};
-    std::int16_t count_ = 0;
+    ListBoxEntryView listView_{*this, kList};
+    EntryList<PatternRec> entries_{listView_,
+                                   [](const PatternRec& e) { return e.comment.text.data(); }};
     std::int16_t strata_ = 0;
     SeedText workingSeed_;
     ColourRec workingColours_;
@@ -94,7 +94,6 @@ class GeneratePatternDlg : public PreviewDialog {
     StreamTypeRegistry types_;
     ItemCollection strataItems_;
     GridStrataRenderer preview_;
-    bool itemSelected_ = false;
 };
 
 }  // namespace terrix::editors

@@ -47,16 +47,6 @@ void PreviewDialog::ScheduleRestart() {
     system().SetTimer(handle(), kRestartTimer, kTimerIntervalMs);
 }
 
-void PreviewDialog::AddToList(int listId, const char* text) {
-    const HWND list = Item(listId);
-    const LRESULT at = system().SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-    // The list keeps its top where the rest fits below it: the new last entry shows at the
-    // bottom.
-    if (at >= 0) {
-        system().SendMessage(list, LB_SETTOPINDEX, static_cast<WPARAM>(at), 0);
-    }
-}
-
 void PreviewDialog::PaintPreview() {
     // Preparing and running pump messages, so this paint may come while a generation or a
     // drawing is on the stack: it then starts nothing, and a pending restart only stops it.

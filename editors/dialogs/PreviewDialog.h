@@ -44,9 +44,6 @@ class PreviewDialog : public platform::Dialog {
     void Ok() override;
     // Ends with IDCANCEL once the preview has stopped; nothing is handed back.
     void Cancel() override;
-    // Adds `text` at the end of list box `listId` and scrolls it into view: what Add made is
-    // seen at once, however long the list.
-    void AddToList(int listId, const char* text);
 
     // Prepares the renderer with the working records and runs it; Run returns only after a
     // stop request.

@@ -82,8 +82,16 @@ SelectColoursDlg::SelectColoursDlg(Application& application, Window* parent, Pat
         }
     }
     OnClick(kAdd, [this] { AddEntry(); });
-    OnClick(kDelete, [this] { DeleteEntry(); });
-    OnClick(kUpdate, [this] { UpdateEntry(); });
+    OnClick(kDelete, [this] {
+        if (entries_.DeleteSelected()) {
+            SetItemSelected(false);
+        }
+    });
+    OnClick(kUpdate, [this] {
+        if (entries_.UpdateSelected([this] { return std::optional(ramp_); }) == EntryChange::Done) {
+            SetItemSelected(false);
+        }
+    });
     OnClick(kNewPattern, [this] { NewPattern(); });
     OnMessage(WM_DESTROY, [this](WPARAM, LPARAM) -> LRESULT {
         system().KillTimer(handle(), kRebuildTimer);
@@ -132,9 +140,6 @@ void SelectColoursDlg::SetupWindow() {
     const StreamErrorReporter report = StreamErrorBoxReporter(system());
     profiles_ = ReadPatternFile(types_, kProfileFileName, report, dataFolder_.string());
 
-    entries_ = list_.entries;
-    // A hand-edited file may hold any count; the list holds what fits.
-    count_ = std::clamp<std::int16_t>(list_.count, 0, kMaxPatternEntries);
     ramp_ = list_.current;
     SetValues(list_.current);
     BuildRamp(workingX_, workingY_, ramp_, workingColours_);
@@ -145,12 +150,7 @@ void SelectColoursDlg::SetupWindow() {
     system().GetSystemPaletteEntries(dc, 0, kSwatchCount, palette_.data());
     system().ReleaseDC(handle(), dc);
 
-    selection_ = 0;
-    for (int i = 0; i < count_; ++i) {
-        system().SendMessage(
-            Item(kList), LB_ADDSTRING, 0,
-            reinterpret_cast<LPARAM>(entries_[static_cast<std::size_t>(i)].name.text.data()));
-    }
+    entries_.Load(list_.entries, list_.count);
     SetItemSelected(false);
     OpenPreview();
 }
@@ -186,13 +186,11 @@ void SelectColoursDlg::Rebuild() {
 }
 
 void SelectColoursDlg::SelectingEntry() {
-    const LRESULT current = system().SendMessage(Item(kList), LB_GETCURSEL, 0, 0);
-    if (current < 0 || current >= count_) {
+    if (!entries_.Select(system().SendMessage(Item(kList), LB_GETCURSEL, 0, 0))) {
         return;
     }
     SetItemSelected(true);
-    selection_ = static_cast<std::int16_t>(current);
-    SetValues(entries_[static_cast<std::size_t>(selection_)]);
+    SetValues(entries_.selected());
 }
 
 void SelectColoursDlg::ClickingSwatch(int id) {
@@ -208,44 +206,11 @@ void SelectColoursDlg::ClickingSwatch(int id) {
     SetEditNumber(edit + 2, entry.peBlue);
 }
 
-void SelectColoursDlg::StoreEntry(int index) {
-    entries_[static_cast<std::size_t>(index)] = ramp_;
-}
-
 void SelectColoursDlg::AddEntry() {
-    if (count_ >= kMaxPatternEntries) {
+    if (entries_.Add([this] { return std::optional(ramp_); }) == EntryChange::Full) {
         ShowProgramMessage(system(), strings_, handle(), kListFullString, kWarningString,
                            kMessageLength);
-        return;
     }
-    StoreEntry(count_);
-    AddToList(kList, ramp_.name.text.data());
-    ++count_;
-}
-
-void SelectColoursDlg::DeleteEntry() {
-    if (count_ <= 0 || !itemSelected_) {
-        return;
-    }
-    for (int i = selection_ + 1; i < count_; ++i) {
-        entries_[static_cast<std::size_t>(i - 1)] = entries_[static_cast<std::size_t>(i)];
-    }
-    system().SendMessage(Item(kList), LB_DELETESTRING, static_cast<WPARAM>(selection_), 0);
-    --count_;
-    // The freed place holds no ghost of the last entry.
-    entries_[static_cast<std::size_t>(count_)] = RampRec{};
-    SetItemSelected(false);
-}
-
-void SelectColoursDlg::UpdateEntry() {
-    if (count_ <= 0 || !itemSelected_) {
-        return;
-    }
-    StoreEntry(selection_);
-    system().SendMessage(Item(kList), LB_DELETESTRING, static_cast<WPARAM>(selection_), 0);
-    system().SendMessage(Item(kList), LB_INSERTSTRING, static_cast<WPARAM>(selection_),
-                         reinterpret_cast<LPARAM>(ramp_.name.text.data()));
-    SetItemSelected(false);
 }
 
 void SelectColoursDlg::NewPattern() {
@@ -349,8 +314,7 @@ void SelectColoursDlg::HandBack() {
     // one of the values handed back.
     coloursChanged_ = false;
     BuildRamp(workingX_, workingY_, ramp_, workingColours_);
-    list_.entries = entries_;
-    list_.count = count_;
+    entries_.Store(list_.entries, list_.count);
     list_.current = ramp_;
     currentX_ = workingX_;
     currentY_ = workingY_;
@@ -363,7 +327,9 @@ void SelectColoursDlg::PreviewClosed() {
 }
 
 void SelectColoursDlg::SetItemSelected(bool selected) {
-    itemSelected_ = selected;
+    if (!selected) {
+        entries_.Deselect();
+    }
     system().EnableWindow(Item(kDelete), selected);
     system().EnableWindow(Item(kUpdate), selected);
 }

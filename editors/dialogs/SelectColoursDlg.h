@@ -10,6 +10,8 @@
 #include "editors/ItemCollection.h"
 #include "editors/PatternList.h"
 #include "editors/StreamTypeRegistry.h"
+#include "editors/dialogs/EntryList.h"
+#include "editors/dialogs/ListBoxEntryView.h"
 #include "editors/dialogs/PreviewDialog.h"
 #include "engine/core/PatternRecords.h"
 #include "engine/core/Settings.h"
@@ -71,10 +73,7 @@ class SelectColoursDlg : public PreviewDialog {
     void SelectingEntry();
     void ClickingSwatch(int id);
     void AddEntry();
-    void DeleteEntry();
-    void UpdateEntry();
     void NewPattern();
-    void StoreEntry(int index);
     void PaintBar(const platform::DRAWITEMSTRUCT& item, platform::COLORREF colour);
     void PaintSwatch(const platform::DRAWITEMSTRUCT& item, int index, int& marker);
     void SetItemSelected(bool selected);
@@ -89,11 +88,10 @@ class SelectColoursDlg : public PreviewDialog {
     RandomSource& random_;
     std::filesystem::path dataFolder_;
 
-    std::int16_t selection_ = 0;
     // The six values and the name buffer.
     RampRec ramp_;
-    std::array<RampRec, kMaxPatternEntries> entries_{};
-    std::int16_t count_ = 0;
+    ListBoxEntryView listView_{*this, kList};
+    EntryList<RampRec> entries_{listView_, [](const RampRec& e) { return e.name.text.data(); }};
     StreamTypeRegistry types_;
     ItemCollection profiles_;
     ProfileStrataRenderer preview_;
@@ -101,7 +99,6 @@ class SelectColoursDlg : public PreviewDialog {
     std::array<platform::PALETTEENTRY, kSwatchCount> palette_{};
     int topMarker_ = 0;
     int bottomMarker_ = 0;
-    bool itemSelected_ = false;
     ProfileRec workingX_;
     ProfileRec workingY_;
     ColourRec workingColours_;

@@ -50,8 +50,16 @@ SelectPatternDlg::SelectPatternDlg(Application& application, Window* parent, Pat
     }
     OnNotification(kList, LBN_SELCHANGE, [this] { SelectingEntry(); });
     OnClick(kAdd, [this] { AddEntry(); });
-    OnClick(kDelete, [this] { DeleteEntry(); });
-    OnClick(kUpdate, [this] { UpdateEntry(); });
+    OnClick(kDelete, [this] {
+        if (entries_.DeleteSelected()) {
+            SetItemSelected(false);
+        }
+    });
+    OnClick(kUpdate, [this] {
+        if (entries_.UpdateSelected([this] { return ComposeEntry(); }) == EntryChange::Done) {
+            SetItemSelected(false);
+        }
+    });
     // OK checks the numbers as typing does, but each text whole: a number above 20 that an
     // entry brought is refused there too.
     const auto number = [this](int id, Number which) {
@@ -77,9 +85,6 @@ void SelectPatternDlg::SetupWindow() {
     profiles_ = ReadPatternFile(types_, kProfileFileName, report, folder);
     strata_ = ReadPatternFile(types_, kStrataFileName, report, folder);
 
-    entries_ = list_.entries;
-    // A hand-edited file may hold any count; the list holds what fits.
-    count_ = std::clamp<std::int16_t>(list_.count, 0, kMaxPatternEntries);
     xNumber_ = list_.xProfile;
     yNumber_ = list_.yProfile;
     strataNumber_ = list_.strata;
@@ -90,12 +95,7 @@ void SelectPatternDlg::SetupWindow() {
     SetEditNumber(kStrataEdit, list_.strata);
     SetDlgItemText(system(), handle(), kCommentEdit, list_.comment.view());
 
-    selection_ = 0;
-    for (int i = 0; i < count_; ++i) {
-        system().SendMessage(
-            Item(kList), LB_ADDSTRING, 0,
-            reinterpret_cast<LPARAM>(entries_[static_cast<std::size_t>(i)].text.text.data()));
-    }
+    entries_.Load(list_.entries, list_.count);
 }
 
 void SelectPatternDlg::TypingNumber(int editId) {
@@ -133,13 +133,11 @@ void SelectPatternDlg::ApplyNumber(Number which, int n) {
 }
 
 void SelectPatternDlg::SelectingEntry() {
-    const LRESULT current = system().SendMessage(Item(kList), LB_GETCURSEL, 0, 0);
-    if (current < 0 || current >= count_) {
+    if (!entries_.Select(system().SendMessage(Item(kList), LB_GETCURSEL, 0, 0))) {
         return;
     }
     SetItemSelected(true);
-    selection_ = static_cast<std::int16_t>(current);
-    const std::string_view entry = entries_[static_cast<std::size_t>(selection_)].text.view();
+    const std::string_view entry = entries_.selected().text.view();
     const std::string_view x = Slice(entry, kXAt, 2);
     const std::string_view y = Slice(entry, kYAt, 2);
     const std::string_view strata = Slice(entry, kStrataAt, 2);
@@ -168,59 +166,26 @@ bool SelectPatternDlg::ComposeNumber(int editId, char letter) {
     return true;
 }
 
-bool SelectPatternDlg::ComposeEntry() {
+std::optional<PatternEntry> SelectPatternDlg::ComposeEntry() {
     compose_.clear();
     if (!ComposeNumber(kXEdit, 'P') || !ComposeNumber(kYEdit, 'P') ||
         !ComposeNumber(kStrataEdit, 'S')) {
-        return false;
+        return std::nullopt;
     }
     compose_ += ": ";
     compose_ += EditText(system(), handle(), kCommentEdit, kComposeLimit);
     // An entry holds 79 characters: a long comment loses its end, the numbers stay whole.
     compose_.resize(std::min(compose_.size(), PatternEntry{}.text.kMaxLength));
-    return true;
+    PatternEntry entry;
+    entry.text.Set(compose_);
+    return entry;
 }
 
 void SelectPatternDlg::AddEntry() {
-    if (count_ >= kMaxPatternEntries) {
+    if (entries_.Add([this] { return ComposeEntry(); }) == EntryChange::Full) {
         ShowProgramMessage(system(), strings_, handle(), kListFullString, kWarningString,
                            kMessageLength);
-        return;
     }
-    if (!ComposeEntry()) {
-        return;
-    }
-    entries_[static_cast<std::size_t>(count_)].text.Set(compose_);
-    AddToList(kList, compose_.c_str());
-    ++count_;
-}
-
-void SelectPatternDlg::DeleteEntry() {
-    if (count_ <= 0 || !itemSelected_) {
-        return;
-    }
-    for (int i = selection_ + 1; i < count_; ++i) {
-        entries_[static_cast<std::size_t>(i - 1)] = entries_[static_cast<std::size_t>(i)];
-    }
-    system().SendMessage(Item(kList), LB_DELETESTRING, static_cast<WPARAM>(selection_), 0);
-    --count_;
-    // The freed place holds no ghost of the last entry.
-    entries_[static_cast<std::size_t>(count_)] = PatternEntry{};
-    SetItemSelected(false);
-}
-
-void SelectPatternDlg::UpdateEntry() {
-    if (count_ <= 0 || !itemSelected_) {
-        return;
-    }
-    if (!ComposeEntry()) {
-        return;
-    }
-    entries_[static_cast<std::size_t>(selection_)].text.Set(compose_);
-    system().SendMessage(Item(kList), LB_DELETESTRING, static_cast<WPARAM>(selection_), 0);
-    system().SendMessage(Item(kList), LB_INSERTSTRING, static_cast<WPARAM>(selection_),
-                         reinterpret_cast<LPARAM>(compose_.c_str()));
-    SetItemSelected(false);
 }
 
 void SelectPatternDlg::DrawPreview() {
@@ -229,8 +194,7 @@ void SelectPatternDlg::DrawPreview() {
 }
 
 void SelectPatternDlg::HandBack() {
-    list_.entries = entries_;
-    list_.count = count_;
+    entries_.Store(list_.entries, list_.count);
     list_.xProfile = xNumber_;
     list_.yProfile = yNumber_;
     list_.strata = strataNumber_;
@@ -246,7 +210,9 @@ void SelectPatternDlg::PreviewClosed() {
 }
 
 void SelectPatternDlg::SetItemSelected(bool selected) {
-    itemSelected_ = selected;
+    if (!selected) {
+        entries_.Deselect();
+    }
     system().EnableWindow(Item(kDelete), selected);
     system().EnableWindow(Item(kUpdate), selected);
 }

@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "editors/ItemCollection.h"
 #include "editors/PatternList.h"
 #include "editors/StreamTypeRegistry.h"
+#include "editors/dialogs/EntryList.h"
+#include "editors/dialogs/ListBoxEntryView.h"
 #include "editors/dialogs/PreviewDialog.h"
 #include "engine/core/PatternRecords.h"
 #include "engine/core/Settings.h"
@@ -52,12 +55,11 @@ class SelectPatternDlg : public PreviewDialog {
     void TypingNumber(int editId);
     void ApplyNumber(Number which, int n);
     void SelectingEntry();
-    // The entry into compose_; false (after the message) when a number is refused.
-    bool ComposeEntry();
+    // The entry from the edits, also in compose_; nothing (after the message) when a number
+    // is refused.
+    std::optional<PatternEntry> ComposeEntry();
     bool ComposeNumber(int editId, char letter);
     void AddEntry();
-    void DeleteEntry();
-    void UpdateEntry();
     void SetItemSelected(bool selected);
     void SetEditNumber(int editId, int n);
     void ShowInvalidNumber(int editId);
@@ -68,10 +70,10 @@ class SelectPatternDlg : public PreviewDialog {
     ColourRec& currentColours_;
     std::filesystem::path dataFolder_;
 
-    std::int16_t selection_ = 0;
     std::string compose_;
-    std::array<PatternEntry, kMaxPatternEntries> entries_{};
-    std::int16_t count_ = 0;
+    ListBoxEntryView listView_{*this, kList};
+    EntryList<PatternEntry> entries_{listView_,
+                                     [](const PatternEntry& e) { return e.text.text.data(); }};
     std::int16_t xNumber_ = 0;
     std::int16_t yNumber_ = 0;
     std::int16_t strataNumber_ = 0;
@@ -79,7 +81,6 @@ class SelectPatternDlg : public PreviewDialog {
     ItemCollection profiles_;
     ItemCollection strata_;
     ProfileStrataRenderer preview_;
-    bool itemSelected_ = false;
     ProfileRec workingX_;
     ProfileRec workingY_;
     ColourRec workingColours_;
