@@ -60,7 +60,7 @@ class EntryList {
         if (!entry) {
             return EntryChange::Refused;
         }
-        at(count_) = *entry;
+        place(count_) = *entry;
         view_.Append(textOf_(*entry), true);
         ++count_;
         return EntryChange::Done;
@@ -77,7 +77,7 @@ class EntryList {
         if (!entry) {
             return EntryChange::Refused;
         }
-        at(selection_) = *entry;
+        place(selection_) = *entry;
         view_.Replace(selection_, textOf_(*entry));
         selected_ = false;
         return EntryChange::Done;
@@ -94,7 +94,7 @@ class EntryList {
         view_.Remove(selection_);
         --count_;
         // The freed place holds no ghost of the last entry.
-        at(count_) = Entry{};
+        place(count_) = Entry{};
         selected_ = false;
         return true;
     }
@@ -116,7 +116,7 @@ class EntryList {
     const Entry& at(int index) const { return entries_[static_cast<std::size_t>(index)]; }
 
   private:
-    Entry& at(int index) { return entries_[static_cast<std::size_t>(index)]; }
+    Entry& place(int index) { return entries_[static_cast<std::size_t>(index)]; }
 
     EntryListView& view_;
     TextOf textOf_;
