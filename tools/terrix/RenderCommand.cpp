@@ -6,13 +6,13 @@
 #include "editors/PatternFile.h"
 #include "editors/ProfileItem.h"
 #include "editors/StrataItem.h"
+#include "editors/StreamProblem.h"
 #include "engine/core/ColourRamp.h"
 #include "platform/system/PngFile.h"
 #include "shell/BlankPattern.h"
 #include "tools/terrix/ConfigCommand.h"
 #include "tools/terrix/PatternFolder.h"
 #include "tools/terrix/PatternRender.h"
-#include "tools/terrix/StreamProblem.h"
 
 namespace terrix::tool {
 namespace {
@@ -111,7 +111,7 @@ void ReadItems(const std::string& directory, std::string_view name, editors::Ite
                std::string& problem) {
     editors::StreamTypeRegistry types;
     editors::RegisterPatternTypes(types);
-    StreamProblem stream;
+    editors::StreamProblem stream;
     items = editors::ReadPatternFile(types, name, stream.Recorder(), directory);
     if (stream.code != 0) {
         problem = PathIn(directory, name) + ": " + Describe(stream);
