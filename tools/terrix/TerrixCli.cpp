@@ -1,8 +1,11 @@
 #include "tools/terrix/TerrixCli.h"
 
 #include <CLI/CLI.hpp>
+#include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "generators/RandomSource.h"
 #include "generators/SeededField.h"
@@ -134,6 +137,154 @@ std::string OneLine(std::string text) {
     return text;
 }
 
+// A command of the tool once added to the parser: whether the user chose it, what the parser
+// cannot check (empty when all is well), and the run. Its arguments live in the closures.
+struct ToolCommand {
+    std::function<bool()> chosen;
+    std::function<std::string()> problem;
+    std::function<int(std::ostream& out, std::ostream& err)> run;
+};
+
+// A row of the tool's table: adds one command (or a family of them) with its name,
+// description, options and subcommands to the parser.
+using AddToolCommand = ToolCommand (*)(CLI::App& app);
+
+ToolCommand Seed(CLI::App& app) {
+    auto seed = std::make_shared<std::string>();  // in the code page once parsed
+    CLI::App* command = app.add_subcommand(
+        "seed", "Print the random state a seed text starts from, as an unsigned number.");
+    command
+        ->add_option("TEXT", *seed,
+                     "The seed: up to 20 characters of the Windows-1252 code page (after -- when "
+                     "it starts with '-')")
+        ->required()
+        ->transform(SeedTransform());
+    command->allow_extras();
+    return {[command] { return command->parsed(); },
+            {},
+            [seed](std::ostream& out, std::ostream&) {
+                RandomSource random;
+                random.SeedHash(SeedText::FromBytes(*seed));
+                out << random.state() << '\n';
+                return 0;
+            }};
+}
+
+ToolCommand Grid(CLI::App& app) {
+    auto grid = std::make_shared<GridOptions>();
+    CLI::App* command = app.add_subcommand(
+        "grid",
+        "Print the height grid of a seeded pattern: a line 'W H M' (width, height, highest "
+        "value), then one line of W values for each of the H rows.");
+    AddProgramOption(*command, grid->program, "3: the growing field, 4: the wave field",
+                     DrawsAGrid);
+    command->add_option("--seed", grid->seed, "The seed text, at most 20 characters")
+        ->required()
+        ->transform(SeedTransform());
+    command
+        ->add_option("--generations", grid->generations,
+                     "Program 3: growth steps after seeding (default 0)")
+        ->check(CountValidator(kMostGenerations));
+    command->add_option("--wave", grid->wave, "Program 4: the wave shape")
+        ->check(CLI::IsMember({"sine", "square", "sawtooth"}));
+    command->allow_extras();
+    return {[command] { return command->parsed(); },
+            [grid, command] { return GridProblem(*grid, *command); },
+            [grid](std::ostream& out, std::ostream&) { return RunGrid(*grid, out); }};
+}
+
+ToolCommand Render(CLI::App& app) {
+    auto render = std::make_shared<RenderArguments>();
+    CLI::App* command = AddRenderCommand(app, *render, SeedTransform());
+    return {[command] { return command->parsed(); },
+            [render, command] { return RenderProblem(*render, *command); },
+            [render](std::ostream& out, std::ostream& err) {
+                return RunRender(*render, out, err, platform::StandardErrorIsTerminal());
+            }};
+}
+
+ToolCommand Data(CLI::App& app) {
+    auto data = std::make_shared<DataArguments>();
+    const DataCommands commands = AddDataCommands(app, *data);
+    return {[commands] { return commands.data->parsed(); },
+            {},
+            [commands, data](std::ostream& out, std::ostream& err) {
+                return RunData(commands, *data, out, err);
+            }};
+}
+
+ToolCommand Config(CLI::App& app) {
+    auto config = std::make_shared<ConfigArguments>();
+    const ConfigCommands commands = AddConfigCommands(app, *config);
+    return {[commands] { return commands.config->parsed(); },
+            {},
+            [commands, config](std::ostream& out, std::ostream& err) {
+                return RunConfig(commands, *config, out, err);
+            }};
+}
+
+ToolCommand Idle(CLI::App& app) {
+    auto idle = std::make_shared<IdleArguments>();
+    CLI::App* command = AddIdleCommand(app, *idle);
+    return {[command] { return command->parsed(); },
+            {},
+            [idle](std::ostream& out, std::ostream& err) { return RunIdle(*idle, out, err); }};
+}
+
+ToolCommand Dialog(CLI::App& app) {
+    auto dialog = std::make_shared<DialogArguments>();
+    CLI::App* command = AddDialogCommand(app, *dialog);
+    return {
+        [command] { return command->parsed(); },
+        {},
+        [dialog](std::ostream& out, std::ostream& err) { return RunDialog(*dialog, out, err); }};
+}
+
+ToolCommand Session(CLI::App& app) {
+    auto session = std::make_shared<SessionArguments>();
+    CLI::App* command = AddSessionCommand(app, *session);
+    return {
+        [command] { return command->parsed(); },
+        {},
+        [session](std::ostream& out, std::ostream& err) { return RunSession(*session, out, err); }};
+}
+
+ToolCommand DesktopFile(CLI::App& app) {
+    auto desktopFile = std::make_shared<DesktopFileArguments>();
+    CLI::App* command = AddDesktopFileCommand(app, *desktopFile);
+    return {[command] { return command->parsed(); },
+            {},
+            [desktopFile](std::ostream& out, std::ostream&) {
+                return RunDesktopFile(*desktopFile, out);
+            }};
+}
+
+ToolCommand Autostart(CLI::App& app) {
+    auto autostart = std::make_shared<AutostartArguments>();
+    const AutostartCommands commands = AddAutostartCommands(app, *autostart);
+    return {[commands] { return commands.autostart->parsed(); },
+            {},
+            [commands, autostart](std::ostream& out, std::ostream& err) {
+                return RunAutostart(commands, *autostart, out, err);
+            }};
+}
+
+// activate, deactivate, status and exit: one family on the same argument.
+ToolCommand Control(CLI::App& app) {
+    auto control = std::make_shared<ControlArguments>();
+    const ControlCommands commands = AddControlCommands(app, *control);
+    return {[commands] { return ChosenControl(commands).has_value(); },
+            {},
+            [commands, control](std::ostream& out, std::ostream& err) {
+                return RunControl(*ChosenControl(commands), *control,
+                                  ThisProcessControlSurroundings(), out, err);
+            }};
+}
+
+// The tool's commands, in the order its help lists them: a new command is a new row.
+constexpr AddToolCommand kToolCommands[] = {Seed,   Grid,    Render,      Data,      Config, Idle,
+                                            Dialog, Session, DesktopFile, Autostart, Control};
+
 }  // namespace
 
 int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -147,65 +298,14 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
                          "Show the version and exit");
     app.set_help_all_flag("--help-all", "Print the help of every command and exit");
 
-    std::string seedArgument;  // in the code page once parsed
-    CLI::App* seedCommand = app.add_subcommand(
-        "seed", "Print the random state a seed text starts from, as an unsigned number.");
-    seedCommand
-        ->add_option("TEXT", seedArgument,
-                     "The seed: up to 20 characters of the Windows-1252 code page (after -- when "
-                     "it starts with '-')")
-        ->required()
-        ->transform(SeedTransform());
-
-    GridOptions grid;
-    CLI::App* gridCommand = app.add_subcommand(
-        "grid",
-        "Print the height grid of a seeded pattern: a line 'W H M' (width, height, highest "
-        "value), then one line of W values for each of the H rows.");
-    AddProgramOption(*gridCommand, grid.program, "3: the growing field, 4: the wave field",
-                     DrawsAGrid);
-    gridCommand->add_option("--seed", grid.seed, "The seed text, at most 20 characters")
-        ->required()
-        ->transform(SeedTransform());
-    gridCommand
-        ->add_option("--generations", grid.generations,
-                     "Program 3: growth steps after seeding (default 0)")
-        ->check(CountValidator(kMostGenerations));
-    gridCommand->add_option("--wave", grid.wave, "Program 4: the wave shape")
-        ->check(CLI::IsMember({"sine", "square", "sawtooth"}));
-
-    RenderArguments render;
-    CLI::App* renderCommand = AddRenderCommand(app, render, SeedTransform());
-
-    DataArguments data;
-    const DataCommands dataCommands = AddDataCommands(app, data);
-
-    ConfigArguments config;
-    const ConfigCommands configCommands = AddConfigCommands(app, config);
-
-    IdleArguments idle;
-    CLI::App* idleCommand = AddIdleCommand(app, idle);
-
-    DialogArguments dialog;
-    CLI::App* dialogCommand = AddDialogCommand(app, dialog);
-
-    SessionArguments session;
-    CLI::App* sessionCommand = AddSessionCommand(app, session);
-
-    DesktopFileArguments desktopFile;
-    CLI::App* desktopFileCommand = AddDesktopFileCommand(app, desktopFile);
-
-    AutostartArguments autostart;
-    const AutostartCommands autostartCommands = AddAutostartCommands(app, autostart);
-
-    ControlArguments control;
-    const ControlCommands controlCommands = AddControlCommands(app, control);
+    std::vector<ToolCommand> commands;
+    for (const AddToolCommand add : kToolCommands) {
+        commands.push_back(add(app));
+    }
 
     // Extras are collected rather than refused at once, so that a mistyped
     // option is named before the required one it was meant to be.
     app.allow_extras();
-    seedCommand->allow_extras();
-    gridCommand->allow_extras();
     auto unexpected = [&app]() -> std::string {
         for (const std::string& extra : app.remaining(true)) {
             // "--" only ends the options, so that a seed may start with '-'.
@@ -231,15 +331,11 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
         if (const std::string problem = unexpected(); !problem.empty()) {
             throw CLI::ValidationError(problem);
         }
-        if (*gridCommand) {
-            if (const std::string problem = GridProblem(grid, *gridCommand); !problem.empty()) {
-                throw CLI::ValidationError(problem);
-            }
-        }
-        if (*renderCommand) {
-            if (const std::string problem = RenderProblem(render, *renderCommand);
-                !problem.empty()) {
-                throw CLI::ValidationError(problem);
+        for (const ToolCommand& command : commands) {
+            if (command.problem && command.chosen()) {
+                if (const std::string problem = command.problem(); !problem.empty()) {
+                    throw CLI::ValidationError(problem);
+                }
             }
         }
     } catch (const CLI::CallForHelp& e) {
@@ -253,40 +349,12 @@ int RunTerrix(int argc, const char* const* argv, std::ostream& out, std::ostream
         return kExitBadArguments;
     }
 
-    if (*seedCommand) {
-        RandomSource random;
-        random.SeedHash(SeedText::FromBytes(seedArgument));
-        out << random.state() << '\n';
-        return 0;
+    for (const ToolCommand& command : commands) {
+        if (command.chosen()) {
+            return command.run(out, err);
+        }
     }
-    if (*dataCommands.data) {
-        return RunData(dataCommands, data, out, err);
-    }
-    if (*configCommands.config) {
-        return RunConfig(configCommands, config, out, err);
-    }
-    if (*idleCommand) {
-        return RunIdle(idle, out, err);
-    }
-    if (*dialogCommand) {
-        return RunDialog(dialog, out, err);
-    }
-    if (*sessionCommand) {
-        return RunSession(session, out, err);
-    }
-    if (*desktopFileCommand) {
-        return RunDesktopFile(desktopFile, out);
-    }
-    if (*autostartCommands.autostart) {
-        return RunAutostart(autostartCommands, autostart, out, err);
-    }
-    if (const auto command = ChosenControl(controlCommands)) {
-        return RunControl(*command, control, ThisProcessControlSurroundings(), out, err);
-    }
-    if (*renderCommand) {
-        return RunRender(render, out, err, platform::StandardErrorIsTerminal());
-    }
-    return RunGrid(grid, out);
+    return kExitBadArguments;  // the parser asks for one command: never here
 }
 
 }  // namespace terrix::tool
