@@ -116,10 +116,9 @@ int RunList(const DataArguments& arguments, std::ostream& out, std::ostream& err
 
 }  // namespace
 
-DataCommands AddDataCommands(CLI::App& app, DataArguments& arguments) {
+DataCommands AddDataCommands(CLI::App& data, DataArguments& arguments) {
     DataCommands commands;
-    commands.data = app.add_subcommand(
-        "data", "Build the pattern files profcoll.dat and stracoll.dat, or list one.");
+    commands.data = &data;
     commands.data->require_subcommand(1);
     commands.build = commands.data->add_subcommand(
         "build", "Write DIR/profcoll.dat and DIR/stracoll.dat from their readable sources.");

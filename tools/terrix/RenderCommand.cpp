@@ -120,11 +120,8 @@ void ReadItems(const std::string& directory, std::string_view name, editors::Ite
 
 }  // namespace
 
-CLI::App* AddRenderCommand(CLI::App& app, RenderArguments& a, const CLI::Validator& seedTransform) {
-    CLI::App* c = app.add_subcommand(
-        "render",
-        "Draw one pattern with the programs' renderer and write the picture after the draw "
-        "pass of a scan as a PNG file.");
+void AddRenderOptions(CLI::App& command, RenderArguments& a, const CLI::Validator& seedTransform) {
+    CLI::App* c = &command;
     AddProgramOption(*c, a.program,
                      "1: profiles and a colour scheme, 2: profiles and a colour ramp, 3: the "
                      "growing field, 4: the wave field");
@@ -155,7 +152,6 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderArguments& a, const CLI::Validat
                   "Draw the current pattern with the options that this configuration file "
                   "(terrix1.ini to terrix4.ini) holds, as blanking shows them");
     c->allow_extras();
-    return c;
 }
 
 std::string RenderProblem(const RenderArguments& a, const CLI::App& command) {
