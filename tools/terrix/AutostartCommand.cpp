@@ -4,12 +4,9 @@
 
 namespace terrix::tool {
 
-AutostartCommands AddAutostartCommands(CLI::App& app, AutostartArguments& arguments) {
+AutostartCommands AddAutostartCommands(CLI::App& autostart, AutostartArguments& arguments) {
     AutostartCommands c;
-    c.autostart =
-        app.add_subcommand("autostart",
-                           "Start a program when you log in, or no longer: its desktop entry in "
-                           "$XDG_CONFIG_HOME/autostart (~/.config/autostart).");
+    c.autostart = &autostart;
     c.autostart->require_subcommand(1);
     c.enable = c.autostart->add_subcommand(
         "enable",

@@ -19,7 +19,8 @@ struct AutostartCommands {
     CLI::App* status = nullptr;
 };
 
-AutostartCommands AddAutostartCommands(CLI::App& app, AutostartArguments& arguments);
+// Adds `enable`, `disable` and `status` to `autostart`, the tool's subcommand.
+AutostartCommands AddAutostartCommands(CLI::App& autostart, AutostartArguments& arguments);
 // Runs whichever was chosen in this process's surroundings: its one line on `out` and 0, or
 // on `err` and 1 when it failed.
 int RunAutostart(const AutostartCommands& commands, const AutostartArguments& arguments,

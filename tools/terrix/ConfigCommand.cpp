@@ -16,10 +16,9 @@ void PutBytes(std::ostream& out, const std::string& bytes) {
 
 }  // namespace
 
-ConfigCommands AddConfigCommands(CLI::App& app, ConfigArguments& a) {
+ConfigCommands AddConfigCommands(CLI::App& config, ConfigArguments& a) {
     ConfigCommands c;
-    c.config = app.add_subcommand(
-        "config", "Print or check a program's configuration file, terrix1.ini to terrix4.ini.");
+    c.config = &config;
     c.config->require_subcommand(1);
     c.defaults = c.config->add_subcommand(
         "defaults", "Print the file that program N writes when it ends with its defaults.");

@@ -25,8 +25,8 @@ struct ConfigCommands {
     CLI::App* normalize = nullptr;
 };
 
-// Adds `config defaults`, `config check` and `config normalize` to the tool.
-ConfigCommands AddConfigCommands(CLI::App& app, ConfigArguments& arguments);
+// Adds `defaults`, `check` and `normalize` to `config`, the tool's subcommand.
+ConfigCommands AddConfigCommands(CLI::App& config, ConfigArguments& arguments);
 // Runs whichever was chosen: 0 done, 1 an unreadable file, 2 bad arguments (one line on `err`).
 int RunConfig(const ConfigCommands& commands, const ConfigArguments& arguments, std::ostream& out,
               std::ostream& err);

@@ -41,60 +41,22 @@ struct Asked {
 
 }  // namespace
 
-ControlCommands AddControlCommands(CLI::App& app, ControlArguments& arguments) {
-    ControlCommands c;
-    c.activate = app.add_subcommand(
-        "activate",
-        "Blank now, as Trigger Now from the icon's menu: program N, or every one "
-        "that runs for you on this display. Prints 'terrixN activated'.");
-    c.deactivate = app.add_subcommand(
-        "deactivate",
-        "End the blanking of program N, or of every one that runs, as a key would; the idle "
-        "time of every program on the display counts from now. Prints 'terrixN deactivated'.");
-    c.status = app.add_subcommand(
-        "status",
-        "Print a line for program N, or for each of the four: 'terrixN not-running', or "
-        "'terrixN running blanking=yes|no idle=SECONDS delay=MINUTES pid=PID folder=PATH' (the "
-        "delay in force; the folder of its configuration file, to the end of the line, with "
-        "'\\\\' for a backslash and '\\xHH' for a control character).");
-    c.exit = app.add_subcommand(
-        "exit",
-        "End program N, or every one that runs, as Close from its menu does (its "
-        "configuration file written); waits until it has ended. Prints 'terrixN ended'.");
+void AddControlOptions(CLI::App& command, ControlArguments& arguments) {
     // Taken as text, so that anything but a program's number is named with the numbers.
     std::vector<std::string> numbers;
     for (std::size_t i = 0; i < programs::AllPrograms().size(); ++i) {
         numbers.push_back(std::to_string(i + 1));
     }
-    for (CLI::App* command : {c.activate, c.deactivate, c.status, c.exit}) {
-        command
-            ->add_option_function<std::string>(
-                "N", [&arguments](const std::string& n) { arguments.number = std::stoi(n); },
-                "The program, 1 to 4 (default: every one)")
-            ->type_name("INT")
-            ->check(CLI::IsMember(numbers));
-        command->footer(
-            "Exit codes: 0 done; 1 no such program is running (none of those asked), or one could "
-            "not be asked (said on stderr); 2 bad arguments.");
-        command->allow_extras();
-    }
-    return c;
-}
-
-std::optional<ControlCommand> ChosenControl(const ControlCommands& c) {
-    if (*c.activate) {
-        return ControlCommand::Activate;
-    }
-    if (*c.deactivate) {
-        return ControlCommand::Deactivate;
-    }
-    if (*c.status) {
-        return ControlCommand::Status;
-    }
-    if (*c.exit) {
-        return ControlCommand::Exit;
-    }
-    return std::nullopt;
+    command
+        .add_option_function<std::string>(
+            "N", [&arguments](const std::string& n) { arguments.number = std::stoi(n); },
+            "The program, 1 to 4 (default: every one)")
+        ->type_name("INT")
+        ->check(CLI::IsMember(numbers));
+    command.footer(
+        "Exit codes: 0 done; 1 no such program is running (none of those asked), or one could "
+        "not be asked (said on stderr); 2 bad arguments.");
+    command.allow_extras();
 }
 
 ControlSurroundings ThisProcessControlSurroundings() {

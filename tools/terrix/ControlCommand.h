@@ -4,7 +4,6 @@
 // without it, every one that runs.
 
 #include <CLI/CLI.hpp>
-#include <optional>
 #include <ostream>
 #include <string>
 
@@ -16,16 +15,8 @@ struct ControlArguments {
     int number = 0;  // 0: every program
 };
 
-struct ControlCommands {
-    CLI::App* activate = nullptr;
-    CLI::App* deactivate = nullptr;
-    CLI::App* status = nullptr;
-    CLI::App* exit = nullptr;
-};
-
-ControlCommands AddControlCommands(CLI::App& app, ControlArguments& arguments);
-// The command chosen, if one of these was.
-std::optional<shell::ControlCommand> ChosenControl(const ControlCommands& commands);
+// Adds the options of one of the four to `command`, the tool's subcommand.
+void AddControlOptions(CLI::App& command, ControlArguments& arguments);
 
 // Where the programs are found: the value of XDG_RUNTIME_DIR (null when unset) and the
 // display (null when DISPLAY is unset).

@@ -1,92 +1,38 @@
 #include "tools/terrix/DataCommand.h"
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-
+#include "editors/PatternDataBuild.h"
 #include "editors/PatternFile.h"
+#include "editors/StreamProblem.h"
 #include "engine/core/PatternHelpers.h"
 #include "platform/base/CodePage.h"
 #include "platform/system/File.h"
 #include "tools/terrix/PatternFolder.h"
-#include "tools/terrix/PatternTextFormat.h"
-#include "tools/terrix/StreamProblem.h"
 
 namespace terrix::tool {
 namespace {
 
 constexpr int kExitBadArguments = 2;
-// The collections grow by this many slots when an item is added; no program adds any.
-constexpr int kCollectionDelta = 5;
 
 int Fail(std::ostream& err, const std::string& option, const std::string& what) {
     err << "terrix: " << option << ": " << what << '\n';
     return kExitBadArguments;
 }
 
-bool ReadText(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    text = contents.str();
-    return !in.bad();
-}
-
-// Writes one pattern file into the output directory; false after telling `err`.
-bool WriteCollection(const editors::StreamTypeRegistry& types, std::string_view name,
-                     const editors::ItemCollection& items, const DataArguments& arguments,
-                     std::ostream& err) {
-    StreamProblem problem;
-    const editors::StreamErrorReporter record = problem.Recorder();
-    if (editors::WritePatternFile(types, name, items, record, arguments.output)) {
-        return true;
-    }
-    Fail(err, "--output",
-         "cannot write " + arguments.output + "/" + std::string(name) + ": " + Describe(problem));
-    return false;
-}
-
 int RunBuild(const DataArguments& arguments, std::ostream& err) {
-    std::string text;
-    std::string problem;
-    std::vector<ProfileSource> profiles;
-    if (!ReadText(arguments.profiles, text)) {
-        return Fail(err, "--profiles", "cannot read '" + arguments.profiles + "'");
+    const auto problem =
+        editors::BuildPatternFiles(arguments.profiles, arguments.strata, arguments.output);
+    if (!problem) {
+        return 0;
     }
-    if (!ParseProfiles(text, profiles, problem)) {
-        return Fail(err, "--profiles", arguments.profiles + " " + problem);
+    switch (problem->place) {
+        case editors::PatternDataPlace::Profiles:
+            return Fail(err, "--profiles", problem->what);
+        case editors::PatternDataPlace::Strata:
+            return Fail(err, "--strata", problem->what);
+        case editors::PatternDataPlace::Output:
+            break;
     }
-    std::vector<StrataSource> strata;
-    if (!ReadText(arguments.strata, text)) {
-        return Fail(err, "--strata", "cannot read '" + arguments.strata + "'");
-    }
-    if (!ParseStrata(text, strata, problem)) {
-        return Fail(err, "--strata", arguments.strata + " " + problem);
-    }
-    if (profiles.size() > editors::ItemCollection::kMaxCapacity ||
-        strata.size() > editors::ItemCollection::kMaxCapacity) {
-        return Fail(err, profiles.size() > strata.size() ? "--profiles" : "--strata",
-                    "a pattern file holds at most 16380 items");
-    }
-
-    editors::StreamTypeRegistry types;
-    editors::RegisterPatternTypes(types);
-    editors::ItemCollection profileItems(static_cast<int>(profiles.size()), kCollectionDelta);
-    for (const ProfileSource& p : profiles) {
-        profileItems.Add(std::make_unique<editors::ProfileItem>(p.id, p.record));
-    }
-    editors::ItemCollection strataItems(static_cast<int>(strata.size()), kCollectionDelta);
-    for (const StrataSource& s : strata) {
-        strataItems.Add(std::make_unique<editors::StrataItem>(s.id, s.record));
-    }
-    if (!WriteCollection(types, editors::kProfileFileName, profileItems, arguments, err) ||
-        !WriteCollection(types, editors::kStrataFileName, strataItems, arguments, err)) {
-        return kExitBadArguments;
-    }
-    return 0;
+    return Fail(err, "--output", problem->what);
 }
 
 std::string Padded(const std::string& text, std::size_t width) {
@@ -154,7 +100,7 @@ int RunList(const DataArguments& arguments, std::ostream& out, std::ostream& err
     }
     editors::StreamTypeRegistry types;
     editors::RegisterPatternTypes(types);
-    StreamProblem problem;
+    editors::StreamProblem problem;
     const editors::StreamErrorReporter record = problem.Recorder();
     const editors::ItemCollection items =
         editors::ReadPatternFile(types, ansi.bytes, record, directory);
@@ -170,10 +116,9 @@ int RunList(const DataArguments& arguments, std::ostream& out, std::ostream& err
 
 }  // namespace
 
-DataCommands AddDataCommands(CLI::App& app, DataArguments& arguments) {
+DataCommands AddDataCommands(CLI::App& data, DataArguments& arguments) {
     DataCommands commands;
-    commands.data = app.add_subcommand(
-        "data", "Build the pattern files profcoll.dat and stracoll.dat, or list one.");
+    commands.data = &data;
     commands.data->require_subcommand(1);
     commands.build = commands.data->add_subcommand(
         "build", "Write DIR/profcoll.dat and DIR/stracoll.dat from their readable sources.");

@@ -21,8 +21,8 @@ struct DataCommands {
     CLI::App* list = nullptr;
 };
 
-// Adds `data build` and `data list` and their options to the tool.
-DataCommands AddDataCommands(CLI::App& app, DataArguments& arguments);
+// Adds `build` and `list` and their options to `data`, the tool's subcommand.
+DataCommands AddDataCommands(CLI::App& data, DataArguments& arguments);
 // Runs whichever of the two was chosen. A problem is one line on `err` and exit code 2.
 int RunData(const DataCommands& commands, const DataArguments& arguments, std::ostream& out,
             std::ostream& err);

@@ -16,7 +16,8 @@ struct DesktopFileArguments {
     std::string exec;  // the command a menu entry starts; empty: the program's file name
 };
 
-CLI::App* AddDesktopFileCommand(CLI::App& app, DesktopFileArguments& arguments);
+// Adds the command's options to `command`, the tool's subcommand.
+void AddDesktopFileOptions(CLI::App& command, DesktopFileArguments& arguments);
 int RunDesktopFile(const DesktopFileArguments& arguments, std::ostream& out);
 
 }  // namespace terrix::tool

@@ -34,16 +34,6 @@ void AddDialogOptions(CLI::App& command, DialogArguments& a) {
         ->check(CLI::Range(48, 480));
 }
 
-CLI::App* AddDialogCommand(CLI::App& app, DialogArguments& arguments) {
-    CLI::App* command = app.add_subcommand(
-        "dialog",
-        "Open one of a program's dialogs on a screen of its own, as the program would, and "
-        "write its picture as a PNG file once the preview has drawn.");
-    AddDialogOptions(*command, arguments);
-    command->allow_extras();
-    return command;
-}
-
 std::string DialogProblem(const DialogArguments& a) {
     const shell::ProgramDescriptor& program = *a.program.descriptor;
     const bool has = a.name == "patterns"  ? program.patternsDialog != nullptr

@@ -26,8 +26,6 @@ struct DialogArguments {
 // Adds the command's options to `command`: the tool's subcommand, or the whole of
 // terrix-dialog.
 void AddDialogOptions(CLI::App& command, DialogArguments& arguments);
-// Adds the command and its options to the tool.
-CLI::App* AddDialogCommand(CLI::App& app, DialogArguments& arguments);
 // Checks what the parser cannot: a program without the dialog asked for. Empty when fine.
 std::string DialogProblem(const DialogArguments& arguments);
 // The options that hand `arguments` on to terrix-dialog.

@@ -24,16 +24,6 @@ void AddIdleOptions(CLI::App& command, IdleArguments& arguments) {
         ->check(CountValidator(kMostLines));
 }
 
-CLI::App* AddIdleCommand(CLI::App& app, IdleArguments& arguments) {
-    CLI::App* command = app.add_subcommand(
-        "idle",
-        "Show every second how long no key, button or pointer input has reached the "
-        "display, and when another program asks it or the session bus not to blank and who "
-        "(needs a display)");
-    AddIdleOptions(*command, arguments);
-    return command;
-}
-
 std::vector<std::string> IdleProgramArguments(const IdleArguments& arguments) {
     std::vector<std::string> options;
     if (!arguments.source.empty()) {

@@ -19,8 +19,6 @@ struct IdleArguments {
 // Adds the command's options to `command`: the tool's subcommand, or the whole of
 // terrix-idle.
 void AddIdleOptions(CLI::App& command, IdleArguments& arguments);
-// Adds the command and its options to the tool.
-CLI::App* AddIdleCommand(CLI::App& app, IdleArguments& arguments);
 // The options that hand `arguments` on to terrix-idle.
 std::vector<std::string> IdleProgramArguments(const IdleArguments& arguments);
 // Becomes terrix-idle with these arguments. Returns only when that program cannot be run:

@@ -6,13 +6,13 @@
 #include "editors/PatternFile.h"
 #include "editors/ProfileItem.h"
 #include "editors/StrataItem.h"
+#include "editors/StreamProblem.h"
 #include "engine/core/ColourRamp.h"
 #include "platform/system/PngFile.h"
 #include "shell/BlankPattern.h"
 #include "tools/terrix/ConfigCommand.h"
 #include "tools/terrix/PatternFolder.h"
 #include "tools/terrix/PatternRender.h"
-#include "tools/terrix/StreamProblem.h"
 
 namespace terrix::tool {
 namespace {
@@ -111,7 +111,7 @@ void ReadItems(const std::string& directory, std::string_view name, editors::Ite
                std::string& problem) {
     editors::StreamTypeRegistry types;
     editors::RegisterPatternTypes(types);
-    StreamProblem stream;
+    editors::StreamProblem stream;
     items = editors::ReadPatternFile(types, name, stream.Recorder(), directory);
     if (stream.code != 0) {
         problem = PathIn(directory, name) + ": " + Describe(stream);
@@ -120,11 +120,8 @@ void ReadItems(const std::string& directory, std::string_view name, editors::Ite
 
 }  // namespace
 
-CLI::App* AddRenderCommand(CLI::App& app, RenderArguments& a, const CLI::Validator& seedTransform) {
-    CLI::App* c = app.add_subcommand(
-        "render",
-        "Draw one pattern with the programs' renderer and write the picture after the draw "
-        "pass of a scan as a PNG file.");
+void AddRenderOptions(CLI::App& command, RenderArguments& a, const CLI::Validator& seedTransform) {
+    CLI::App* c = &command;
     AddProgramOption(*c, a.program,
                      "1: profiles and a colour scheme, 2: profiles and a colour ramp, 3: the "
                      "growing field, 4: the wave field");
@@ -155,7 +152,6 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderArguments& a, const CLI::Validat
                   "Draw the current pattern with the options that this configuration file "
                   "(terrix1.ini to terrix4.ini) holds, as blanking shows them");
     c->allow_extras();
-    return c;
 }
 
 std::string RenderProblem(const RenderArguments& a, const CLI::App& command) {

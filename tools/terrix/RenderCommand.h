@@ -28,9 +28,9 @@ struct RenderArguments {
     std::string output;
 };
 
-// Adds the command and its options to the tool.
-CLI::App* AddRenderCommand(CLI::App& app, RenderArguments& arguments,
-                           const CLI::Validator& seedTransform);
+// Adds the command's options to `command`, the tool's subcommand.
+void AddRenderOptions(CLI::App& command, RenderArguments& arguments,
+                      const CLI::Validator& seedTransform);
 // Checks what the parser cannot: the options each program needs and refuses.
 std::string RenderProblem(const RenderArguments& arguments, const CLI::App& command);
 // Reads the data files, draws and writes the picture. Problems with the data or the output

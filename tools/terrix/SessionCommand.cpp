@@ -120,17 +120,6 @@ void AddSessionOptions(CLI::App& command, SessionArguments& a) {
     command.footer(ScriptHelp());
 }
 
-CLI::App* AddSessionCommand(CLI::App& app, SessionArguments& arguments) {
-    CLI::App* command = app.add_subcommand(
-        "session",
-        "Run a program on a screen of its own while a script acts as its user on a virtual "
-        "clock; print every message box it shows and every blanking, and exit with its exit "
-        "code.");
-    AddSessionOptions(*command, arguments);
-    command->allow_extras();
-    return command;
-}
-
 std::vector<std::string> SessionProgramArguments(const SessionArguments& a) {
     std::vector<std::string> options = {
         "--program", std::to_string(a.program.number),

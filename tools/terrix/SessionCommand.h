@@ -26,8 +26,6 @@ struct SessionArguments {
 // Adds the command's options and the script's description to `command`: the tool's
 // subcommand, or the whole of terrix-session.
 void AddSessionOptions(CLI::App& command, SessionArguments& arguments);
-// Adds the command and its options to the tool.
-CLI::App* AddSessionCommand(CLI::App& app, SessionArguments& arguments);
 // The options that hand `arguments` on to terrix-session.
 std::vector<std::string> SessionProgramArguments(const SessionArguments& arguments);
 // Becomes terrix-session with these arguments. Returns only when that program cannot be run:

@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/ProgramArguments.h"
@@ -116,6 +117,39 @@ TEST(TerrixArguments, HelpAllDescribesEveryCommandsOptions) {
     for (const char* text : {"\nseed\n", "\nrender\n", "--scans", "\ndesktop-file\n", "--kind",
                              "\nsession\n", "--timer-limit", "\nidle\n", "--source"}) {
         EXPECT_THAT(all.out, HasSubstr(text));
+    }
+}
+
+// The commands come from one table: each is listed once, in the table's order, with its line,
+// and answers its own --help with that line and its usage.
+TEST(TerrixArguments, HelpListsEveryCommandOnceAndEachAnswersItsHelp) {
+    const Result top = Terrix({"--help"});
+    ASSERT_EQ(top.code, 0) << top.err;
+    std::vector<std::pair<std::string, std::string>> listed;  // name, description
+    bool inList = false;
+    for (const std::string& line : Lines(top.out)) {
+        if (line == "Subcommands:") {
+            inList = true;
+        } else if (inList && line.size() > 30 && line.rfind("  ", 0) == 0) {
+            const std::size_t end = line.find(' ', 2);
+            listed.emplace_back(line.substr(2, end - 2), line.substr(30));
+        }
+    }
+    std::vector<std::string> names;
+    for (const auto& [name, description] : listed) {
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"seed", "grid", "render", "data", "config", "idle",
+                                               "dialog", "session", "desktop-file", "autostart",
+                                               "activate", "deactivate", "status", "exit"}));
+    for (const auto& [name, description] : listed) {
+        SCOPED_TRACE(name);
+        const Result help = Terrix({name, "--help"});
+        EXPECT_EQ(help.code, 0) << help.err;
+        const std::vector<std::string> lines = Lines(help.out);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[0], description);
+        EXPECT_THAT(lines[1], StartsWith("Usage: terrix " + name + " "));
     }
 }
 

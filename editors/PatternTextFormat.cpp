@@ -1,4 +1,4 @@
-#include "tools/terrix/PatternTextFormat.h"
+#include "editors/PatternTextFormat.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 
 #include "engine/core/PatternHelpers.h"
 
-namespace terrix::tool {
+namespace terrix::editors {
 namespace {
 
 struct Token {
@@ -339,4 +339,4 @@ bool ParseStrata(std::string_view text, std::vector<StrataSource>& out, std::str
     return true;
 }
 
-}  // namespace terrix::tool
+}  // namespace terrix::editors

@@ -1,18 +1,18 @@
 #pragma once
-// The first error of a pattern file's stream, as the tool tells it to a user.
+// The first error of a pattern file's stream, as the tools tell it to a user.
 
 #include <string>
 
 #include "editors/ObjectStream.h"
 
-namespace terrix::tool {
+namespace terrix::editors {
 
 struct StreamProblem {
     int code = 0;
     int info = 0;
 
     // A reporter for ReadPatternFile and WritePatternFile that records into this.
-    editors::StreamErrorReporter Recorder() {
+    StreamErrorReporter Recorder() {
         return [this](int c, int i) {
             code = c;
             info = i;
@@ -24,4 +24,4 @@ struct StreamProblem {
 // an item with values outside the pattern data (item 12)".
 std::string Describe(const StreamProblem& problem);
 
-}  // namespace terrix::tool
+}  // namespace terrix::editors

@@ -9,7 +9,7 @@
 
 #include "engine/core/PatternRecords.h"
 
-namespace terrix::tool {
+namespace terrix::editors {
 
 struct ProfileSource {
     std::int16_t id = 0;
@@ -26,4 +26,4 @@ struct StrataSource {
 bool ParseProfiles(std::string_view text, std::vector<ProfileSource>& out, std::string& problem);
 bool ParseStrata(std::string_view text, std::vector<StrataSource>& out, std::string& problem);
 
-}  // namespace terrix::tool
+}  // namespace terrix::editors

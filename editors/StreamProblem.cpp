@@ -1,13 +1,13 @@
-#include "tools/terrix/StreamProblem.h"
+#include "editors/StreamProblem.h"
 
 #include "platform/system/File.h"
 
-namespace terrix::tool {
+namespace terrix::editors {
 
 std::string Describe(const StreamProblem& p) {
     const std::string number = std::to_string(p.info);
     switch (p.code) {
-        case editors::kStreamOpenError:
+        case kStreamOpenError:
             switch (p.info) {
                 case platform::kFileNotFound:
                     return "the file is missing";
@@ -19,24 +19,24 @@ std::string Describe(const StreamProblem& p) {
                     return "the file cannot be opened: " +
                            std::string(platform::DescribeFileError(p.info));
             }
-        case editors::kStreamAccessError:
+        case kStreamAccessError:
             return "the system refused a read or a write: " +
                    std::string(platform::DescribeFileError(p.info));
-        case editors::kStreamUnregisteredType:
-        case editors::kStreamUnregisteredKind:
-        case editors::kStreamWrongKind:
-            return std::string(editors::DescribeStreamError(p.code)) + " (type " + number + ")";
-        case editors::kStreamBadCount:
-            return std::string(editors::DescribeStreamError(p.code)) + " (count " + number + ")";
-        case editors::kStreamOutOfModel:
-            return std::string(editors::DescribeStreamError(p.code)) + " (item " + number + ")";
-        case editors::kStreamReadError:
-        case editors::kStreamWriteError:
-            return std::string(editors::DescribeStreamError(p.code));
+        case kStreamUnregisteredType:
+        case kStreamUnregisteredKind:
+        case kStreamWrongKind:
+            return std::string(DescribeStreamError(p.code)) + " (type " + number + ")";
+        case kStreamBadCount:
+            return std::string(DescribeStreamError(p.code)) + " (count " + number + ")";
+        case kStreamOutOfModel:
+            return std::string(DescribeStreamError(p.code)) + " (item " + number + ")";
+        case kStreamReadError:
+        case kStreamWriteError:
+            return std::string(DescribeStreamError(p.code));
         default:
             return "the file cannot be read (stream error " + std::to_string(p.code) + ", info " +
                    number + ")";
     }
 }
 
-}  // namespace terrix::tool
+}  // namespace terrix::editors
