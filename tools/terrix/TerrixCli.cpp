@@ -4,9 +4,9 @@
 #include <ostream>
 #include <string>
 
-#include "generators/RandomSource.h"
-#include "generators/SeededField.h"
-#include "generators/WaveField.h"
+#include "engine/generators/RandomSource.h"
+#include "engine/generators/SeededField.h"
+#include "engine/generators/WaveField.h"
 #include "platform/base/CodePage.h"
 #include "platform/system/Console.h"
 #include "shell/ProgramArguments.h"

@@ -1,4 +1,4 @@
-#include "generators/SeededField.h"
+#include "engine/generators/SeededField.h"
 
 #include <algorithm>
 #include <array>

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "engine/core/PatternRecords.h"
-#include "generators/RandomSource.h"
-#include "generators/SeedText.h"
+#include "engine/generators/RandomSource.h"
+#include "engine/generators/SeedText.h"
 
 namespace terrix {
 

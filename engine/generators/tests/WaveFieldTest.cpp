@@ -1,10 +1,10 @@
-#include "generators/WaveField.h"
+#include "engine/generators/WaveField.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "generators/SeededField.h"
+#include "engine/generators/SeededField.h"
 
 namespace terrix {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "engine/core/PatternRecords.h"
 #include "engine/core/Real6.h"
-#include "generators/RandomSource.h"
-#include "generators/SeedText.h"
+#include "engine/generators/RandomSource.h"
+#include "engine/generators/SeedText.h"
 
 namespace terrix {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/Real6.h"
-#include "generators/SeedText.h"
+#include "engine/generators/SeedText.h"
 
 namespace terrix {
 

@@ -1,4 +1,4 @@
-#include "generators/SeedText.h"
+#include "engine/generators/SeedText.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "generators/RandomSource.h"
+#include "engine/generators/RandomSource.h"
 
 #include <gtest/gtest.h>
 

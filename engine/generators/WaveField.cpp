@@ -1,10 +1,10 @@
-#include "generators/WaveField.h"
+#include "engine/generators/WaveField.h"
 
 #include <array>
 #include <cmath>
 
 #include "engine/core/PatternHelpers.h"
-#include "generators/SeededField.h"
+#include "engine/generators/SeededField.h"
 
 namespace terrix {
 
