@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/system/File.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/WithoutRoot.h"

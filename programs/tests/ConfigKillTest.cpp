@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/system/File.h"
 #include "platform/testing/ScratchFolder.h"
 #include "programs/Programs.h"

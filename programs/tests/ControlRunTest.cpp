@@ -18,8 +18,8 @@
 #include <string>
 
 #include "idlehook/IdleHook.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/fonts/TtfFontSource.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "platform/system/ControlPlace.h"
 #include "platform/system/InstanceLock.h"
 #include "platform/testing/ScratchFolder.h"

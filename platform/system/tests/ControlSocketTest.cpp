@@ -19,7 +19,7 @@
 #include <functional>
 #include <thread>
 
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/system/ControlClient.h"
 #include "platform/system/ControlPlace.h"
 #include "platform/testing/ScratchFolder.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/system/InstanceLock.h"
 #include "platform/system/WindowSystem.h"
 #include "platform/testing/ChildProcess.h"

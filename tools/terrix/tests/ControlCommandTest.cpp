@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/system/ControlPlace.h"
 #include "platform/system/ControlSocket.h"
 #include "platform/testing/ScratchFolder.h"
