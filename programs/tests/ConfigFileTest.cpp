@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "platform/backends/headless/HeadlessBackend.h"
-#include "platform/system/File.h"
+#include "platform/os/File.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/WithoutRoot.h"
 #include "programs/Programs.h"

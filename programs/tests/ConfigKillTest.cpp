@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "platform/backends/headless/HeadlessBackend.h"
-#include "platform/system/File.h"
+#include "platform/os/File.h"
 #include "platform/testing/ScratchFolder.h"
 #include "programs/Programs.h"
 #include "shell/ConfigCodec.h"

@@ -7,7 +7,7 @@
 #include "editors/PatternFile.h"
 #include "engine/core/PatternHelpers.h"
 #include "platform/base/CodePage.h"
-#include "platform/system/File.h"
+#include "platform/os/File.h"
 #include "tools/terrix/PatternFolder.h"
 #include "tools/terrix/PatternTextFormat.h"
 #include "tools/terrix/StreamProblem.h"

@@ -1,6 +1,6 @@
 #include "tools/terrix/StreamProblem.h"
 
-#include "platform/system/File.h"
+#include "platform/os/File.h"
 
 namespace terrix::tool {
 

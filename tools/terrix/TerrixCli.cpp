@@ -8,7 +8,7 @@
 #include "engine/generators/SeededField.h"
 #include "engine/generators/WaveField.h"
 #include "platform/base/CodePage.h"
-#include "platform/system/Console.h"
+#include "platform/os/Console.h"
 #include "shell/ProgramArguments.h"
 #include "tools/terrix/AutostartCommand.h"
 #include "tools/terrix/ConfigCommand.h"

@@ -12,7 +12,7 @@
 
 #include "platform/backends/x11/IconRow.h"
 #include "platform/backends/x11/SystemClock.h"
-#include "platform/system/Environment.h"
+#include "platform/os/Environment.h"
 
 namespace terrix::platform {
 namespace {

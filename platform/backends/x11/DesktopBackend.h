@@ -21,8 +21,8 @@
 #include "platform/backends/x11/ScreenCapture.h"
 #include "platform/backends/x11/TopLevelWindows.h"
 #include "platform/backends/x11/WindowManagerSide.h"
+#include "platform/os/SessionSignals.h"
 #include "platform/system/Backend.h"
-#include "platform/system/SessionSignals.h"
 
 namespace terrix::platform {
 

@@ -20,8 +20,8 @@
 #include <thread>
 
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/os/ControlPlace.h"
 #include "platform/system/ControlClient.h"
-#include "platform/system/ControlPlace.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/WithoutRoot.h"
 

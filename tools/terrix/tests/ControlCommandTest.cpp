@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "platform/backends/headless/HeadlessBackend.h"
-#include "platform/system/ControlPlace.h"
+#include "platform/os/ControlPlace.h"
 #include "platform/system/ControlSocket.h"
 #include "platform/testing/ScratchFolder.h"
 #include "tools/terrix/tests/RunTerrix.h"

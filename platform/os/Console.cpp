@@ -1,4 +1,4 @@
-#include "platform/system/Console.h"
+#include "platform/os/Console.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "platform/system/Process.h"
+#include "platform/os/Process.h"
 
 #include <signal.h>
 #include <unistd.h>

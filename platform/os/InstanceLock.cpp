@@ -1,4 +1,4 @@
-#include "platform/system/InstanceLock.h"
+#include "platform/os/InstanceLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/system/HostWrite.h"
+#include "platform/os/HostWrite.h"
 
 namespace terrix::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/system/File.h"
+#include "platform/os/File.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-#include "platform/system/PathFacts.h"
+#include "platform/os/PathFacts.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/system/File.h"
+#include "platform/os/File.h"
 
 namespace terrix::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/system/File.h"
+#include "platform/os/File.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,8 +12,8 @@
 #include <cstdlib>
 
 #include "platform/base/CodePage.h"
-#include "platform/system/HostWrite.h"
-#include "platform/system/OwnFolder.h"
+#include "platform/os/HostWrite.h"
+#include "platform/os/OwnFolder.h"
 
 namespace terrix::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/system/OwnFolder.h"
+#include "platform/os/OwnFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/system/Process.h"
+#include "platform/os/Process.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/backends/headless/HeadlessBackend.h"
-#include "platform/system/InstanceLock.h"
+#include "platform/os/InstanceLock.h"
 #include "platform/system/WindowSystem.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/ScratchFolder.h"

@@ -1,4 +1,4 @@
-#include "platform/system/ControlPlace.h"
+#include "platform/os/ControlPlace.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/system/InstanceLock.h"
-#include "platform/system/OwnFolder.h"
+#include "platform/os/InstanceLock.h"
+#include "platform/os/OwnFolder.h"
 
 namespace terrix::platform {
 namespace {

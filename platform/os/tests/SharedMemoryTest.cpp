@@ -1,4 +1,4 @@
-#include "platform/system/SharedMemory.h"
+#include "platform/os/SharedMemory.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

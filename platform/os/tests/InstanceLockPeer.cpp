@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/system/InstanceLock.h"
+#include "platform/os/InstanceLock.h"
 
 using terrix::platform::InstanceLock;
 

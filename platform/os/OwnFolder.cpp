@@ -1,4 +1,4 @@
-#include "platform/system/OwnFolder.h"
+#include "platform/os/OwnFolder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

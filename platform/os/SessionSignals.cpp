@@ -1,4 +1,4 @@
-#include "platform/system/SessionSignals.h"
+#include "platform/os/SessionSignals.h"
 
 #include <fcntl.h>
 #include <signal.h>

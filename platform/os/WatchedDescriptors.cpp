@@ -1,4 +1,4 @@
-#include "platform/system/WatchedDescriptors.h"
+#include "platform/os/WatchedDescriptors.h"
 
 #include <poll.h>
 

@@ -1,4 +1,4 @@
-#include "platform/system/PathFacts.h"
+#include "platform/os/PathFacts.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

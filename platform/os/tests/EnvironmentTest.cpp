@@ -1,4 +1,4 @@
-#include "platform/system/Environment.h"
+#include "platform/os/Environment.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/system/SharedMemory.h"
+#include "platform/os/SharedMemory.h"
 
 #include <fcntl.h>
 #include <setjmp.h>
@@ -16,7 +16,7 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/system/HostWrite.h"
+#include "platform/os/HostWrite.h"
 
 namespace terrix::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/system/ProgramBeside.h"
+#include "platform/os/ProgramBeside.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
