@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "bench/RatioReporter.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/classlib/Application.h"
 #include "platform/classlib/Window.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/fonts/TtfFontSource.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "platform/testing/QueueDrain.h"
 #include "tools/dialog-demo/DemoDialog.h"
 

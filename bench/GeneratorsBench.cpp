@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "bench/RatioReporter.h"
-#include "generators/SeededField.h"
-#include "generators/WaveField.h"
+#include "engine/generators/SeededField.h"
+#include "engine/generators/WaveField.h"
 
 namespace terrix {
 namespace {

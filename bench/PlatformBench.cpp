@@ -6,8 +6,8 @@
 #include <array>
 
 #include "bench/RatioReporter.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/classlib/PlainWindow.h"
-#include "platform/headless/HeadlessBackend.h"
 
 namespace terrix {
 namespace {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "engine/render/ProfileStrataRenderer.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/classlib/PlainWindow.h"
 #include "platform/gdi/Png.h"
-#include "platform/headless/HeadlessBackend.h"
 
 namespace terrix {
 namespace {

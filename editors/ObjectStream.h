@@ -12,7 +12,7 @@
 
 #include "editors/StreamTypeRegistry.h"
 #include "editors/Streamable.h"
-#include "platform/system/File.h"
+#include "platform/os/File.h"
 
 namespace terrix::editors {
 

@@ -7,8 +7,8 @@
 #include <type_traits>
 
 #include "editors/FixedText.h"
-#include "generators/SeedText.h"
-#include "generators/WaveField.h"
+#include "engine/generators/SeedText.h"
+#include "engine/generators/WaveField.h"
 
 namespace terrix::editors {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <type_traits>
 
-#include "platform/system/Process.h"
+#include "platform/os/Process.h"
 
 namespace terrix::idlehook {
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/system/SharedMemory.h"
+#include "platform/os/SharedMemory.h"
 
 namespace terrix::idlehook {
 

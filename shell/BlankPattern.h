@@ -3,8 +3,8 @@
 // is prepared with. The blank window draws it, and so does `terrix render --config`.
 
 #include "engine/core/PatternRecords.h"
-#include "generators/SeedText.h"
-#include "generators/WaveField.h"
+#include "engine/generators/SeedText.h"
+#include "engine/generators/WaveField.h"
 #include "shell/PatternForm.h"
 #include "shell/ProgramConfig.h"
 

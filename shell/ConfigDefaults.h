@@ -7,7 +7,7 @@
 
 #include "engine/core/PatternRecords.h"
 #include "engine/core/Settings.h"
-#include "generators/SeedText.h"
+#include "engine/generators/SeedText.h"
 #include "shell/ProgramConfig.h"
 
 namespace terrix::shell {

@@ -6,8 +6,8 @@
 
 #include "editors/ProgramStrings.h"
 #include "platform/base/CodePage.h"
-#include "platform/system/Environment.h"
-#include "platform/system/PathFacts.h"
+#include "platform/os/Environment.h"
+#include "platform/os/PathFacts.h"
 #include "shell/ConfigCodec.h"
 
 namespace terrix::shell {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/system/File.h"
+#include "platform/os/File.h"
 #include "platform/system/WindowSystem.h"
 #include "shell/ProgramConfig.h"
 #include "shell/ProgramDescriptor.h"

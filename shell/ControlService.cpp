@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "idlehook/IdleHook.h"
-#include "platform/system/ControlPlace.h"
-#include "platform/system/Process.h"
+#include "platform/os/ControlPlace.h"
+#include "platform/os/Process.h"
 #include "shell/MainWnd.h"
 
 namespace terrix::shell {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/desktop/DesktopBackend.h"
-#include "platform/desktop/WindowScreenBackend.h"
+#include "platform/backends/x11/DesktopBackend.h"
+#include "platform/backends/x11/WindowScreenBackend.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/fonts/FontconfigFontSource.h"
 #include "shell/FindProgramPlaces.h"

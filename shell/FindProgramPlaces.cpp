@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "editors/PatternFile.h"
-#include "platform/system/Environment.h"
-#include "platform/system/File.h"
-#include "platform/system/OwnFolder.h"
-#include "platform/system/PathFacts.h"
-#include "platform/system/ProgramBeside.h"
+#include "platform/os/Environment.h"
+#include "platform/os/File.h"
+#include "platform/os/OwnFolder.h"
+#include "platform/os/PathFacts.h"
+#include "platform/os/ProgramBeside.h"
 #include "shell/ConfigFile.h"
 
 namespace terrix::shell {

@@ -7,7 +7,7 @@
 #include "editors/PatternList.h"
 #include "engine/core/PatternRecords.h"
 #include "engine/core/Settings.h"
-#include "generators/SeedText.h"
+#include "engine/generators/SeedText.h"
 
 namespace terrix::shell {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
-#include "generators/RandomSource.h"
-#include "generators/WaveField.h"
+#include "engine/generators/RandomSource.h"
+#include "engine/generators/WaveField.h"
 #include "platform/system/Backend.h"
 #include "shell/ProgramConfig.h"
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/classlib/Application.h"
-#include "platform/system/File.h"
+#include "platform/os/File.h"
 #include "shell/ConfigFile.h"
 #include "shell/FirstStartPattern.h"
 #include "shell/HackDrawing.h"

@@ -15,8 +15,8 @@
 #include "engine/core/PatternHelpers.h"
 #include "engine/render/ProfileStrataRenderer.h"
 #include "engine/render/tests/ShadingReference.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/classlib/PlainWindow.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "platform/testing/ScratchFolder.h"
 
 namespace terrix::editors {

@@ -17,10 +17,10 @@
 #include "editors/dialogs/PreviewDialog.h"
 #include "engine/core/PatternRecords.h"
 #include "engine/core/Settings.h"
+#include "engine/generators/RandomSource.h"
+#include "engine/generators/SeedText.h"
+#include "engine/generators/WaveField.h"
 #include "engine/render/GridStrataRenderer.h"
-#include "generators/RandomSource.h"
-#include "generators/SeedText.h"
-#include "generators/WaveField.h"
 #include "platform/system/StringTable.h"
 
 namespace terrix::editors {

@@ -15,8 +15,8 @@
 #include "editors/dialogs/PreviewDialog.h"
 #include "engine/core/PatternRecords.h"
 #include "engine/core/Settings.h"
+#include "engine/generators/RandomSource.h"
 #include "engine/render/ProfileStrataRenderer.h"
-#include "generators/RandomSource.h"
 #include "platform/system/StringTable.h"
 
 namespace terrix::editors {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editors/PatternFile.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 
 namespace terrix::editors {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "generators/SeededField.h"
+#include "engine/generators/SeededField.h"
 
 namespace terrix {
 

@@ -6,10 +6,10 @@
 
 #include <memory>
 
+#include "engine/generators/RandomSource.h"
+#include "engine/generators/SeedText.h"
+#include "engine/generators/WaveField.h"
 #include "engine/render/StrataRenderer.h"
-#include "generators/RandomSource.h"
-#include "generators/SeedText.h"
-#include "generators/WaveField.h"
 
 namespace terrix {
 

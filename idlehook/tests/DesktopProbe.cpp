@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "idlehook/IdleHook.h"
-#include "platform/desktop/DesktopBackend.h"
+#include "platform/backends/x11/DesktopBackend.h"
 #include "platform/system/WindowSystem.h"
 #include "platform/testing/ChildProcess.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "idlehook/IdleHook.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/system/WindowSystem.h"
 #include "platform/testing/QueueDrain.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "idlehook/IdleHook.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/system/WindowSystem.h"
 #include "platform/testing/QueueDrain.h"
 #include "platform/testing/ScratchSegment.h"

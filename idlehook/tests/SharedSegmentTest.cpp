@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/system/Process.h"
+#include "platform/os/Process.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/ScratchSegment.h"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "idlehook/SharedSegment.h"
-#include "platform/system/SharedMemory.h"
+#include "platform/os/SharedMemory.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/ScratchSegment.h"

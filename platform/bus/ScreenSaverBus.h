@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/WatchedDescriptors.h"
+#include "platform/os/WatchedDescriptors.h"
 
 struct sd_bus;
 struct sd_bus_slot;

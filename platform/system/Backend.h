@@ -12,7 +12,7 @@
 
 #include "platform/base/Types.h"
 #include "platform/gdi/Framebuffer.h"
-#include "platform/system/WatchedDescriptors.h"
+#include "platform/os/WatchedDescriptors.h"
 
 namespace terrix::platform {
 

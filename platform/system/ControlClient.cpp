@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "platform/system/ControlPlace.h"
+#include "platform/os/ControlPlace.h"
 #include "platform/system/ControlSocket.h"
 
 namespace terrix::platform {

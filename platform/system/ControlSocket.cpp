@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/system/ControlPlace.h"
+#include "platform/os/ControlPlace.h"
 
 namespace terrix::platform {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/system/PngFile.h"
 
-#include "platform/system/File.h"
+#include "platform/os/File.h"
 
 namespace terrix::platform {
 

@@ -14,8 +14,8 @@
 #include "platform/gdi/IconLook.h"
 #include "platform/gdi/Painter.h"
 #include "platform/gdi/StylePainter.h"
-#include "platform/system/Environment.h"
-#include "platform/system/InstanceLock.h"
+#include "platform/os/Environment.h"
+#include "platform/os/InstanceLock.h"
 #include "platform/system/Resources.h"
 
 namespace terrix::platform {

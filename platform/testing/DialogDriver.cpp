@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/backends/headless/ScriptTargets.h"
 #include "platform/base/CodePage.h"
-#include "platform/headless/ScriptTargets.h"
 
 namespace terrix::platform::testing {
 

@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/system/WindowSystem.h"
 #include "platform/testing/MessageRecorder.h"
 #include "platform/testing/QueueDrain.h"

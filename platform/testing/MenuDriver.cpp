@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/headless/ScriptTargets.h"
+#include "platform/backends/headless/ScriptTargets.h"
 
 namespace terrix::platform::testing {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/base/Types.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "platform/system/WindowSystem.h"
 
 namespace terrix::platform::testing {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/system/SharedMemory.h"
+#include "platform/os/SharedMemory.h"
 
 namespace terrix::platform::testing {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/fonts/TtfFontSource.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/ScratchSegment.h"
 #include "programs/terrix2/Terrix2.h"

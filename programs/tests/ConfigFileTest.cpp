@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/headless/HeadlessBackend.h"
-#include "platform/system/File.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/os/File.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/WithoutRoot.h"
 #include "programs/Programs.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/headless/HeadlessBackend.h"
-#include "platform/system/File.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/os/File.h"
 #include "platform/testing/ScratchFolder.h"
 #include "programs/Programs.h"
 #include "shell/ConfigCodec.h"

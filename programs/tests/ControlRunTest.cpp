@@ -18,10 +18,10 @@
 #include <string>
 
 #include "idlehook/IdleHook.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/fonts/TtfFontSource.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "platform/system/ControlPlace.h"
-#include "platform/system/InstanceLock.h"
+#include "platform/os/ControlPlace.h"
+#include "platform/os/InstanceLock.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/ScratchSegment.h"
 #include "programs/terrix1/Terrix1.h"

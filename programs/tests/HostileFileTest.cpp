@@ -19,8 +19,8 @@
 
 #include "editors/PatternFile.h"
 #include "editors/StreamTypeRegistry.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/fonts/TtfFontSource.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "platform/testing/DialogDriver.h"
 #include "platform/testing/MenuDriver.h"
 #include "platform/testing/Sanitized.h"

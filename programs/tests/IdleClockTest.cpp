@@ -16,8 +16,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/fonts/TtfFontSource.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "platform/testing/Sanitized.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/ScratchSegment.h"

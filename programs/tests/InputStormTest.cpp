@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/backends/headless/ScriptTargets.h"
 #include "platform/fonts/TtfFontSource.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "platform/headless/ScriptTargets.h"
 #include "platform/testing/DialogDriver.h"
 #include "platform/testing/Sanitized.h"
 #include "platform/testing/ScratchFolder.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/fonts/TtfFontSource.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/PrivateSessionBus.h"
 #include "platform/testing/ScratchFolder.h"

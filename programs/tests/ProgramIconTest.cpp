@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/gdi/IconLook.h"
 #include "platform/gdi/Png.h"
 #include "platform/gdi/StylePainter.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "platform/system/Resources.h"
 #include "platform/system/WindowSystem.h"
 #include "platform/testing/BlockFont.h"

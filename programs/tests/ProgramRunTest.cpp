@@ -13,8 +13,8 @@
 
 #include "editors/dialogs/SelectPatternDlg.h"
 #include "idlehook/IdleHook.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/fonts/TtfFontSource.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "platform/testing/DialogDriver.h"
 #include "platform/testing/MenuDriver.h"
 #include "platform/testing/ScratchFolder.h"

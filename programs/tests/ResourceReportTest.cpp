@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/fonts/TtfFontSource.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/ScratchSegment.h"
 #include "programs/terrix1/Terrix1.h"

@@ -23,8 +23,8 @@
 #include <string>
 
 #include "editors/dialogs/PreviewDialog.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/fonts/TtfFontSource.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "platform/testing/DialogDriver.h"
 #include "platform/testing/Sanitized.h"
 #include "platform/testing/ScratchFolder.h"

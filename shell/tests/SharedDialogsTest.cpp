@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/classlib/Application.h"
 #include "platform/classlib/Window.h"
 #include "platform/controls/Controls.h"
 #include "platform/fonts/TtfFontSource.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "platform/system/PngFile.h"
 #include "platform/system/Resources.h"
 #include "platform/testing/DialogDriver.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/backends/x11/DesktopBackend.h"
 #include "platform/classlib/Application.h"
 #include "platform/classlib/Window.h"
-#include "platform/desktop/DesktopBackend.h"
 #include "platform/fonts/FontconfigFontSource.h"
 #include "tools/dialog-demo/DemoDialog.h"
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/backends/x11/DesktopBackend.h"
 #include "platform/classlib/MessagePump.h"
-#include "platform/desktop/DesktopBackend.h"
 #include "platform/system/WindowSystem.h"
 
 using namespace terrix::platform;

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/os/ControlPlace.h"
 #include "platform/system/ControlClient.h"
-#include "platform/system/ControlPlace.h"
 #include "programs/Programs.h"
 #include "shell/ProgramArguments.h"
 

@@ -5,7 +5,7 @@
 #include "editors/StreamProblem.h"
 #include "engine/core/PatternHelpers.h"
 #include "platform/base/CodePage.h"
-#include "platform/system/File.h"
+#include "platform/os/File.h"
 #include "tools/terrix/PatternFolder.h"
 
 namespace terrix::tool {

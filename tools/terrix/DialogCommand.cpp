@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "platform/system/ProgramBeside.h"
+#include "platform/os/ProgramBeside.h"
 #include "tools/terrix/PatternFolder.h"
 
 namespace terrix::tool {

@@ -7,11 +7,11 @@
 #include <optional>
 #include <variant>
 
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/classlib/Application.h"
 #include "platform/classlib/Window.h"
 #include "platform/controls/Controls.h"
 #include "platform/fonts/TtfFontSource.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "shell/AboutDlg.h"
 #include "shell/OptionsDlg.h"
 #include "shell/ProgramState.h"

@@ -1,6 +1,6 @@
 #include "tools/terrix/IdleCommand.h"
 
-#include "platform/system/ProgramBeside.h"
+#include "platform/os/ProgramBeside.h"
 #include "tools/terrix/CountValidator.h"
 
 namespace terrix::tool {

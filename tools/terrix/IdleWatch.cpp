@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "idlehook/IdleHook.h"
+#include "platform/backends/x11/DesktopBackend.h"
 #include "platform/bus/ScreenSaverBus.h"
-#include "platform/desktop/DesktopBackend.h"
 #include "platform/system/WindowSystem.h"
 #include "shell/BusHolds.h"
 

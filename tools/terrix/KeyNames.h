@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/base/Types.h"
-#include "platform/headless/HeadlessBackend.h"
 
 namespace terrix::tool {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/core/Settings.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/gdi/Framebuffer.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "platform/system/WindowSystem.h"
 #include "shell/BlankPattern.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/backends/headless/ScriptTargets.h"
 #include "platform/base/CodePage.h"
 #include "platform/controls/MenuPopup.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "platform/headless/ScriptTargets.h"
 
 namespace terrix::tool {
 namespace {

@@ -1,6 +1,6 @@
 #include "tools/terrix/SessionCommand.h"
 
-#include "platform/system/ProgramBeside.h"
+#include "platform/os/ProgramBeside.h"
 
 namespace terrix::tool {
 namespace {

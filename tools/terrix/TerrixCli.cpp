@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "generators/RandomSource.h"
-#include "generators/SeededField.h"
-#include "generators/WaveField.h"
+#include "engine/generators/RandomSource.h"
+#include "engine/generators/SeededField.h"
+#include "engine/generators/WaveField.h"
 #include "platform/base/CodePage.h"
-#include "platform/system/Console.h"
+#include "platform/os/Console.h"
 #include "shell/ProgramArguments.h"
 #include "tools/terrix/AutostartCommand.h"
 #include "tools/terrix/ConfigCommand.h"

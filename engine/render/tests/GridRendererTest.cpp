@@ -2,9 +2,9 @@
 
 #include <type_traits>
 
+#include "engine/generators/SeededField.h"
 #include "engine/render/GridStrataRenderer.h"
 #include "engine/render/tests/RendererFixture.h"
-#include "generators/SeededField.h"
 
 namespace terrix::testing {
 namespace {

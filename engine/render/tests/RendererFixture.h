@@ -10,7 +10,7 @@
 #include "engine/core/PatternRecords.h"
 #include "engine/core/Settings.h"
 #include "engine/core/tests/RecordBuilders.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/system/WindowSystem.h"
 #include "platform/testing/QueueDrain.h"
 

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/classlib/Application.h"
 #include "platform/classlib/MessagePump.h"
 #include "platform/classlib/PlainWindow.h"
 #include "platform/classlib/Window.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "platform/system/StringTable.h"
 #include "platform/testing/BlockFont.h"
 #include "platform/testing/QueueDrain.h"

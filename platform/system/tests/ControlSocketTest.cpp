@@ -19,9 +19,9 @@
 #include <functional>
 #include <thread>
 
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/os/ControlPlace.h"
 #include "platform/system/ControlClient.h"
-#include "platform/system/ControlPlace.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/WithoutRoot.h"
 

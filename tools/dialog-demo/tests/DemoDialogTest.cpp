@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/classlib/Application.h"
 #include "platform/classlib/Window.h"
 #include "platform/controls/Controls.h"
 #include "platform/dialogs/DialogTemplate.h"
 #include "platform/fonts/TtfFontSource.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "platform/system/PngFile.h"
 #include "platform/testing/DialogDriver.h"
 #include "platform/testing/ScratchFolder.h"

@@ -11,8 +11,8 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/headless/HeadlessBackend.h"
-#include "platform/system/ControlPlace.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/os/ControlPlace.h"
 #include "platform/system/ControlSocket.h"
 #include "platform/testing/ScratchFolder.h"
 #include "tools/terrix/tests/RunTerrix.h"

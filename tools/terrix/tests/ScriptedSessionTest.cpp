@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/fonts/TtfFontSource.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "platform/system/Environment.h"
+#include "platform/os/Environment.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/ScratchSegment.h"
 #include "programs/Programs.h"

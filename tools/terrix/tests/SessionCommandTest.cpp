@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/SharedMemory.h"
 #include "platform/system/PngFile.h"
-#include "platform/system/SharedMemory.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/ScratchFolder.h"
 #include "tools/terrix/ScriptedSession.h"
