@@ -12,6 +12,7 @@
 
 #include "editors/PatternDataBuild.h"
 #include "editors/PatternFile.h"
+#include "editors/tests/PatternTextSamples.h"
 #include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/ScratchFolder.h"
 
@@ -43,21 +44,8 @@ class PatternTextFormatTest : public ::testing::Test {
     StreamTypeRegistry types_;
 };
 
-const std::string kProfiles =
-    "# two profiles\n"
-    "profile 3 kind 0 \"small\"\n"
-    "  1 2 3   # a comment\n"
-    "profile 12 kind 2\n"
-    "  -5 7*3\n"
-    "  9\n";
-const std::string kStrata =
-    "strata 1 \"blend\"\n"
-    "  -2 0,0,0\n"
-    "  2 200,100,1\n"
-    "strata 7\n"
-    "  steps 2 stripes 50\n"
-    "  -3..-1 100,100,100\n"
-    "  0..2 201,0,0\n";
+const std::string kProfiles{editors::testing::kSampleProfiles};
+const std::string kStrata{editors::testing::kSampleStrata};
 
 TEST_F(PatternTextFormatTest, BuildWritesBothFilesFromTheSources) {
     const auto problem = Build(kProfiles, kStrata);

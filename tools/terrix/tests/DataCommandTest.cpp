@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/tests/PatternTextSamples.h"
 #include "platform/testing/ScratchFolder.h"
 #include "tools/terrix/tests/RunTerrix.h"
 
@@ -33,21 +34,8 @@ class DataCommandTest : public ::testing::Test {
     const std::filesystem::path& dir_ = scratch_.path();
 };
 
-const std::string kProfiles =
-    "# two profiles\n"
-    "profile 3 kind 0 \"small\"\n"
-    "  1 2 3   # a comment\n"
-    "profile 12 kind 2\n"
-    "  -5 7*3\n"
-    "  9\n";
-const std::string kStrata =
-    "strata 1 \"blend\"\n"
-    "  -2 0,0,0\n"
-    "  2 200,100,1\n"
-    "strata 7\n"
-    "  steps 2 stripes 50\n"
-    "  -3..-1 100,100,100\n"
-    "  0..2 201,0,0\n";
+const std::string kProfiles{editors::testing::kSampleProfiles};
+const std::string kStrata{editors::testing::kSampleStrata};
 
 TEST_F(DataCommandTest, ListPrintsOneLinePerItemUnderAHeader) {
     ASSERT_EQ(Build(kProfiles, kStrata).code, 0);
