@@ -46,5 +46,5 @@ run() {
     fi
 }
 
-run "pattern file reader" "$fuzz/editors/pattern_file_fuzz" "$TERRIX_ROOT/editors/fuzz/corpus/patterns"
+run "pattern file reader" "$fuzz/patterns/files/pattern_file_fuzz" "$TERRIX_ROOT/patterns/files/fuzz/corpus/patterns"
 run "configuration file readers" "$fuzz/programs/config_file_fuzz" "$TERRIX_ROOT/programs/fuzz/corpus/config"

@@ -46,8 +46,8 @@ if command -v clang++ >/dev/null 2>&1; then
         -DTERRIX_BUILD_TESTS=OFF -DTERRIX_BUILD_BENCHMARKS=OFF >/dev/null
     cmake --build "$fuzz" --target pattern_file_fuzz config_file_fuzz
 
-    fuzz "pattern file reader" "$fuzz/editors/pattern_file_fuzz" 20 \
-        "$TERRIX_ROOT/editors/fuzz/corpus/patterns"
+    fuzz "pattern file reader" "$fuzz/patterns/files/pattern_file_fuzz" 20 \
+        "$TERRIX_ROOT/patterns/files/fuzz/corpus/patterns"
     fuzz "configuration file readers" "$fuzz/programs/config_file_fuzz" 10 \
         "$TERRIX_ROOT/programs/fuzz/corpus/config"
 fi

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "editors/ProgramStrings.h"
+#include "patterns/files/ProgramStrings.h"
 #include "platform/base/CodePage.h"
 #include "platform/os/Environment.h"
 #include "platform/os/PathFacts.h"

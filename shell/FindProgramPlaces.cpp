@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "editors/PatternFile.h"
+#include "patterns/files/PatternFile.h"
 #include "platform/os/Environment.h"
 #include "platform/os/File.h"
 #include "platform/os/OwnFolder.h"

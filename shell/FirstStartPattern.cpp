@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "editors/PatternFile.h"
+#include "patterns/files/PatternFile.h"
 
 namespace terrix::shell {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "editors/dialogs/ValueEdits.h"
 #include "engine/core/Settings.h"
+#include "patterns/dialogs/ValueEdits.h"
 #include "platform/classlib/Dialog.h"
 #include "platform/system/StringTable.h"
 

@@ -4,9 +4,9 @@
 #include <cassert>
 #include <string_view>
 
-#include "editors/PatternFile.h"
-#include "editors/dialogs/DialogText.h"
-#include "editors/dialogs/SelectColoursDlg.h"
+#include "patterns/dialogs/DialogText.h"
+#include "patterns/dialogs/SelectColoursDlg.h"
+#include "patterns/files/PatternFile.h"
 
 namespace terrix::shell {
 namespace {

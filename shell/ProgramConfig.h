@@ -4,10 +4,10 @@
 
 #include <variant>
 
-#include "editors/PatternList.h"
 #include "engine/core/PatternRecords.h"
 #include "engine/core/Settings.h"
 #include "engine/generators/SeedText.h"
+#include "patterns/files/PatternList.h"
 
 namespace terrix::shell {
 

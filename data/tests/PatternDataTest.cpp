@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "editors/PatternFile.h"
 #include "engine/core/PatternHelpers.h"
 #include "engine/render/ProfileStrataRenderer.h"
 #include "engine/render/tests/ShadingReference.h"
+#include "patterns/files/PatternFile.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/classlib/PlainWindow.h"
 #include "platform/testing/ScratchFolder.h"

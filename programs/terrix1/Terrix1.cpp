@@ -1,7 +1,7 @@
 #include "programs/terrix1/Terrix1.h"
 
-#include "editors/dialogs/SelectPatternDlg.h"
 #include "embedded/kTerrix1IconPngs.h"
+#include "patterns/dialogs/SelectPatternDlg.h"
 #include "programs/terrix1/Terrix1Dialogs.h"
 #include "shell/AboutTemplate.h"
 #include "shell/ConfigDefaults.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "editors/dialogs/SelectPatternDlg.h"
+#include "patterns/dialogs/SelectPatternDlg.h"
 
 namespace terrix::programs {
 namespace {

@@ -1,7 +1,7 @@
 #include "programs/terrix2/Terrix2.h"
 
-#include "editors/dialogs/SelectColoursDlg.h"
 #include "embedded/kTerrix2IconPngs.h"
+#include "patterns/dialogs/SelectColoursDlg.h"
 #include "programs/terrix2/Terrix2Dialogs.h"
 #include "shell/AboutTemplate.h"
 #include "shell/ConfigDefaults.h"

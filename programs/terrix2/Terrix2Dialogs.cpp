@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "editors/dialogs/SelectColoursDlg.h"
+#include "patterns/dialogs/SelectColoursDlg.h"
 
 namespace terrix::programs {
 namespace {

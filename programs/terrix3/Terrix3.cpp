@@ -1,7 +1,7 @@
 #include "programs/terrix3/Terrix3.h"
 
-#include "editors/dialogs/GeneratePatternDlg.h"
 #include "embedded/kTerrix3IconPngs.h"
+#include "patterns/dialogs/GeneratePatternDlg.h"
 #include "programs/terrix3/Terrix3Dialogs.h"
 #include "shell/AboutTemplate.h"
 #include "shell/ConfigDefaults.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "editors/dialogs/GeneratePatternDlg.h"
+#include "patterns/dialogs/GeneratePatternDlg.h"
 
 namespace terrix::programs {
 namespace {

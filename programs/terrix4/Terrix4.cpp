@@ -1,7 +1,7 @@
 #include "programs/terrix4/Terrix4.h"
 
-#include "editors/dialogs/GeneratePatternDlg.h"
 #include "embedded/kTerrix4IconPngs.h"
+#include "patterns/dialogs/GeneratePatternDlg.h"
 #include "programs/terrix4/Terrix4Dialogs.h"
 #include "shell/AboutTemplate.h"
 #include "shell/ConfigDefaults.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "editors/PatternFile.h"
+#include "patterns/files/PatternFile.h"
 #include "platform/testing/ScratchFolder.h"
 #include "programs/Programs.h"
 #include "shell/tests/ConfigTestSupport.h"

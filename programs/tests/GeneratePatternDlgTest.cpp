@@ -1,4 +1,4 @@
-#include "editors/dialogs/GeneratePatternDlg.h"
+#include "patterns/dialogs/GeneratePatternDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editors/dialogs/tests/PatternDialogFixture.h"
+#include "patterns/dialogs/tests/PatternDialogFixture.h"
 #include "programs/terrix3/Terrix3Dialogs.h"
 #include "programs/terrix4/Terrix4Dialogs.h"
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "editors/dialogs/GeneratePatternDlg.h"
-#include "editors/dialogs/SelectColoursDlg.h"
-#include "editors/dialogs/SelectPatternDlg.h"
 #include "engine/core/ColourRamp.h"
+#include "patterns/dialogs/GeneratePatternDlg.h"
+#include "patterns/dialogs/SelectColoursDlg.h"
+#include "patterns/dialogs/SelectPatternDlg.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/classlib/PlainWindow.h"
 #include "platform/fonts/TtfFontSource.h"

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "editors/PatternFile.h"
-#include "editors/StreamTypeRegistry.h"
+#include "patterns/files/PatternFile.h"
+#include "patterns/files/StreamTypeRegistry.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/fonts/TtfFontSource.h"
 #include "platform/testing/DialogDriver.h"
@@ -235,7 +235,7 @@ TEST_P(HostileFileTest, EveryConfigurationFileIsReadOrReportedAndKeptAside) {
 }
 
 TEST_P(HostileFileTest, EveryPatternFileLeavesTheDialogAndBlankingUsable) {
-    const std::vector<std::filesystem::path> corpus = Corpus("editors/fuzz/corpus/patterns");
+    const std::vector<std::filesystem::path> corpus = Corpus("patterns/files/fuzz/corpus/patterns");
     ASSERT_GE(corpus.size(), 10u);
     // Which of the files each program's PATTERNS dialog reads.
     const bool readsProfiles = GetParam() <= 1;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "editors/dialogs/SelectPatternDlg.h"
 #include "idlehook/IdleHook.h"
+#include "patterns/dialogs/SelectPatternDlg.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/fonts/TtfFontSource.h"
 #include "platform/testing/DialogDriver.h"

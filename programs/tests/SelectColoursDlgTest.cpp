@@ -1,4 +1,4 @@
-#include "editors/dialogs/SelectColoursDlg.h"
+#include "patterns/dialogs/SelectColoursDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editors/dialogs/tests/PatternDialogFixture.h"
+#include "patterns/dialogs/tests/PatternDialogFixture.h"
 #include "programs/terrix2/Terrix2Dialogs.h"
 
 namespace terrix::editors {

@@ -1,4 +1,4 @@
-#include "editors/dialogs/SelectPatternDlg.h"
+#include "patterns/dialogs/SelectPatternDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "editors/dialogs/tests/PatternDialogFixture.h"
+#include "patterns/dialogs/tests/PatternDialogFixture.h"
 #include "programs/terrix1/Terrix1Dialogs.h"
 
 namespace terrix::editors {

@@ -22,7 +22,7 @@
 #include <random>
 #include <string>
 
-#include "editors/dialogs/PreviewDialog.h"
+#include "patterns/dialogs/PreviewDialog.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/fonts/TtfFontSource.h"
 #include "platform/testing/DialogDriver.h"

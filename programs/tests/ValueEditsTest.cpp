@@ -2,7 +2,7 @@
 // what OK hands back; any other leaves the dialog open with the invalid-value message and the
 // focus on that edit, and hands nothing back.
 
-#include "editors/dialogs/ValueEdits.h"
+#include "patterns/dialogs/ValueEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
-#include "editors/dialogs/GeneratePatternDlg.h"
-#include "editors/dialogs/SelectColoursDlg.h"
-#include "editors/dialogs/SelectPatternDlg.h"
-#include "editors/dialogs/tests/PatternDialogFixture.h"
+#include "patterns/dialogs/GeneratePatternDlg.h"
+#include "patterns/dialogs/SelectColoursDlg.h"
+#include "patterns/dialogs/SelectPatternDlg.h"
+#include "patterns/dialogs/tests/PatternDialogFixture.h"
 #include "programs/terrix1/Terrix1Dialogs.h"
 #include "programs/terrix2/Terrix2Dialogs.h"
 #include "programs/terrix3/Terrix3Dialogs.h"

@@ -1,9 +1,9 @@
 #include "tools/terrix/DataCommand.h"
 
-#include "editors/PatternDataBuild.h"
-#include "editors/PatternFile.h"
-#include "editors/StreamProblem.h"
 #include "engine/core/PatternHelpers.h"
+#include "patterns/files/PatternDataBuild.h"
+#include "patterns/files/PatternFile.h"
+#include "patterns/files/StreamProblem.h"
 #include "platform/base/CodePage.h"
 #include "platform/os/File.h"
 #include "tools/terrix/PatternFolder.h"

@@ -1,6 +1,6 @@
 #include "tools/terrix/PatternFolder.h"
 
-#include "editors/PatternFile.h"
+#include "patterns/files/PatternFile.h"
 
 namespace terrix::tool {
 

@@ -3,11 +3,11 @@
 #include <chrono>
 #include <cstdio>
 
-#include "editors/PatternFile.h"
-#include "editors/ProfileItem.h"
-#include "editors/StrataItem.h"
-#include "editors/StreamProblem.h"
 #include "engine/core/ColourRamp.h"
+#include "patterns/files/PatternFile.h"
+#include "patterns/files/ProfileItem.h"
+#include "patterns/files/StrataItem.h"
+#include "patterns/files/StreamProblem.h"
 #include "platform/system/PngFile.h"
 #include "shell/BlankPattern.h"
 #include "tools/terrix/ConfigCommand.h"

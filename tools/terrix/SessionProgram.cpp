@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "editors/PatternFile.h"
+#include "patterns/files/PatternFile.h"
 #include "platform/fonts/TtfFontSource.h"
 #include "platform/os/Environment.h"
 #include "platform/os/Process.h"

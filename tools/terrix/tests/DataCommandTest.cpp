@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editors/tests/PatternTextSamples.h"
+#include "patterns/files/tests/PatternTextSamples.h"
 #include "platform/testing/ScratchFolder.h"
 #include "tools/terrix/tests/RunTerrix.h"
 
@@ -81,7 +81,7 @@ TEST_F(DataCommandTest, ListRefusesAFileItCannotRead) {
     EXPECT_THAT(longName.err, HasSubstr("1 to 79 characters"));
 }
 
-// The format and the building are the pattern text library's (editors/tests); here, that a
+// The format and the building are the pattern text library's (patterns/files/tests); here, that a
 // problem names the option it concerns, in one line.
 TEST_F(DataCommandTest, BuildNamesTheOptionOfWhatItCannotReadOrWrite) {
     const std::string none = (dir_ / "none.txt").string();

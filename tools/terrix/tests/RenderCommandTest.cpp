@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "editors/PatternFile.h"
-#include "editors/ProfileItem.h"
-#include "editors/StrataItem.h"
+#include "patterns/files/PatternFile.h"
+#include "patterns/files/ProfileItem.h"
+#include "patterns/files/StrataItem.h"
 #include "platform/system/PngFile.h"
 #include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/ScratchFolder.h"
