@@ -18,11 +18,11 @@
 #include "platform/os/Process.h"
 #include "platform/os/SessionSignals.h"
 #include "platform/os/SharedMemory.h"
+#include "session/ScriptedSession.h"
+#include "session/SessionScript.h"
 #include "shell/FindProgramPlaces.h"
 #include "shell/RunProgram.h"
 #include "tools/terrix/PatternFolder.h"
-#include "tools/terrix/ScriptedSession.h"
-#include "tools/terrix/SessionScript.h"
 
 namespace terrix::tool {
 namespace {

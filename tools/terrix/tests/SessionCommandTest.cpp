@@ -14,7 +14,7 @@
 #include "platform/system/PngFile.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/ScratchFolder.h"
-#include "tools/terrix/ScriptedSession.h"
+#include "session/ScriptedSession.h"
 #include "tools/terrix/tests/RunTerrix.h"
 
 namespace terrix::tool {

@@ -28,8 +28,8 @@
 
 #include "platform/base/Rect.h"
 #include "platform/system/WindowSystem.h"
+#include "session/SessionScript.h"
 #include "shell/RunProgram.h"
-#include "tools/terrix/SessionScript.h"
 
 namespace terrix::tool {
 

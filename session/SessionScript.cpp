@@ -1,4 +1,4 @@
-#include "tools/terrix/SessionScript.h"
+#include "session/SessionScript.h"
 
 #include <array>
 #include <utility>

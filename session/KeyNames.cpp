@@ -1,4 +1,4 @@
-#include "tools/terrix/KeyNames.h"
+#include "session/KeyNames.h"
 
 #include <array>
 #include <cctype>

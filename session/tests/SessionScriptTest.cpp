@@ -1,7 +1,7 @@
 // The script of `terrix session`: what each line says, and the lines it refuses with their
 // numbers before anything runs.
 
-#include "tools/terrix/SessionScript.h"
+#include "session/SessionScript.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/terrix/ScriptedSession.h"
+#include "session/ScriptedSession.h"
 
 #include <algorithm>
 #include <optional>

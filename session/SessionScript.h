@@ -29,7 +29,7 @@
 
 #include "platform/base/Rect.h"
 #include "platform/system/Backend.h"
-#include "tools/terrix/KeyNames.h"
+#include "session/KeyNames.h"
 
 namespace terrix::tool {
 

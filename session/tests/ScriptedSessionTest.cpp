@@ -13,7 +13,7 @@
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/ScratchSegment.h"
 #include "programs/Programs.h"
-#include "tools/terrix/ScriptedSession.h"
+#include "session/ScriptedSession.h"
 
 namespace terrix::tool {
 namespace {
