@@ -1,17 +1,17 @@
 #!/usr/bin/env python3
 """The include check's rules on a small tree of its own: which arrows it lets pass."""
 
-import importlib.util
 import os
+import runpy
 import tempfile
+import types
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SPEC = importlib.util.spec_from_file_location(
-    "check_include_directions", os.path.join(HERE, "check-include-directions.py")
+# The checker's file name has dashes, so it is run as a file and its names are taken from it.
+checker = types.SimpleNamespace(
+    **runpy.run_path(os.path.join(HERE, "check-include-directions.py"), run_name="checker")
 )
-checker = importlib.util.module_from_spec(SPEC)
-SPEC.loader.exec_module(checker)
 
 README = """# A tree
 
