@@ -6,14 +6,16 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
-#include <unistd.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/backends/x11/DisplayLoss.h"
 #include "platform/backends/x11/IconRow.h"
 #include "platform/backends/x11/InputGrab.h"
+#include "platform/backends/x11/SystemClock.h"
 #include "platform/backends/x11/WindowManagerSide.h"
 #include "platform/backends/x11/XWindowProperties.h"
 
@@ -57,17 +59,24 @@ bool IsMapped(Display* display, ::Window xwindow) {
 // is mapped. Should it still not be after a few seconds, a map event of our own stands in for
 // the missing one, so that SDL's wait ends; the window manager may still map it later.
 void MapWithoutHanging(Display* display, ::Window xwindow) {
-    constexpr int kAskEveryMs = 250;
+    constexpr std::int64_t kAskEveryMicros = 250'000;
+    constexpr std::int64_t kGiveUpMicros = 3'000'000;
     constexpr int kGiveUpMs = 3000;
-    constexpr int kLookEveryMs = 10;
-    for (int waited = 0; waited < kGiveUpMs; waited += kLookEveryMs) {
-        if (waited % kAskEveryMs == 0) {
+    const std::int64_t start = MonotonicMicros();
+    std::int64_t nextAsk = start;
+    for (std::int64_t now = start; now < start + kGiveUpMicros; now = MonotonicMicros()) {
+        if (now >= nextAsk) {
             XMapRaised(display, xwindow);
+            nextAsk = now + kAskEveryMicros;
         }
+        // The answer says whether the map is done; if not, its event is still to come, so the
+        // connection turns readable when it is (or the time to ask again comes first).
         if (IsMapped(display, xwindow)) {
             return;
         }
-        usleep(kLookEveryMs * 1000);
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        const std::int64_t until = std::min(nextAsk, start + kGiveUpMicros);
+        ::poll(&connection, 1, static_cast<int>((until - now + 999) / 1000));
     }
     std::fprintf(stderr, "The window manager did not show window 0x%lx within %d s\n", xwindow,
                  kGiveUpMs / 1000);
